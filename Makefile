@@ -1,0 +1,37 @@
+# The two commands a new user needs:
+#   make run    set up, build and start VELLUMO
+#   make test   set up, build and run every test suite
+# Both install what is missing first (scripts/setup.sh), idempotently.
+
+BUILD   ?= build
+JOBS    ?= $(shell nproc)
+CMAKE_FLAGS ?=
+
+.PHONY: run test setup build ui test-native test-ui tsan bench clean
+
+setup:
+	@bash scripts/setup.sh
+
+$(BUILD)/build.ninja:
+	cmake -S . -B $(BUILD) -G Ninja $(CMAKE_FLAGS)
+
+build: setup $(BUILD)/build.ninja
+	cmake --build $(BUILD) -j $(JOBS)
+
+run: build
+	@bash scripts/run.sh $(BUILD)
+
+test: build
+	@bash scripts/test.sh $(BUILD)
+
+# The store and server tests under ThreadSanitizer, in a build of their own.
+tsan: setup
+	cmake -S . -B build-tsan -G Ninja -DVELLUMO_TSAN=ON -DVELLUMO_DESKTOP=OFF $(CMAKE_FLAGS)
+	cmake --build build-tsan -j $(JOBS)
+	cd build-tsan && TSAN_OPTIONS=halt_on_error=1 ctest --output-on-failure -j $(JOBS) -L tsan
+
+bench: build
+	@bash scripts/bench.sh $(BUILD)
+
+clean:
+	rm -rf $(BUILD) build-tsan

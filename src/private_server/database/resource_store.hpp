@@ -1,0 +1,52 @@
+#pragma once
+
+// The one storage interface of the Private host. Every record is a JSON value
+// stored whole as one row of private_resources, found by (type, id) and
+// optionally grouped under a parent id. The store moves JSON; it knows
+// nothing of the records' insides.
+//
+// Every operation takes the handle's lock once, does all its database work
+// under it and releases it before returning; parsing of read results happens
+// after the lock is released, serialisation of an account before it is taken.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "common/result.hpp"
+#include "private_server/database/private_database.hpp"
+
+namespace vellumo::db {
+
+using Json = nlohmann::json;
+
+// One record of a catalog hand-over.
+struct CatalogRow {
+  std::string resource_type;
+  std::string id;
+  Json record;
+  std::optional<std::string> parent_id;
+};
+
+// The eleven resource types, in the order of the table's CHECK constraint.
+const std::vector<std::string_view>& resource_types();
+bool is_resource_type(std::string_view type);
+
+Result<std::optional<Json>> get_resource(PrivateDatabase& db, std::string_view type, std::string_view id);
+Result<std::vector<Json>> list_resources(PrivateDatabase& db, std::string_view type,
+                                         std::optional<std::string_view> parent_id = std::nullopt);
+Status save_resource(PrivateDatabase& db, std::string_view type, std::string_view id,
+                     std::optional<std::string_view> parent_id, const Json& record);
+Status delete_resource(PrivateDatabase& db, std::string_view type, std::string_view id);
+Status delete_bank_cascade(PrivateDatabase& db, std::string_view bank_id);
+Status delete_template_cascade(PrivateDatabase& db, std::string_view template_id);
+Result<std::optional<Json>> read_host_account(PrivateDatabase& db);
+Status write_host_account(PrivateDatabase& db, const Json& account);
+Status store_catalog_import(PrivateDatabase& db, const Json& account, const std::vector<CatalogRow>& rows);
+Result<std::int64_t> check_database_health(PrivateDatabase& db);
+
+}  // namespace vellumo::db
