@@ -1,0 +1,91 @@
+#pragma once
+
+// What a route body receives and answers. Route bodies are synchronous
+// functions run on the blocking pool; the HTTP layer reads the request,
+// hands the body these values and writes whatever Reply comes back.
+//
+// Body shapes (one per kind of route in the route table):
+//   Reply name(const RouteContext&);                          no body, no query
+//   Reply name(const RouteContext&, const Json& body);        JSON body
+//   Reply name(const RouteContext&, const QueryParams& q);    query string
+// A query route decodes its query record first, before the guard, and
+// answers a Refusal (400, plain text) when it cannot.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <variant>
+#include <vector>
+
+#include <boost/asio/ip/address.hpp>
+#include <nlohmann/json.hpp>
+
+#include "private_server/app_state.hpp"
+
+namespace vellumo::api {
+
+using Json = nlohmann::json;
+
+// An error answer: a status and a JSON object holding `error` and, for some
+// errors, `code` (keys byte-sorted, so `code` comes first when present).
+struct ApiError {
+  std::uint16_t status;
+  Json body;
+};
+
+ApiError error_response(std::uint16_t status, std::string_view message);
+ApiError error_response_with_code(std::uint16_t status, std::string_view message, std::string_view code);
+// {"success":true}, the answer of every DELETE route.
+Json success_reply();
+
+// A reader's plain-text refusal, answered before any guard or body runs.
+struct Refusal {
+  std::uint16_t status;
+  std::string text;
+};
+
+// An answer the route builds itself: an asset file's bytes, a bare status.
+struct RawReply {
+  std::uint16_t status;
+  std::string content_type;  // empty: no Content-Type header
+  std::string body;
+};
+
+// Json: 200 with application/json.
+using Reply = std::variant<Json, ApiError, Refusal, RawReply>;
+
+// Request headers in arrival order; names compare case-insensitively.
+class Headers {
+ public:
+  void add(std::string name, std::string value) { entries_.emplace_back(std::move(name), std::move(value)); }
+  // The first value of the header, or none.
+  std::optional<std::string_view> first(std::string_view name) const;
+  const std::vector<std::pair<std::string, std::string>>& entries() const { return entries_; }
+
+ private:
+  std::vector<std::pair<std::string, std::string>> entries_;
+};
+
+// The decoded query string: pairs in arrival order (keys and values already
+// percent-decoded, '+' read as a space, invalid UTF-8 replaced by U+FFFD).
+class QueryParams {
+ public:
+  void add(std::string key, std::string value) { pairs_.emplace_back(std::move(key), std::move(value)); }
+  std::size_t count(std::string_view key) const;
+  std::optional<std::string_view> first(std::string_view key) const;
+  const std::vector<std::pair<std::string, std::string>>& pairs() const { return pairs_; }
+
+ private:
+  std::vector<std::pair<std::string, std::string>> pairs_;
+};
+
+struct RouteContext {
+  server::AppState state;
+  Headers headers;
+  // The peer address, from the socket only.
+  boost::asio::ip::address peer;
+};
+
+}  // namespace vellumo::api

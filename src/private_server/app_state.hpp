@@ -1,0 +1,25 @@
+#pragma once
+
+// The state every request of the Private host receives a copy of. Built once
+// per start of the host and never written afterwards, so copies share it
+// without a lock.
+
+#include <chrono>
+#include <filesystem>
+#include <memory>
+
+#include "private_server/database/private_database.hpp"
+
+namespace vellumo::server {
+
+inline constexpr unsigned short PRIVATE_HOST_PORT = 3584;
+
+struct AppState {
+  std::filesystem::path assets_dir;
+  db::DatabaseHandle database;
+  // Taken when the host starts, after its listener is bound; the health
+  // check reads it for uptimeSeconds.
+  std::shared_ptr<const std::chrono::steady_clock::time_point> started_at;
+};
+
+}  // namespace vellumo::server
