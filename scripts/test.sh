@@ -10,5 +10,6 @@ status=0
 (cd "$build" && ctest --output-on-failure -j "$(nproc)") || status=1
 if [ -f "$root/ui/package.json" ]; then
   (cd "$root/ui" && npx vitest run) || status=1
+  (cd "$root/ui" && npx vitest run --config vitest.browser.config.ts) || status=1
 fi
 exit $status
