@@ -5,10 +5,13 @@
 
 #include <functional>
 #include <optional>
+#include <string>
 
 #include "common/result.hpp"
 
 typedef struct _WebKitWebView WebKitWebView;
+typedef struct _WebKitPrintOperation WebKitPrintOperation;
+typedef struct _GtkPageSetup GtkPageSetup;
 
 namespace vellumo::platform {
 
@@ -22,5 +25,26 @@ struct PaperSize {
 // the main thread, when the dialog was closed or the job handed to the
 // printer (ok), or with the print operation's error text.
 void print_web_view(WebKitWebView* view, std::optional<PaperSize> paper, std::function<void(Status)> done);
+
+// Where a print goes: the print dialog, or straight into a PDF file through
+// GTK's "Print to File" backend with no dialog (tests, unattended runs).
+struct PrintToPdf {
+  std::string path;  // absolute file path
+};
+
+// The same print on an operation someone else made: the view's "print"
+// signal hands one over for window.print(); handle it with this (A4, margins
+// 0) and return TRUE from the signal so WebKit opens no dialog of its own.
+void run_print_operation(WebKitPrintOperation* operation, std::optional<PaperSize> paper,
+                         std::optional<PrintToPdf> target, std::function<void(Status)> done);
+
+// print_web_view into a PDF file, no dialog.
+void print_web_view_to_pdf(WebKitWebView* view, std::optional<PaperSize> paper, PrintToPdf target,
+                           std::function<void(Status)> done);
+
+// A new page setup of that paper (A4 when none), portrait, margins 0; the
+// caller owns it (g_object_unref). Fails on a size that is not a positive
+// finite number of millimetres.
+Result<GtkPageSetup*> new_page_setup(std::optional<PaperSize> paper);
 
 }  // namespace vellumo::platform
