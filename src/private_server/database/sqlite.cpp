@@ -1,0 +1,155 @@
+#include "private_server/database/sqlite.hpp"
+
+#include <sqlite3.h>
+
+#include <climits>
+#include <utility>
+
+namespace vellumo::db {
+
+namespace {
+
+std::string handle_error(sqlite3* handle) {
+  // sqlite3_errmsg answers a buffer that the next call on the connection
+  // overwrites: copy it now.
+  const char* text = sqlite3_errmsg(handle);
+  return text != nullptr ? std::string(text) : std::string("unknown SQLite error");
+}
+
+const char* type_name(int type) {
+  switch (type) {
+    case SQLITE_INTEGER: return "Integer";
+    case SQLITE_FLOAT: return "Real";
+    case SQLITE_TEXT: return "Text";
+    case SQLITE_BLOB: return "Blob";
+    default: return "Null";
+  }
+}
+
+}  // namespace
+
+// --- Connection -------------------------------------------------------------
+
+Result<std::unique_ptr<Connection>> Connection::open(const std::filesystem::path& file) {
+  if (sqlite3_libversion_number() < MINIMUM_SQLITE_VERSION_NUMBER) {
+    return fail(std::string("The SQLite library is version ") + sqlite3_libversion() +
+                "; the private database needs 3.42 or newer.");
+  }
+  sqlite3* handle = nullptr;
+  const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_URI |
+                    SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_EXRESCODE;
+  const int rc = sqlite3_open_v2(file.c_str(), &handle, flags, nullptr);
+  if (rc != SQLITE_OK) {
+    std::string message = handle != nullptr ? handle_error(handle) : std::string(sqlite3_errstr(rc));
+    sqlite3_close_v2(handle);
+    return fail(std::move(message));
+  }
+  sqlite3_extended_result_codes(handle, 1);
+  return std::unique_ptr<Connection>(new Connection(handle));
+}
+
+Connection::~Connection() {
+  if (handle_ != nullptr) {
+    rollback_if_open();
+    sqlite3_close_v2(handle_);
+  }
+}
+
+Status Connection::set_busy_timeout(int milliseconds) {
+  if (sqlite3_busy_timeout(handle_, milliseconds) != SQLITE_OK) return fail(handle_error(handle_));
+  return {};
+}
+
+Status Connection::exec(const std::string& sql) {
+  char* error = nullptr;
+  const int rc = sqlite3_exec(handle_, sql.c_str(), nullptr, nullptr, &error);
+  if (rc == SQLITE_OK) return {};
+  std::string message = error != nullptr ? std::string(error) : handle_error(handle_);
+  sqlite3_free(error);
+  return fail(std::move(message));
+}
+
+Result<Statement> Connection::prepare(std::string_view sql) {
+  if (sql.size() > static_cast<std::size_t>(INT_MAX)) return fail("SQL text too long");
+  sqlite3_stmt* stmt = nullptr;
+  const int rc = sqlite3_prepare_v2(handle_, sql.data(), static_cast<int>(sql.size()), &stmt, nullptr);
+  if (rc != SQLITE_OK) {
+    std::string message = handle_error(handle_);
+    sqlite3_finalize(stmt);
+    return fail(std::move(message));
+  }
+  return Statement(stmt);
+}
+
+std::int64_t Connection::changes() const { return sqlite3_changes64(handle_); }
+
+bool Connection::autocommit() const { return sqlite3_get_autocommit(handle_) != 0; }
+
+void Connection::rollback_if_open() {
+  if (!autocommit()) sqlite3_exec(handle_, "ROLLBACK", nullptr, nullptr, nullptr);
+}
+
+std::string Connection::last_error() const { return handle_error(handle_); }
+
+// --- Statement --------------------------------------------------------------
+
+Statement::Statement(Statement&& other) noexcept : handle_(std::exchange(other.handle_, nullptr)) {}
+
+Statement& Statement::operator=(Statement&& other) noexcept {
+  if (this != &other) {
+    sqlite3_finalize(handle_);
+    handle_ = std::exchange(other.handle_, nullptr);
+  }
+  return *this;
+}
+
+Statement::~Statement() { sqlite3_finalize(handle_); }
+
+Status Statement::check_bind(int rc) const {
+  if (rc == SQLITE_OK) return {};
+  return fail(handle_error(sqlite3_db_handle(handle_)));
+}
+
+Status Statement::bind_text(int index, std::string_view value) {
+  // A non-null pointer even for "": SQLite binds NULL for a null pointer.
+  const char* data = value.data() != nullptr ? value.data() : "";
+  return check_bind(sqlite3_bind_text64(handle_, index, data, value.size(), SQLITE_TRANSIENT, SQLITE_UTF8));
+}
+
+Status Statement::bind_int64(int index, std::int64_t value) {
+  return check_bind(sqlite3_bind_int64(handle_, index, value));
+}
+
+Status Statement::bind_null(int index) { return check_bind(sqlite3_bind_null(handle_, index)); }
+
+Result<bool> Statement::step() {
+  const int rc = sqlite3_step(handle_);
+  if (rc == SQLITE_ROW) return true;
+  if (rc == SQLITE_DONE) return false;
+  return fail(handle_error(sqlite3_db_handle(handle_)));
+}
+
+Failure Statement::column_type_error(int index, int actual_type) const {
+  const char* name = sqlite3_column_name(handle_, index);
+  return fail(std::string("Invalid column type ") + type_name(actual_type) + " at index: " + std::to_string(index) +
+              ", name: " + (name != nullptr ? name : "?"));
+}
+
+Result<std::string> Statement::column_text(int index) const {
+  const int type = sqlite3_column_type(handle_, index);
+  if (type != SQLITE_TEXT) return column_type_error(index, type);
+  const unsigned char* text = sqlite3_column_text(handle_, index);
+  const int size = sqlite3_column_bytes(handle_, index);
+  if (text == nullptr) return fail(handle_error(sqlite3_db_handle(handle_)));  // out of memory
+  return std::string(reinterpret_cast<const char*>(text), static_cast<std::size_t>(size));
+}
+
+Result<std::int64_t> Statement::column_int64(int index) const {
+  const int type = sqlite3_column_type(handle_, index);
+  if (type != SQLITE_INTEGER) return column_type_error(index, type);
+  return static_cast<std::int64_t>(sqlite3_column_int64(handle_, index));
+}
+
+bool Statement::column_is_null(int index) const { return sqlite3_column_type(handle_, index) == SQLITE_NULL; }
+
+}  // namespace vellumo::db

@@ -1,0 +1,105 @@
+#pragma once
+
+// A thin RAII layer over the SQLite C API, just wide enough for the Private
+// host's store: open, batches, statements prepared at each use, positional
+// binding and typed column reads that check the stored type.
+//
+// The connection is opened with NOMUTEX, so SQLite does no locking of its
+// own: every call on a Connection or its Statements (sqlite3_errmsg included,
+// whose buffer the next call overwrites) must happen under the lock of the
+// PrivateDatabase that owns it. Error texts are copied into the Result before
+// that lock can be released.
+//
+// sqlite3.h stays out of this header so that code holding a database handle
+// does not see the C API.
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "common/result.hpp"
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace vellumo::db {
+
+// The oldest library the migrations run on: unixepoch('subsec') answers NULL
+// before 3.42 (measured on Debian's 3.40.1), which would fail them late and
+// confusingly.
+inline constexpr int MINIMUM_SQLITE_VERSION_NUMBER = 3042000;
+
+class Statement;
+
+class Connection {
+ public:
+  // Opens `file` with READWRITE | CREATE | URI | NOMUTEX and extended result
+  // codes. Refuses a library older than 3.42.
+  static Result<std::unique_ptr<Connection>> open(const std::filesystem::path& file);
+
+  ~Connection();
+  Connection(const Connection&) = delete;
+  Connection& operator=(const Connection&) = delete;
+
+  Status set_busy_timeout(int milliseconds);
+
+  // Runs a batch of statements one after another, stopping at the first error.
+  Status exec(const std::string& sql);
+
+  // Prepares one statement. The store prepares at each use: no cache.
+  Result<Statement> prepare(std::string_view sql);
+
+  // Rows changed by the most recent INSERT, UPDATE or DELETE.
+  std::int64_t changes() const;
+
+  // False while a transaction is open.
+  bool autocommit() const;
+
+  // Rolls back when a transaction is still open; a failure of the rollback
+  // itself is not reported (the caller already has the error that matters).
+  void rollback_if_open();
+
+  std::string last_error() const;
+
+ private:
+  explicit Connection(sqlite3* handle) : handle_(handle) {}
+  sqlite3* handle_;
+};
+
+// One prepared statement, finalised on destruction. Binding indexes are
+// 1-based like SQLite's ?NNN; column indexes are 0-based.
+class Statement {
+ public:
+  Statement(Statement&& other) noexcept;
+  Statement& operator=(Statement&& other) noexcept;
+  Statement(const Statement&) = delete;
+  Statement& operator=(const Statement&) = delete;
+  ~Statement();
+
+  // Text is always bound with its byte length: ids may hold NUL bytes or be
+  // empty, and nothing relies on a terminator.
+  Status bind_text(int index, std::string_view value);
+  Status bind_int64(int index, std::int64_t value);
+  Status bind_null(int index);
+
+  // true: a row is ready; false: the statement is done.
+  Result<bool> step();
+
+  // Typed reads of the current row. A column whose stored type differs
+  // (NULL included) fails with "Invalid column type {Type} at index: {i},
+  // name: {column}".
+  Result<std::string> column_text(int index) const;
+  Result<std::int64_t> column_int64(int index) const;
+  bool column_is_null(int index) const;
+
+ private:
+  friend class Connection;
+  explicit Statement(sqlite3_stmt* handle) : handle_(handle) {}
+  Status check_bind(int rc) const;
+  Failure column_type_error(int index, int actual_type) const;
+  sqlite3_stmt* handle_;
+};
+
+}  // namespace vellumo::db

@@ -1,0 +1,69 @@
+#pragma once
+
+// The steps the store operations are made of. Each works on a connection the
+// caller already holds through PrivateDatabase::with_connection and answers
+// failures as values (SQLite messages and JSON writer messages unchanged),
+// so a body built from them never unwinds through the lock.
+//
+// A store operation of another file in this directory that must read, check
+// and save under one hold of the lock composes these inside one
+// with_connection body; parse what it read with parse_json after the lock is
+// released where it can.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "common/result.hpp"
+#include "private_server/database/sqlite.hpp"
+
+namespace vellumo::db {
+
+// Compact JSON text (keys in ascending byte order at every level, as
+// nlohmann's default object keeps them). A value that cannot be written
+// (invalid UTF-8: type_error.316) answers the writer's message.
+Result<std::string> serialize_json(const nlohmann::json& value);
+
+// A stored text read back; a text that does not parse answers the reader's
+// message.
+Result<nlohmann::json> parse_json(const std::string& text);
+
+// Inserts (type, id) with revision 1 and sync state 'pending', or updates
+// the stored row: new parent (NULL included), payload and updated_at,
+// tombstone cleared, revision + 1, sync state 'pending'; created_at kept.
+// `type` must already be checked.
+Status upsert_resource(Connection& c, std::string_view type, std::string_view id,
+                       std::optional<std::string_view> parent_id, const nlohmann::json& record,
+                       std::int64_t saved_at);
+
+// Removes the row if there is one; a missing row is no failure.
+Status delete_resource_row(Connection& c, std::string_view type, std::string_view id);
+
+// Writes the single host_account row (id 1).
+Status upsert_host_account(Connection& c, const std::string& account_json, std::int64_t saved_at);
+
+// The first column of every result row as text; a row that is not text
+// fails the whole read.
+Result<std::vector<std::string>> read_payload_rows(Statement& stmt);
+Result<std::vector<std::string>> read_id_rows(Statement& stmt);
+
+// Runs `body` between "BEGIN DEFERRED" and "COMMIT". The first failure
+// (BEGIN, the body or COMMIT) is answered, after a ROLLBACK when the
+// connection is still inside the transaction.
+template <class F>
+Status in_transaction(Connection& c, F&& body) {
+  if (auto begun = c.exec("BEGIN DEFERRED"); !begun) {
+    c.rollback_if_open();
+    return begun;
+  }
+  Status done = body();
+  if (done) done = c.exec("COMMIT");
+  if (!done) c.rollback_if_open();
+  return done;
+}
+
+}  // namespace vellumo::db
