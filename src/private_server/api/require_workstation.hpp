@@ -1,0 +1,47 @@
+#pragma once
+
+// The device guard of every resource route: a request is admitted only from
+// the host's own device or from a paired workstation that was not removed.
+//
+//   Reply list_banks(const RouteContext& ctx) {
+//     auto guard = require_workstation(ctx);
+//     if (auto* e = std::get_if<ApiError>(&guard)) return *e;
+//     const Json& device = std::get<Json>(guard);   // most bodies ignore it
+//     ...
+//   }
+//
+// The device id is the first `x-device-id` value byte for byte; an absent
+// header, or one holding any byte outside visible ASCII and tab, reads as "".
+//
+// The host's own device id admits the host's own record (verifier included)
+// only over loopback: a LAN peer that learns that id is looked up as a
+// workstation like any other, so it never receives the host's verifier.
+
+#include <string>
+
+#include <boost/asio/ip/address.hpp>
+
+#include "private_server/api/api_result.hpp"
+#include "private_server/database/private_database.hpp"
+
+namespace vellumo::api {
+
+// The guard's answer: the asking device's record, or the ApiError to answer
+// unchanged. For the host's own device the record is the host's account
+// record as stored; for a workstation it is its stored record with the
+// host's current `safetyPasswordRequired` (removed when the host has none).
+using GuardResult = ApiResult<Json>;
+
+// 127.0.0.0/8, ::1, and IPv4-mapped 127.0.0.0/8.
+bool is_loopback_peer(const boost::asio::ip::address& peer);
+
+std::string device_id_from(const Headers& headers);
+
+// 403 registration_invalid when not paired or removed; 500 with the storage
+// error's text when a read fails.
+GuardResult require_workstation(db::PrivateDatabase& database, const Headers& headers, bool peer_is_loopback);
+
+// The same with the request's own database, headers and peer.
+GuardResult require_workstation(const RouteContext& context);
+
+}  // namespace vellumo::api

@@ -1,0 +1,57 @@
+#include "private_server/api/route_types.hpp"
+
+#include <algorithm>
+
+namespace vellumo::api {
+
+namespace {
+
+// Header names are ASCII tokens; a byte outside ASCII only ever equals itself.
+char ascii_lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+
+bool names_equal(std::string_view a, std::string_view b) {
+  return a.size() == b.size() &&
+         std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return ascii_lower(x) == ascii_lower(y); });
+}
+
+}  // namespace
+
+ApiError error_response(std::uint16_t status, std::string_view message) {
+  Json body = Json::object();
+  body.emplace("error", std::string(message));
+  return ApiError{status, std::move(body)};
+}
+
+ApiError error_response_with_code(std::uint16_t status, std::string_view message, std::string_view code) {
+  Json body = Json::object();
+  body.emplace("error", std::string(message));
+  body.emplace("code", std::string(code));
+  return ApiError{status, std::move(body)};
+}
+
+Json success_reply() {
+  Json body = Json::object();
+  body.emplace("success", true);
+  return body;
+}
+
+std::optional<std::string_view> Headers::first(std::string_view name) const {
+  for (const auto& [key, value] : entries_) {
+    if (names_equal(key, name)) return std::string_view(value);
+  }
+  return std::nullopt;
+}
+
+std::size_t QueryParams::count(std::string_view key) const {
+  return static_cast<std::size_t>(
+      std::count_if(pairs_.begin(), pairs_.end(), [&](const auto& pair) { return pair.first == key; }));
+}
+
+std::optional<std::string_view> QueryParams::first(std::string_view key) const {
+  for (const auto& [k, value] : pairs_) {
+    if (k == key) return std::string_view(value);
+  }
+  return std::nullopt;
+}
+
+}  // namespace vellumo::api

@@ -1,0 +1,196 @@
+#include "private_server/api/safety_password.hpp"
+
+#include <memory>
+#include <stdexcept>
+#include <vector>
+
+#include <openssl/crypto.h>
+#include <openssl/evp.h>
+
+#include "private_server/api/query_values.hpp"
+
+namespace vellumo::api {
+
+namespace {
+
+constexpr std::string_view VERIFIER_SCHEME = "pbkdf2_sha256";
+constexpr std::uint32_t MAX_ITERATIONS = 1'000'000;
+constexpr std::size_t SHA256_BLOCK = 64;
+
+// -1 for a byte outside the standard alphabet.
+int base64_value(char c) {
+  if (c >= 'A' && c <= 'Z') return c - 'A';
+  if (c >= 'a' && c <= 'z') return c - 'a' + 26;
+  if (c >= '0' && c <= '9') return c - '0' + 52;
+  if (c == '+') return 62;
+  if (c == '/') return 63;
+  return -1;
+}
+
+std::span<const std::uint8_t> bytes_of(std::string_view text) {
+  return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
+}
+
+struct MdCtxFree {
+  void operator()(EVP_MD_CTX* ctx) const { EVP_MD_CTX_free(ctx); }
+};
+using MdCtx = std::unique_ptr<EVP_MD_CTX, MdCtxFree>;
+
+MdCtx new_ctx() {
+  MdCtx ctx(EVP_MD_CTX_new());
+  if (!ctx) throw std::runtime_error("SHA-256 context could not be allocated");
+  return ctx;
+}
+
+void check(int ok) {
+  if (ok != 1) throw std::runtime_error("SHA-256 failed");
+}
+
+// HMAC with the padded key's two SHA-256 states computed once, so that each of
+// up to a million rounds costs two context copies and two short updates.
+class Hmac {
+ public:
+  explicit Hmac(std::span<const std::uint8_t> key) : inner_(new_ctx()), outer_(new_ctx()), work_(new_ctx()) {
+    std::array<std::uint8_t, SHA256_BLOCK> block{};
+    if (key.size() > SHA256_BLOCK) {
+      const Digest hashed = sha256(key);
+      std::copy(hashed.begin(), hashed.end(), block.begin());
+    } else {
+      std::copy(key.begin(), key.end(), block.begin());
+    }
+    std::array<std::uint8_t, SHA256_BLOCK> pad{};
+    for (std::size_t i = 0; i < SHA256_BLOCK; ++i) pad[i] = block[i] ^ 0x36;
+    check(EVP_DigestInit_ex(inner_.get(), EVP_sha256(), nullptr));
+    check(EVP_DigestUpdate(inner_.get(), pad.data(), pad.size()));
+    for (std::size_t i = 0; i < SHA256_BLOCK; ++i) pad[i] = block[i] ^ 0x5c;
+    check(EVP_DigestInit_ex(outer_.get(), EVP_sha256(), nullptr));
+    check(EVP_DigestUpdate(outer_.get(), pad.data(), pad.size()));
+    OPENSSL_cleanse(block.data(), block.size());
+    OPENSSL_cleanse(pad.data(), pad.size());
+  }
+
+  Digest operator()(std::span<const std::uint8_t> a, std::span<const std::uint8_t> b = {}) {
+    Digest inner_digest{};
+    check(EVP_MD_CTX_copy_ex(work_.get(), inner_.get()));
+    check(EVP_DigestUpdate(work_.get(), a.data(), a.size()));
+    if (!b.empty()) check(EVP_DigestUpdate(work_.get(), b.data(), b.size()));
+    check(EVP_DigestFinal_ex(work_.get(), inner_digest.data(), nullptr));
+    Digest result{};
+    check(EVP_MD_CTX_copy_ex(work_.get(), outer_.get()));
+    check(EVP_DigestUpdate(work_.get(), inner_digest.data(), inner_digest.size()));
+    check(EVP_DigestFinal_ex(work_.get(), result.data(), nullptr));
+    return result;
+  }
+
+ private:
+  static Digest sha256(std::span<const std::uint8_t> data) {
+    Digest out{};
+    check(EVP_Digest(data.data(), data.size(), out.data(), nullptr, EVP_sha256(), nullptr));
+    return out;
+  }
+
+  MdCtx inner_, outer_, work_;
+};
+
+std::vector<std::string_view> split_on_dollar(std::string_view text) {
+  std::vector<std::string_view> pieces;
+  std::size_t start = 0;
+  while (true) {
+    const auto at = text.find('$', start);
+    if (at == std::string_view::npos) {
+      pieces.push_back(text.substr(start));
+      return pieces;
+    }
+    pieces.push_back(text.substr(start, at - start));
+    start = at + 1;
+  }
+}
+
+}  // namespace
+
+std::optional<std::string> decode_base64_strict(std::string_view text) {
+  if (text.size() % 4 != 0) return std::nullopt;
+  // Up to two trailing "="; any other "=" is refused below as outside the
+  // alphabet (so "AB=C" and "A===" fail).
+  std::size_t padding = 0;
+  if (!text.empty() && text.back() == '=') {
+    ++padding;
+    if (text.size() >= 2 && text[text.size() - 2] == '=') ++padding;
+  }
+
+  std::string out;
+  out.reserve(text.size() / 4 * 3);
+  const std::size_t data_chars = text.size() - padding;
+  std::uint32_t buffer = 0;
+  int bits = 0;
+  for (std::size_t i = 0; i < data_chars; ++i) {
+    const int value = base64_value(text[i]);
+    if (value < 0) return std::nullopt;  // includes a "=" before the end
+    buffer = (buffer << 6) | static_cast<std::uint32_t>(value);
+    bits += 6;
+    if (bits >= 8) {
+      bits -= 8;
+      out.push_back(static_cast<char>((buffer >> bits) & 0xFF));
+    }
+  }
+  // One "=" leaves 2 unused bits in the last character, two leave 4; they
+  // must be zero, or two different texts would decode to the same key.
+  if (bits > 0 && (buffer & ((1u << bits) - 1)) != 0) return std::nullopt;
+  return out;
+}
+
+Digest hmac_sha256(std::span<const std::uint8_t> key, std::span<const std::uint8_t> message) {
+  return Hmac(key)(message);
+}
+
+Digest pbkdf2_sha256_block(std::string_view password, std::string_view salt, std::uint32_t iterations) {
+  Hmac prf(bytes_of(password));
+  static constexpr std::array<std::uint8_t, 4> first_block = {0, 0, 0, 1};
+  Digest u = prf(bytes_of(salt), first_block);
+  Digest result = u;
+  for (std::uint32_t round = 1; round < iterations; ++round) {
+    u = prf(u);
+    for (std::size_t i = 0; i < result.size(); ++i) result[i] ^= u[i];
+  }
+  return result;
+}
+
+bool digests_equal(const Digest& computed, std::span<const std::uint8_t> expected) {
+  if (expected.size() != computed.size()) return false;
+  return CRYPTO_memcmp(computed.data(), expected.data(), computed.size()) == 0;
+}
+
+bool password_matches_verifier(std::string_view password, std::string_view verifier) {
+  const auto pieces = split_on_dollar(verifier);
+  if (pieces.size() != 4 || pieces[0] != VERIFIER_SCHEME) return false;
+  const auto iterations = read_decimal_u32(pieces[1]);
+  if (!iterations || *iterations < 1 || *iterations > MAX_ITERATIONS) return false;
+  const auto key = decode_base64_strict(pieces[3]);
+  if (!key || key->size() != Digest{}.size()) return false;
+  return digests_equal(pbkdf2_sha256_block(password, pieces[2], *iterations), bytes_of(*key));
+}
+
+ApiResult<Json> verify_safety_password(const std::optional<Json>& account, Json body) {
+  const Json* verifier = nullptr;
+  if (account && account->is_object()) {
+    auto found = account->find("safetyPasswordVerifier");
+    if (found != account->end() && found->is_string() && !found->get_ref<const std::string&>().empty()) {
+      verifier = &*found;
+    }
+  }
+  if (verifier) {
+    std::string_view password;
+    if (body.is_object()) {
+      auto given = body.find("safetyPassword");
+      if (given != body.end() && given->is_string()) password = given->get_ref<const std::string&>();
+    }
+    if (!password_matches_verifier(password, verifier->get_ref<const std::string&>())) {
+      return error_response_with_code(403, "The safety password is incorrect.", "safety_password_invalid");
+    }
+  }
+  if (!body.is_object()) return error_response(400, "A JSON object is required.");
+  body.erase("safetyPassword");
+  return body;
+}
+
+}  // namespace vellumo::api

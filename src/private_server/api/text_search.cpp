@@ -1,0 +1,65 @@
+#include "private_server/api/text_search.hpp"
+
+#include <array>
+
+#include <unicode/locid.h>
+#include <unicode/unistr.h>
+
+#include "private_server/api/text_rules.hpp"
+
+namespace vellumo::api {
+
+namespace {
+
+// Invalid UTF-8 becomes U+FFFD; texts from parsed JSON are always valid.
+icu::UnicodeString lowered(std::string_view text) {
+  auto value = icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<int32_t>(text.size())));
+  value.toLower(icu::Locale::getRoot());
+  return value;
+}
+
+bool contains_lowered(std::string_view text, const icu::UnicodeString& lowered_query) {
+  if (lowered_query.isEmpty()) return true;
+  return lowered(text).indexOf(lowered_query) >= 0;
+}
+
+const Json* object_member(const Json& record, std::string_view key) {
+  if (!record.is_object()) return nullptr;
+  auto found = record.find(key);
+  return found == record.end() ? nullptr : &*found;
+}
+
+}  // namespace
+
+bool contains_ignore_case(std::string_view text, std::string_view query) {
+  return contains_lowered(text, lowered(query));
+}
+
+bool matches_general_cheque_search(const Json& record, std::string_view query) {
+  const icu::UnicodeString needle = lowered(query);
+  const auto matches = [&](const Json& value, std::string_view key) {
+    return contains_lowered(text_field(value, key), needle);
+  };
+
+  static constexpr std::array<std::string_view, 6> own_fields = {"payee",  "payeeName", "memo",
+                                                                 "amount", "status",    "voucherNo"};
+  for (auto field : own_fields) {
+    if (matches(record, field)) return true;
+  }
+  for (auto holder : {"bank", "template"}) {
+    const Json* inner = object_member(record, holder);
+    // A missing or non-object holder reads as the empty text, which an empty
+    // query would match; callers only search with a non-empty query.
+    if (matches(inner ? *inner : Json(), "name")) return true;
+  }
+  if (const Json* details = object_member(record, "paymentDetails"); details && details->is_array()) {
+    for (const Json& detail : *details) {
+      for (auto field : {"docNo", "refNo", "description"}) {
+        if (matches(detail, field)) return true;
+      }
+    }
+  }
+  return false;
+}
+
+}  // namespace vellumo::api

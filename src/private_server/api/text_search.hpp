@@ -1,0 +1,24 @@
+#pragma once
+
+// Searching records as users type: case-insensitive through the full Unicode
+// lower-case mapping (ICU, root locale), so "ΟΔΟΣ" finds "οδος" (final sigma)
+// and "İstanbul" lowers to "i̇stanbul" (i + U+0307). Lower-casing is not case
+// folding: "ß" stays "ß", so "straße" does not contain "SS".
+
+#include <string_view>
+
+#include "private_server/api/route_types.hpp"
+
+namespace vellumo::api {
+
+// Whether the lowered text contains the lowered query; an empty query is in
+// every text.
+bool contains_ignore_case(std::string_view text, std::string_view query);
+
+// Whether the query occurs (contains_ignore_case) in one of a general cheque's
+// texts: payee, payeeName, memo, amount, status, voucherNo, bank.name,
+// template.name, then each payment detail's docNo, refNo and description.
+// Values that are not texts (an amount held as a number) never match.
+bool matches_general_cheque_search(const Json& record, std::string_view query);
+
+}  // namespace vellumo::api
