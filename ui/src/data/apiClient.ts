@@ -1,0 +1,125 @@
+// The one way the page talks to its resource API: URL, identification header,
+// JSON bodies, and the error an unsuccessful answer becomes. It keeps no
+// state: the base URL and the device id are read when each request starts.
+
+import { readAccountRecord } from './accountRecord';
+import { cloudBaseUrl } from './buildSettings';
+import { readRuntimeConfig } from './runtimeConfig';
+
+export const PRIVATE_HOST_UNAVAILABLE_EVENT = 'tallyquiverpro:private-host-unavailable';
+export const PRIVATE_HOST_AVAILABLE_EVENT = 'tallyquiverpro:private-host-available';
+
+export class ApiResponseError extends Error {
+  readonly code: string | null;
+
+  constructor(message: string, code: string | null) {
+    super(message);
+    this.name = 'ApiResponseError';
+    this.code = code;
+  }
+}
+
+/** Paths are absolute, so they replace whatever path the base carries. */
+export function resourceUrl(path: string): string {
+  return new URL(path, readRuntimeConfig().apiBaseUrl).toString();
+}
+
+/** For the routes that only the cloud service answers. */
+export function cloudUrl(path: string): string {
+  return new URL(path, cloudBaseUrl).toString();
+}
+
+export function identificationHeaders(): Record<string, string> {
+  const record = readAccountRecord();
+  if (!record) throw new Error('This device is not registered.');
+  return { 'X-Device-Id': String(record.deviceId) };
+}
+
+export function isPrivateDeployment(): boolean {
+  const record = readAccountRecord();
+  return record?.deploymentMode === 'private' && readRuntimeConfig().mode === 'private';
+}
+
+export type HostReachabilityEvent = typeof PRIVATE_HOST_UNAVAILABLE_EVENT | typeof PRIVATE_HOST_AVAILABLE_EVENT;
+
+export function emitHostReachability(eventName: HostReachabilityEvent, failure?: unknown): void {
+  if (typeof window === 'undefined' || !isPrivateDeployment()) return;
+  if (eventName === PRIVATE_HOST_UNAVAILABLE_EVENT) {
+    const message =
+      failure instanceof Error && failure.message !== '' ? failure.message : 'The Private host could not be reached.';
+    window.dispatchEvent(new CustomEvent(eventName, { detail: { message } }));
+  } else {
+    window.dispatchEvent(new CustomEvent(eventName));
+  }
+}
+
+export function emitHostUnavailable(failure: unknown): void {
+  emitHostReachability(PRIVATE_HOST_UNAVAILABLE_EVENT, failure);
+}
+
+export function emitHostAvailable(): void {
+  emitHostReachability(PRIVATE_HOST_AVAILABLE_EVENT);
+}
+
+/** Any HTTP answer, whatever its status, shows the host is reachable. */
+export async function fetchWithReachability(url: string, init?: RequestInit): Promise<Response> {
+  let response: Response;
+  try {
+    response = await fetch(url, init);
+  } catch (failure) {
+    emitHostUnavailable(failure);
+    throw failure;
+  }
+  emitHostAvailable();
+  return response;
+}
+
+function isObject(value: unknown): value is Record<string, unknown> {
+  return typeof value === 'object' && value !== null && !Array.isArray(value);
+}
+
+function bodyField(body: unknown, key: string): unknown {
+  return isObject(body) ? body[key] : undefined;
+}
+
+/** A body that is not JSON fails with the parser's error, whatever the status. */
+export async function readApiResponse(response: Response): Promise<unknown> {
+  const body: unknown = JSON.parse(await response.text());
+  if (!response.ok) {
+    const error = bodyField(body, 'error');
+    const code = bodyField(body, 'code');
+    throw new ApiResponseError(
+      error === undefined || error === null ? 'Admin API request failed.' : String(error),
+      code === undefined || code === null ? null : String(code),
+    );
+  }
+  return body;
+}
+
+export async function readUploadResponse(response: Response): Promise<unknown> {
+  const body: unknown = JSON.parse(await response.text());
+  if (!response.ok) {
+    const error = bodyField(body, 'error');
+    throw new Error(error === undefined || error === null ? 'Upload request failed.' : String(error));
+  }
+  return body;
+}
+
+export type HttpMethod = 'GET' | 'POST' | 'PUT' | 'DELETE';
+
+/**
+ * Order matters: the URL and the headers are built before anything is sent,
+ * so a workstation without an account record fails without a request and
+ * without a reachability event.
+ */
+export async function apiRequest(method: HttpMethod, path: string, body?: unknown, query?: URLSearchParams): Promise<unknown> {
+  const url = new URL(resourceUrl(path));
+  if (query) for (const [key, value] of query) url.searchParams.append(key, value);
+  const headers: Record<string, string> = identificationHeaders();
+  const init: RequestInit = { method, headers };
+  if (body !== undefined) {
+    headers['Content-Type'] = 'application/json';
+    init.body = JSON.stringify(body);
+  }
+  return readApiResponse(await fetchWithReachability(url.toString(), init));
+}

@@ -1,0 +1,37 @@
+import { apiRequest } from './apiClient';
+import type { Bank } from './records';
+import { codePointLength, collapseWhitespace } from './text';
+
+export interface BankInput {
+  id?: string;
+  name: string;
+  logoUrl?: string | null;
+  logoKey?: string | null;
+  [key: string]: unknown;
+}
+
+function prepareBank<T extends BankInput>(bank: T): T {
+  const name = collapseWhitespace(bank.name ?? '');
+  if (codePointLength(name) < 2) throw new Error('Bank name must be at least 2 characters.');
+  return { ...bank, name };
+}
+
+function bankOf(answer: unknown): Bank {
+  return (answer as { bank: Bank }).bank;
+}
+
+export async function listBanks(): Promise<{ banks: Bank[] }> {
+  return (await apiRequest('GET', '/api/app/banks')) as { banks: Bank[] };
+}
+
+export async function createBank(bank: BankInput): Promise<Bank> {
+  return bankOf(await apiRequest('POST', '/api/app/banks', prepareBank(bank)));
+}
+
+export async function updateBank(bank: BankInput): Promise<Bank> {
+  return bankOf(await apiRequest('PUT', '/api/app/banks', prepareBank(bank)));
+}
+
+export async function deleteBank(bankId: string): Promise<void> {
+  await apiRequest('DELETE', '/api/app/banks', { bankId });
+}

@@ -1,0 +1,20 @@
+// Settings fixed when the page is built. The cloud service is not part of
+// this system: its address comes from the build environment, and the default
+// sits under the reserved ".invalid" domain so that a build made without one
+// can never reach a real server by accident.
+
+const DEFAULT_CLOUD_BASE_URL = 'https://cloud.vellumo.invalid/';
+const DEFAULT_FIRM_WEB_ADDRESS = 'https://norvex.invalid/';
+
+function envText(value: unknown, fallback: string): string {
+  return typeof value === 'string' && value.trim() !== '' ? value.trim() : fallback;
+}
+
+/** The cloud service's base URL (VITE_VELLUMO_CLOUD_BASE_URL at build time). */
+export const cloudBaseUrl: string = envText(import.meta.env.VITE_VELLUMO_CLOUD_BASE_URL, DEFAULT_CLOUD_BASE_URL);
+
+/** The firm's web address behind the brand link (VITE_VELLUMO_FIRM_WEB_ADDRESS). */
+export const firmWebAddress: string = envText(import.meta.env.VITE_VELLUMO_FIRM_WEB_ADDRESS, DEFAULT_FIRM_WEB_ADDRESS);
+
+/** Must equal the application context's version. */
+export const appVersion = '2.56.1';

@@ -1,0 +1,50 @@
+// Edits of cached answers that several writes share.
+
+import type { QueryClient } from '@tanstack/react-query';
+import { bankQueries, chequeTemplateQueries, paymentVoucherQueries, templateOverrideQueries } from './queries';
+import type { ChequeTemplate, PaymentVoucher, TemplateField, TemplateOverride } from './records';
+
+/** After an override is applied or reset, the bank's cached template list shows its font size and fields. */
+export function setCachedTemplateLayout(
+  client: QueryClient,
+  bankId: string,
+  templateId: string,
+  layout: { fontSize: number; fields: TemplateField[] },
+): void {
+  client.setQueryData(chequeTemplateQueries.list(bankId).queryKey, (cached) => {
+    if (!cached) return cached;
+    const templates = cached.templates.map((template: ChequeTemplate) =>
+      template.id === templateId ? { ...template, fontSize: layout.fontSize, fields: layout.fields } : template,
+    );
+    return { ...cached, templates };
+  });
+}
+
+export function setCachedTemplateOverride(client: QueryClient, templateId: string, override: TemplateOverride | null): void {
+  client.setQueryData(templateOverrideQueries.detail(templateId).queryKey, { override });
+}
+
+/** A new voucher goes first in the cached list unless a voucher with its id is there already. */
+export function putCachedPaymentVoucher(client: QueryClient, voucher: PaymentVoucher): void {
+  client.setQueryData(paymentVoucherQueries.list().queryKey, (cached) => {
+    if (!cached) return cached;
+    if (cached.jobs.some((job) => job.id === voucher.id)) return cached;
+    return { ...cached, jobs: [voucher, ...cached.jobs] };
+  });
+}
+
+/** After a catalog synchronisation: the catalog's banks and templates are new. */
+export async function invalidateCatalogQueries(client: QueryClient): Promise<void> {
+  await Promise.all([
+    client.invalidateQueries({ queryKey: bankQueries.all() }),
+    client.invalidateQueries({ queryKey: chequeTemplateQueries.all() }),
+  ]);
+}
+
+/** The Settings refresh: invalidated and refetched in full, used or not. */
+export async function refetchCatalogQueries(client: QueryClient): Promise<void> {
+  await Promise.all([
+    client.invalidateQueries({ queryKey: bankQueries.all(), refetchType: 'all' }),
+    client.invalidateQueries({ queryKey: chequeTemplateQueries.all(), refetchType: 'all' }),
+  ]);
+}

@@ -1,0 +1,17 @@
+import { apiRequest } from './apiClient';
+import { filterQuery } from './listQuery';
+import type { GeneralCheque, GeneralChequeFilters, GeneralChequeListPage } from './records';
+
+export async function listGeneralCheques(filters: GeneralChequeFilters = {}): Promise<GeneralChequeListPage> {
+  return (await apiRequest('GET', '/api/app/general-cheques', undefined, filterQuery(filters))) as GeneralChequeListPage;
+}
+
+/** A cheque saved before carries its id and is replaced; an empty id is a new cheque. */
+export async function saveGeneralCheque(cheque: GeneralCheque): Promise<{ cheque: GeneralCheque }> {
+  const method = typeof cheque.id === 'string' && cheque.id !== '' ? 'PUT' : 'POST';
+  return (await apiRequest(method, '/api/app/general-cheques', cheque)) as { cheque: GeneralCheque };
+}
+
+export async function deleteGeneralCheque(generalChequeId: string): Promise<void> {
+  await apiRequest('DELETE', '/api/app/general-cheques', { generalChequeId });
+}

@@ -1,0 +1,93 @@
+// One key factory per resource. Keys are arrays whose first element names the
+// resource in kebab-case, so a write can invalidate every key of its resource
+// by that first element.
+
+import { queryOptions } from '@tanstack/react-query';
+import { listBanks } from './banks';
+import { listChequebooks } from './chequebooks';
+import { listChequeJobs, listPaymentVouchers } from './chequeJobs';
+import { listChequeTemplates } from './chequeTemplates';
+import { listGeneralCheques } from './generalCheques';
+import { listPayees } from './payees';
+import type { ChequeJobFilters, GeneralChequeFilters } from './records';
+import { getTemplateOverride } from './templateOverrides';
+
+export const bankQueries = {
+  all: () => ['banks'] as const,
+  list: () => queryOptions({ queryKey: bankQueries.all(), queryFn: () => listBanks() }),
+};
+
+export const chequeTemplateQueries = {
+  all: () => ['cheque-templates'] as const,
+  /** An empty bank id (no bank chosen yet) keeps its key but is not fetched. */
+  list: (bankId: string) =>
+    queryOptions({
+      queryKey: [...chequeTemplateQueries.all(), bankId] as const,
+      queryFn: () => listChequeTemplates(bankId),
+      enabled: bankId !== '',
+    }),
+};
+
+export const templateOverrideQueries = {
+  all: () => ['template-override'] as const,
+  detail: (templateId: string) =>
+    queryOptions({
+      queryKey: [...templateOverrideQueries.all(), templateId] as const,
+      queryFn: () => getTemplateOverride(templateId),
+    }),
+};
+
+export const chequebookQueries = {
+  all: () => ['chequebooks'] as const,
+  list: () => queryOptions({ queryKey: chequebookQueries.all(), queryFn: () => listChequebooks() }),
+};
+
+export type ChequeRegisterMode = 'directory' | 'reconciliation';
+
+export const generalChequeQueries = {
+  all: () => ['general-cheques'] as const,
+  /** The cheque entry's look-up of the numbers already used in one chequebook. */
+  byChequebook: (chequebookId: string) =>
+    queryOptions({
+      queryKey: [...generalChequeQueries.all(), chequebookId] as const,
+      queryFn: () => listGeneralCheques({ chequebookId }),
+    }),
+  /** `keyFilters` as the screen holds them (sentinels included); `request` as sent. */
+  register: (mode: ChequeRegisterMode, keyFilters: object, request: GeneralChequeFilters) =>
+    queryOptions({
+      queryKey: [...generalChequeQueries.all(), mode, keyFilters] as const,
+      queryFn: () => listGeneralCheques(request),
+    }),
+};
+
+export const payeeQueries = {
+  all: () => ['payees'] as const,
+  list: () => queryOptions({ queryKey: payeeQueries.all(), queryFn: () => listPayees() }),
+};
+
+export interface ChequeJobKeyFilters {
+  page: number;
+  pageSize: number;
+  search: string;
+  bankId: string;
+  createdDateFrom: string;
+  createdDateTo: string;
+}
+
+export const chequeJobQueries = {
+  all: () => ['cheque-jobs'] as const,
+  list: (keyFilters: ChequeJobKeyFilters, request: ChequeJobFilters) =>
+    queryOptions({
+      queryKey: [...chequeJobQueries.all(), keyFilters] as const,
+      queryFn: () => listChequeJobs(request),
+    }),
+};
+
+export const paymentVoucherQueries = {
+  all: () => ['payment-vouchers'] as const,
+  list: () => queryOptions({ queryKey: paymentVoucherQueries.all(), queryFn: () => listPaymentVouchers() }),
+};
+
+/** Keys whose query functions live with their screens (Private host client, printers panel). */
+export const privateHostQueryKeys = { status: () => ['private-host', 'status'] as const };
+export const systemPrinterQueryKeys = { all: () => ['system-printers'] as const };

@@ -1,0 +1,48 @@
+// Image uploads go through the same URL, header and reachability rules as
+// every resource request, but report failures as plain errors.
+
+import { fetchWithReachability, identificationHeaders, readUploadResponse, resourceUrl } from './apiClient';
+import type { AssetType, ImageMetadata, UploadedAsset } from './records';
+
+async function postImageForm(file: Blob, assetType: AssetType, metadataOnly: boolean): Promise<unknown> {
+  const url = resourceUrl('/api/app/uploads/image');
+  const headers = identificationHeaders();
+  const form = new FormData();
+  form.append('file', file);
+  form.append('assetType', assetType);
+  if (metadataOnly) form.append('metadataOnly', 'true');
+  // No Content-Type of our own: the form sets its boundary header itself.
+  return readUploadResponse(await fetchWithReachability(url, { method: 'POST', headers, body: form }));
+}
+
+export async function uploadImage(file: Blob, assetType: AssetType): Promise<{ upload: UploadedAsset }> {
+  return (await postImageForm(file, assetType, false)) as { upload: UploadedAsset };
+}
+
+export async function readImageMetadata(file: Blob, assetType: AssetType): Promise<{ metadata: ImageMetadata }> {
+  return (await postImageForm(file, assetType, true)) as { metadata: ImageMetadata };
+}
+
+export async function deleteUpload(key: string): Promise<unknown> {
+  const url = resourceUrl('/api/app/uploads/delete');
+  const headers = { ...identificationHeaders(), 'Content-Type': 'application/json' };
+  return readUploadResponse(
+    await fetchWithReachability(url, { method: 'POST', headers, body: JSON.stringify({ key }) }),
+  );
+}
+
+/**
+ * A foreign image drawn on a canvas taints it, so the studio loads such
+ * images through the back end's proxy (only the cloud service has one).
+ */
+export function imageProxyUrl(url: string): string {
+  if (url === '' || url.startsWith('data:') || url.startsWith('blob:')) return url;
+  let origin: string;
+  try {
+    origin = new URL(url).origin;
+  } catch {
+    return url;
+  }
+  if (origin === new URL(resourceUrl('/')).origin) return url;
+  return resourceUrl(`/api/app/image-proxy?url=${encodeURIComponent(url)}`);
+}
