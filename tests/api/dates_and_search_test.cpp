@@ -1,0 +1,109 @@
+#include <gtest/gtest.h>
+
+#include "private_server/api/dates.hpp"
+#include "private_server/api/text_search.hpp"
+
+namespace vellumo::api {
+namespace {
+
+TEST(Dates, normalisingChecksTheShapeOnly) {
+  struct Case {
+    const char* text;
+    std::optional<std::string> date;
+  };
+  const Case cases[] = {
+      {"2026-03-05", "2026-03-05"},
+      {"05/03/2026", "2026-03-05"},
+      {"  05/03/2026\u00A0\t", "2026-03-05"},
+      {"\u30002026-03-05 ", "2026-03-05"},
+      {"2026-13-45", "2026-13-45"},
+      {"ab/cd/efgh", "efgh-cd-ab"},
+      {"abcd-ef-gh", "abcd-ef-gh"},
+      {"5/3/2026", std::nullopt},
+      {"2026/03/05", std::nullopt},
+      {"05/03/2026/", std::nullopt},
+      {"05/03", std::nullopt},
+      {"05-03-2026", std::nullopt},
+      {"2026-03-5", std::nullopt},
+      {"", std::nullopt},
+      {"   ", std::nullopt},
+  };
+  for (const auto& c : cases) EXPECT_EQ(normalize_date(c.text), c.date) << c.text;
+}
+
+TEST(Dates, rangesAreInclusiveByteOrderAndNoBoundsAcceptsAnything) {
+  const std::optional<std::string> none;
+  const std::optional<std::string> march_1 = "2026-03-01";
+  const std::optional<std::string> march_31 = "2026-03-31";
+  const auto record = [](const char* date) { return Json{{"chequeDate", date}}; };
+
+  EXPECT_TRUE(date_in_range(record("01/03/2026"), "chequeDate", march_1, none));
+  EXPECT_FALSE(date_in_range(record("28/02/2026"), "chequeDate", march_1, none));
+  EXPECT_TRUE(date_in_range(record("31/03/2026"), "chequeDate", march_1, march_31));
+  EXPECT_FALSE(date_in_range(record("01/04/2026"), "chequeDate", none, march_31));
+  EXPECT_TRUE(date_in_range(record("2026-03-15"), "chequeDate", none, march_31));
+  EXPECT_FALSE(date_in_range(record("garbage"), "chequeDate", march_1, none));
+
+  EXPECT_TRUE(date_in_range(Json::object(), "chequeDate", none, none));
+  EXPECT_TRUE(date_in_range(Json::array(), "chequeDate", none, none));
+  EXPECT_FALSE(date_in_range(Json::object(), "chequeDate", march_1, none));
+  EXPECT_FALSE(date_in_range(Json{{"chequeDate", 20260301}}, "chequeDate", none, march_31));
+}
+
+TEST(Search, lowerCasingUsesTheFullUnicodeMapping) {
+  struct Case {
+    const char* text;
+    const char* query;
+    bool found;
+  };
+  const Case cases[] = {
+      {"Acme Trading", "ACME", true},
+      {"Acme Trading", "trad", true},
+      {"Acme Trading", "", true},
+      {"", "", true},
+      {"Acme", "acme trading", false},
+      // İ (U+0130) lowers to i + U+0307, so the dotted query finds it and a
+      // bare "ist" does not (a combining dot sits between i and s).
+      {"\u0130stanbul", "i\u0307st", true},
+      {"\u0130STANBUL", "\u0130st", true},
+      {"\u0130stanbul", "ist", false},
+      // Final sigma: ΟΔΟΣ lowers to οδος with ς at the word's end.
+      {"\u039F\u0394\u039F\u03A3", "\u03BF\u03B4\u03BF\u03C2", true},
+      {"\u039F\u0394\u039F\u03A3", "\u039F\u0394\u039F\u03A3", true},
+      {"\u039F\u0394\u039F\u03A3", "\u03BF\u03B4\u03BF\u03C3", false},
+      // Lower-casing is not case folding: ß stays ß and SS becomes ss.
+      {"Stra\u00DFe", "SS", false},
+      {"STRASSE", "\u00DF", false},
+      {"STRASSE", "strasse", true},
+      {"Stra\u00DFe", "STRA\u00DF", true},
+  };
+  for (const auto& c : cases) EXPECT_EQ(contains_ignore_case(c.text, c.query), c.found) << c.text << " / " << c.query;
+}
+
+TEST(Search, generalChequeSearchLooksAtItsTextsOnlyInTheirPlaces) {
+  const Json cheque = Json::parse(R"({
+    "payee": "Acme Trading", "payeeName": "Beta Supplies", "memo": "Rent March",
+    "amount": "1,250.00", "status": "printed", "voucherNo": "PV-0042",
+    "chequeNumber": "778899", "chequeDate": "05/03/2026", "id": "gc-uniqueid",
+    "bank": {"name": "Emirates Bank"}, "template": {"name": "Classic Layout"},
+    "paymentDetails": [{"docNo": "INV-1", "refNo": "R-1", "description": "First"},
+                       {"docNo": "INV-2", "refNo": "R-2", "description": "Plumbing works"}]
+  })");
+  for (const char* query : {"ACME", "beta", "march", "1,250", "PRINTED", "pv-0042", "emirates", "classic", "inv-2",
+                            "r-2", "plumbing"}) {
+    EXPECT_TRUE(matches_general_cheque_search(cheque, query)) << query;
+  }
+  for (const char* query : {"778899", "05/03", "uniqueid", "nothing"}) {
+    EXPECT_FALSE(matches_general_cheque_search(cheque, query)) << query;
+  }
+
+  const Json numeric = Json::parse(R"({"amount": 1250, "bank": "Emirates Bank", "paymentDetails": {"docNo": "X-9"},
+                                      "template": {"name": 7}})");
+  for (const char* query : {"1250", "emirates", "x-9", "7"}) {
+    EXPECT_FALSE(matches_general_cheque_search(numeric, query)) << query;
+  }
+  EXPECT_FALSE(matches_general_cheque_search(Json::array({"Acme"}), "acme"));
+}
+
+}  // namespace
+}  // namespace vellumo::api

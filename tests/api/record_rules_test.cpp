@@ -1,0 +1,133 @@
+#include <gtest/gtest.h>
+
+#include <regex>
+#include <set>
+
+#include "private_server/api/prepare_record.hpp"
+#include "private_server/api/timestamps.hpp"
+#include "private_server/api/uuid.hpp"
+
+namespace vellumo::api {
+namespace {
+
+using namespace std::chrono;
+
+const std::regex UUID_V4("^[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}$");
+const std::regex TIMESTAMP(R"(^\d{4}-\d{2}-\d{2}T\d{2}:\d{2}:\d{2}(\.\d{3}|\.\d{6}|\.\d{9})?\+00:00$)");
+
+NanoTime at(sys_days day, nanoseconds since_midnight) { return NanoTime(day) + since_midnight; }
+
+TEST(Timestamps, theFractionIsTheShortestExactOneOf0369Digits) {
+  const sys_days day = sys_days{year{2026} / 3 / 5};
+  const nanoseconds clock_time = 9h + 4min + 7s;
+  struct Case {
+    nanoseconds sub;
+    const char* text;
+  };
+  const Case cases[] = {
+      {0ns, "2026-03-05T09:04:07+00:00"},
+      {500ms, "2026-03-05T09:04:07.500+00:00"},
+      {1ms, "2026-03-05T09:04:07.001+00:00"},
+      {123456us, "2026-03-05T09:04:07.123456+00:00"},
+      {1us, "2026-03-05T09:04:07.000001+00:00"},
+      {123456700ns, "2026-03-05T09:04:07.123456700+00:00"},
+      {1ns, "2026-03-05T09:04:07.000000001+00:00"},
+      {999999999ns, "2026-03-05T09:04:07.999999999+00:00"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(format_timestamp(at(day, clock_time + c.sub)), c.text);
+}
+
+TEST(Timestamps, calendarEdgesAreWrittenInUtc) {
+  EXPECT_EQ(format_timestamp(NanoTime{}), "1970-01-01T00:00:00+00:00");
+  EXPECT_EQ(format_timestamp(NanoTime{} - 1ns), "1969-12-31T23:59:59.999999999+00:00");
+  EXPECT_EQ(format_timestamp(at(sys_days{year{2024} / 2 / 29}, 23h + 59min + 59s + 999ms)),
+            "2024-02-29T23:59:59.999+00:00");
+  EXPECT_EQ(format_timestamp(at(sys_days{year{2000} / 12 / 31}, 0ns)), "2000-12-31T00:00:00+00:00");
+}
+
+TEST(Timestamps, nowHasTheFormAndTextOrderFollowsTime) {
+  const std::string first = now_timestamp();
+  EXPECT_TRUE(std::regex_match(first, TIMESTAMP)) << first;
+  // A later instant never sorts before an earlier one, whatever the fraction lengths.
+  EXPECT_LT(format_timestamp(at(sys_days{year{2026} / 3 / 5}, 7s)),
+            format_timestamp(at(sys_days{year{2026} / 3 / 5}, 7s + 1ns)));
+  EXPECT_LT(format_timestamp(at(sys_days{year{2026} / 3 / 5}, 7s + 500ms)),
+            format_timestamp(at(sys_days{year{2026} / 3 / 5}, 7s + 500ms + 1ns)));
+  EXPECT_GE(now_timestamp().substr(0, 19), first.substr(0, 19));
+}
+
+TEST(Uuid, idsAreVersion4InLowerCaseAndDoNotRepeat) {
+  std::set<std::string> seen;
+  for (int i = 0; i < 1000; ++i) {
+    const std::string id = new_uuid_v4();
+    ASSERT_EQ(id.size(), 36u);
+    ASSERT_TRUE(std::regex_match(id, UUID_V4)) << id;
+    seen.insert(id);
+  }
+  EXPECT_EQ(seen.size(), 1000u);
+}
+
+ApiResult<Json> prepare(const char* body, std::string_view id_key = "id",
+                        std::optional<std::string_view> source = std::nullopt) {
+  return prepare_record(Json::parse(body), id_key, source);
+}
+
+TEST(PrepareRecord, aBodyThatIsNotAnObjectIsRefused) {
+  for (const char* body : {"[]", "[{\"id\":\"a\"}]", "\"text\"", "null", "3"}) {
+    auto result = prepare(body);
+    ASSERT_TRUE(std::holds_alternative<ApiError>(result)) << body;
+    EXPECT_EQ(std::get<ApiError>(result).status, 400);
+    EXPECT_EQ(std::get<ApiError>(result).body.dump(), R"({"error":"A JSON object is required."})");
+  }
+}
+
+TEST(PrepareRecord, aNonBlankTextIdIsKeptAndAnyOtherGetsAFreshUuid) {
+  struct Case {
+    const char* body;
+    bool kept;
+  };
+  const Case cases[] = {
+      {R"({"id":"bank-1"})", true},       {R"({"id":" padded "})", true},
+      {R"({"id":"   "})", false},         {R"({"id":"\u3000"})", false},
+      {R"({"id":42})", false},            {R"({"id":null})", false},
+      {R"({"id":{"x":1}})", false},       {R"({})", false},
+  };
+  for (const auto& c : cases) {
+    auto result = prepare(c.body);
+    ASSERT_TRUE(std::holds_alternative<Json>(result)) << c.body;
+    const Json& record = std::get<Json>(result);
+    const std::string id = record.at("id").get<std::string>();
+    if (c.kept) {
+      EXPECT_EQ(id, Json::parse(c.body).at("id").get<std::string>()) << c.body;
+    } else {
+      EXPECT_TRUE(std::regex_match(id, UUID_V4)) << c.body << " -> " << id;
+    }
+  }
+}
+
+TEST(PrepareRecord, timestampsSourceAndOtherKeysFollowTheirRules) {
+  auto fresh = prepare(R"({"name":" Acme ","source":"catalog","updatedAt":"old"})", "id", "user");
+  ASSERT_TRUE(std::holds_alternative<Json>(fresh));
+  const Json& record = std::get<Json>(fresh);
+  EXPECT_TRUE(std::regex_match(record.at("createdAt").get<std::string>(), TIMESTAMP));
+  EXPECT_EQ(record.at("createdAt"), record.at("updatedAt"));  // one instant for both
+  EXPECT_EQ(record.at("source"), "user");
+  EXPECT_EQ(record.at("name"), " Acme ");
+  EXPECT_EQ(record.size(), 5u);
+
+  auto kept = prepare(R"({"templateId":"t1","createdAt":null,"source":"catalog","extra":[1,{"b":2}]})", "templateId");
+  ASSERT_TRUE(std::holds_alternative<Json>(kept));
+  const Json& override_record = std::get<Json>(kept);
+  EXPECT_EQ(override_record.at("templateId"), "t1");
+  EXPECT_TRUE(override_record.at("createdAt").is_null());
+  EXPECT_TRUE(std::regex_match(override_record.at("updatedAt").get<std::string>(), TIMESTAMP));
+  EXPECT_EQ(override_record.at("source"), "catalog");  // no source given: left as sent
+  EXPECT_EQ(override_record.at("extra"), Json::parse(R"([1,{"b":2}])"));
+  EXPECT_FALSE(override_record.contains("id"));
+
+  auto numeric_created = prepare(R"({"createdAt":17})");
+  EXPECT_EQ(std::get<Json>(numeric_created).at("createdAt"), 17);
+}
+
+}  // namespace
+}  // namespace vellumo::api

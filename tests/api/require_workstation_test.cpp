@@ -1,0 +1,157 @@
+#include <gtest/gtest.h>
+
+#include <sqlite3.h>
+
+#include <filesystem>
+#include <random>
+
+#include "private_server/api/require_workstation.hpp"
+#include "private_server/database/resource_store.hpp"
+
+namespace vellumo::api {
+namespace {
+
+namespace ip = boost::asio::ip;
+
+constexpr const char* VERIFIER = "pbkdf2_sha256$1$salt$ON9CizCTCOSMNofn+QvaDpzyU1aMIex1Sg4HarSrZCM=";
+
+class Guard : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::random_device rd;
+    dir_ = std::filesystem::temp_directory_path() / ("vellumo-guard-" + std::to_string(rd()) + std::to_string(rd()));
+    auto opened = db::open_private_database(dir_);
+    ASSERT_TRUE(opened) << opened.error();
+    database_ = *opened;
+  }
+  void TearDown() override {
+    database_.reset();
+    std::error_code ec;
+    std::filesystem::remove_all(dir_, ec);
+  }
+
+  void host_account(const Json& account) {
+    auto written = db::write_host_account(*database_, account);
+    ASSERT_TRUE(written) << written.error();
+  }
+  void workstation(const std::string& id, const Json& record) {
+    auto saved = db::save_resource(*database_, "workstation", id, std::nullopt, record);
+    ASSERT_TRUE(saved) << saved.error();
+  }
+  GuardResult ask(std::optional<std::string> device_id, bool loopback = true) {
+    Headers headers;
+    headers.add("Host", "127.0.0.1:3584");
+    if (device_id) headers.add("X-Device-Id", *device_id);
+    return require_workstation(*database_, headers, loopback);
+  }
+
+  std::filesystem::path dir_;
+  db::DatabaseHandle database_;
+};
+
+void expect_refused(const GuardResult& result, std::uint16_t status, const char* body, const char* label) {
+  const auto* error = std::get_if<ApiError>(&result);
+  ASSERT_NE(error, nullptr) << label;
+  EXPECT_EQ(error->status, status) << label;
+  EXPECT_EQ(error->body.dump(), body) << label;
+}
+
+constexpr const char* NOT_PAIRED =
+    R"({"code":"registration_invalid","error":"This workstation is not paired with the Private host."})";
+constexpr const char* REMOVED =
+    R"({"code":"registration_invalid","error":"This workstation has been removed from the Private host."})";
+
+TEST_F(Guard, theHostsOwnDeviceOverLoopbackGetsTheHostRecordUnchanged) {
+  const Json account = {{"deviceId", "host-device"}, {"safetyPasswordRequired", true},
+                        {"safetyPasswordVerifier", VERIFIER}, {"companyName", "Acme"}};
+  host_account(account);
+  auto result = ask("host-device");
+  ASSERT_TRUE(std::holds_alternative<Json>(result));
+  EXPECT_EQ(std::get<Json>(result), account);
+}
+
+TEST_F(Guard, workstationsAreAdmittedOrRefusedByTheirStoredRecord) {
+  host_account({{"deviceId", "host-device"}, {"safetyPasswordRequired", true}, {"safetyPasswordVerifier", VERIFIER}});
+  workstation("ws-active", {{"deviceId", "ws-active"}, {"status", "active"}, {"safetyPasswordRequired", false}});
+  workstation("ws-revoked", {{"deviceId", "ws-revoked"}, {"status", "revoked"}});
+  workstation("ws-capital", {{"deviceId", "ws-capital"}, {"status", "Revoked"}});
+  workstation("ws-tabbed\tid", {{"deviceId", "ws-tabbed\tid"}});
+
+  auto active = ask("ws-active");
+  ASSERT_TRUE(std::holds_alternative<Json>(active));
+  // The host's current flag replaces the one stored at pairing; the verifier never travels.
+  EXPECT_EQ(std::get<Json>(active).dump(),
+            R"({"deviceId":"ws-active","safetyPasswordRequired":true,"status":"active"})");
+
+  auto capital = ask("ws-capital");
+  ASSERT_TRUE(std::holds_alternative<Json>(capital));
+  EXPECT_EQ(std::get<Json>(capital).at("status"), "Revoked");
+  EXPECT_TRUE(std::holds_alternative<Json>(ask("ws-tabbed\tid")));
+
+  expect_refused(ask("ws-revoked"), 403, REMOVED, "revoked");
+  expect_refused(ask("unknown"), 403, NOT_PAIRED, "unknown");
+  expect_refused(ask(std::nullopt), 403, NOT_PAIRED, "absent header");
+  expect_refused(ask("ws-active "), 403, NOT_PAIRED, "not trimmed");
+  expect_refused(ask("WS-ACTIVE"), 403, NOT_PAIRED, "case matters");
+  expect_refused(ask("host-device\xC3\xA9"), 403, NOT_PAIRED, "byte above 126 reads as empty");
+}
+
+TEST_F(Guard, aByteOutsideVisibleAsciiMakesTheIdEmpty) {
+  workstation("", {{"deviceId", ""}, {"status", "active"}});
+  workstation("ws\x7F", {{"deviceId", "ws\x7F"}});
+  for (const char* id : {"ws\x7F", "ws\xC3\xA9", "ws\r", "ws\n"}) {
+    auto result = ask(id);
+    ASSERT_TRUE(std::holds_alternative<Json>(result)) << id;
+    EXPECT_EQ(std::get<Json>(result).at("deviceId"), "") << id;  // the record stored under ""
+  }
+}
+
+TEST_F(Guard, theHostsIdFromANonLoopbackPeerIsLookedUpAsAWorkstation) {
+  host_account({{"deviceId", "host-device"}, {"safetyPasswordVerifier", VERIFIER}});
+  expect_refused(ask("host-device", /*loopback=*/false), 403, NOT_PAIRED, "host id from the LAN");
+
+  workstation("host-device", {{"deviceId", "host-device"}, {"safetyPasswordRequired", true},
+                              {"safetyPasswordVerifier", "stored by mistake"}});
+  auto result = ask("host-device", /*loopback=*/false);
+  ASSERT_TRUE(std::holds_alternative<Json>(result));
+  // The host's record lacks the flag, so the handed-on record lacks it too.
+  EXPECT_EQ(std::get<Json>(result).dump(), R"({"deviceId":"host-device"})");
+}
+
+TEST_F(Guard, withoutAHostAccountOnlyPairedWorkstationsPass) {
+  workstation("ws-1", {{"deviceId", "ws-1"}, {"safetyPasswordRequired", true}});
+  auto result = ask("ws-1");
+  ASSERT_TRUE(std::holds_alternative<Json>(result));
+  EXPECT_EQ(std::get<Json>(result).dump(), R"({"deviceId":"ws-1"})");
+  expect_refused(ask(std::nullopt), 403, NOT_PAIRED, "absent header, no host account");
+}
+
+TEST_F(Guard, aStorageFailureAnswers500WithItsText) {
+  {
+    sqlite3* raw = nullptr;
+    ASSERT_EQ(sqlite3_open((dir_ / db::PRIVATE_DATABASE_FILE).c_str(), &raw), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(raw, "DROP TABLE host_account", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(raw);
+  }
+  auto result = ask("anyone");
+  const auto* error = std::get_if<ApiError>(&result);
+  ASSERT_NE(error, nullptr);
+  EXPECT_EQ(error->status, 500);
+  const std::string text = error->body.at("error").get<std::string>();
+  EXPECT_NE(text.find("host_account"), std::string::npos) << text;
+  EXPECT_FALSE(error->body.contains("code"));
+}
+
+TEST(LoopbackPeer, onlyLoopbackAddressesCount) {
+  struct Case {
+    const char* address;
+    bool loopback;
+  };
+  const Case cases[] = {{"127.0.0.1", true},          {"127.255.0.9", true},  {"::1", true},
+                        {"::ffff:127.0.0.1", true},   {"192.168.1.20", false}, {"0.0.0.0", false},
+                        {"::ffff:192.168.1.20", false}, {"fe80::1", false},   {"::", false}};
+  for (const auto& c : cases) EXPECT_EQ(is_loopback_peer(ip::make_address(c.address)), c.loopback) << c.address;
+}
+
+}  // namespace
+}  // namespace vellumo::api
