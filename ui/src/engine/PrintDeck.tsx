@@ -1,0 +1,176 @@
+import { useEffect, useMemo, useState } from 'react';
+import { computePrintLayout } from './geometry';
+import { readStoredPrintPreferences } from './print-preferences';
+import { PrintDeckFrame } from './PrintDeckFrame';
+import { PrintPage } from './PrintPage';
+import { renderChequePng } from './render-png';
+import type { ChequeTemplate, JobCheque, PrintableFieldVisibility, PrintPreferences } from './types';
+
+/** Nothing, every cheque, or one cheque's id. */
+export type PrintTarget = null | 'all' | (string & {});
+
+export interface PrintDeckProps {
+  template: ChequeTemplate;
+  cheques: readonly JobCheque[];
+  printTarget: PrintTarget;
+  /** Each cheque's print switches, by cheque id. */
+  printableFieldVisibility?: Readonly<Record<string, PrintableFieldVisibility | undefined>> | null;
+  /**
+   * The workstation's preferences. When not given, the deck reads the stored
+   * ones once, when its screen opens, and keeps them while it stays open.
+   */
+  printPreferences?: PrintPreferences | null;
+}
+
+export interface RenderRecord {
+  requestKey: string;
+  renderedPageImageUrls: (string | null)[];
+  status: 'ready' | 'error';
+}
+
+/** Which cheques a target prints. */
+export function chequesToPrint(cheques: readonly JobCheque[], target: PrintTarget): JobCheque[] {
+  if (target === null || target === undefined) return [];
+  if (target === 'all') return [...cheques];
+  return cheques.filter((cheque) => cheque.id === target);
+}
+
+/**
+ * The key of one rendering: everything a page image depends on. Beyond the
+ * template's id it holds the template's printed layout, so an override
+ * applied while a deck exists voids images drawn with the old boxes.
+ */
+export function printRequestKey(
+  template: ChequeTemplate,
+  preferences: PrintPreferences | null,
+  cheques: readonly JobCheque[],
+  switches: PrintDeckProps['printableFieldVisibility'],
+): string {
+  return JSON.stringify({
+    templateId: template.id,
+    templateLayout: {
+      imageWidth: template.imageWidth,
+      imageHeight: template.imageHeight,
+      chequeWidthMm: template.chequeWidthMm ?? null,
+      chequeHeightMm: template.chequeHeightMm ?? null,
+      fontSize: template.fontSize,
+      fields: template.fields,
+    },
+    printPreferences: preferences,
+    cheques: cheques.map((cheque) => ({
+      id: cheque.id,
+      payee: cheque.payee,
+      date: cheque.date,
+      amount: cheque.amount,
+      amountWordsLine1: cheque.amountWordsLine1,
+      amountWordsLine2: cheque.amountWordsLine2,
+      crossing: cheque.crossing,
+      memo: cheque.memo,
+      printableFieldVisibility: switches?.[cheque.id] ?? {},
+    })),
+  });
+}
+
+/** Lets the page paint and handle input between two cheques; not clamped like a timer. */
+function yieldToPage(): Promise<void> {
+  return new Promise((resolve) => {
+    if (typeof MessageChannel === 'undefined') {
+      setTimeout(resolve, 0);
+      return;
+    }
+    const channel = new MessageChannel();
+    channel.port1.onmessage = () => {
+      channel.port1.close();
+      resolve();
+    };
+    channel.port2.postMessage(null);
+  });
+}
+
+/**
+ * The cheque deck: one printed page per cheque to print, each with its PNG
+ * once rendered and its HTML form until then (or when rendering failed).
+ */
+export function PrintDeck({ template, cheques, printTarget, printableFieldVisibility, printPreferences }: PrintDeckProps) {
+  const [storedPreferences] = useState(() => (printPreferences === undefined ? readStoredPrintPreferences() : null));
+  const preferences = printPreferences === undefined ? storedPreferences : printPreferences;
+  const [record, setRecord] = useState<RenderRecord | null>(null);
+
+  const printing = useMemo(() => chequesToPrint(cheques, printTarget), [cheques, printTarget]);
+  const requestKey = useMemo(
+    () => (printing.length > 0 ? printRequestKey(template, preferences, printing, printableFieldVisibility) : null),
+    [template, preferences, printing, printableFieldVisibility],
+  );
+  const layout = useMemo(() => computePrintLayout(template, preferences), [template, preferences]);
+
+  useEffect(() => {
+    if (requestKey === null) return undefined;
+    let current = true;
+    const key = requestKey;
+    void (async () => {
+      let images: (string | null)[] = [];
+      try {
+        // One cheque at a time, yielding between them: encoding a large
+        // canvas blocks the page, and a deck of them blocks it for seconds.
+        for (const cheque of printing) {
+          try {
+            images.push(
+              await renderChequePng({
+                template,
+                cheque,
+                printableFieldVisibility: printableFieldVisibility?.[cheque.id],
+                includeBackgroundImage: false,
+                printPreferences: preferences,
+              }),
+            );
+          } catch (error) {
+            console.error('Failed to render a cheque page; it prints from its HTML form.', error);
+            images.push(null);
+          }
+          await yieldToPage();
+          if (!current) return;
+        }
+      } catch (error) {
+        console.error('Failed to render the print deck.', error);
+        images = printing.map(() => null);
+      }
+      if (!current) return;
+      setRecord({
+        requestKey: key,
+        renderedPageImageUrls: images,
+        status: images.length === printing.length && images.every((image) => image !== null) ? 'ready' : 'error',
+      });
+    })();
+    return () => {
+      current = false;
+    };
+    // The key holds everything the images depend on.
+    // eslint-disable-next-line react-hooks/exhaustive-deps
+  }, [requestKey]);
+
+  if (printing.length === 0) return null;
+  const counts = record !== null && record.requestKey === requestKey;
+  const settled = counts && record.renderedPageImageUrls.length === printing.length;
+  const ready = settled && record.status === 'ready';
+
+  return (
+    <PrintDeckFrame
+      root="true"
+      active
+      settled={settled}
+      ready={ready}
+      pageSize={{ widthMm: layout.pageWidthMm, heightMm: layout.pageHeightMm }}
+    >
+      {printing.map((cheque, index) => (
+        <PrintPage
+          key={cheque.id}
+          template={template}
+          cheque={cheque}
+          renderedPageImageUrl={counts ? record.renderedPageImageUrls[index] : null}
+          printableFieldVisibility={printableFieldVisibility?.[cheque.id]}
+          printPreferences={preferences}
+        />
+      ))}
+    </PrintDeckFrame>
+  );
+}

@@ -1,0 +1,110 @@
+import { ChequeFieldOverlay } from './ChequeFieldOverlay';
+import { computePrintLayout } from './geometry';
+import type { ChequeTemplate, JobCheque, PrintableFieldVisibility, PrintPreferences } from './types';
+import { millimetresToPixels } from './units';
+
+export interface PrintPageProps {
+  template: ChequeTemplate;
+  cheque: JobCheque;
+  renderedPageImageUrl?: string | null;
+  printableFieldVisibility?: PrintableFieldVisibility | null;
+  printPreferences: PrintPreferences | null;
+}
+
+const mm = (value: number) => `${value}mm`;
+
+/**
+ * The HTML form of a page image: the overlay scaled to the cheque's size in
+ * millimetres, turned for portrait, and mirrored in the page frame (after
+ * the turn) exactly as the PNG renderer does.
+ */
+function FallbackCheque({ template, cheque, printableFieldVisibility, printPreferences }: PrintPageProps) {
+  const layout = computePrintLayout(template, printPreferences);
+  const scaleX = millimetresToPixels(layout.contentWidthMm) / template.imageWidth;
+  const scaleY = millimetresToPixels(layout.contentHeightMm) / template.imageHeight;
+  const transform =
+    layout.rotationDeg === 90
+      ? `translateX(${mm(layout.contentHeightMm)}) rotate(90deg) scale(${scaleX}, ${scaleY})`
+      : `scale(${scaleX}, ${scaleY})`;
+  const mirror = `scale(${layout.flipHorizontal ? -1 : 1}, ${layout.flipVertical ? -1 : 1})`;
+  return (
+    <div
+      data-print-fallback=""
+      style={{
+        position: 'absolute',
+        left: 0,
+        top: 0,
+        width: mm(layout.chequeWidthMm),
+        height: mm(layout.chequeHeightMm),
+        overflow: 'hidden',
+        background: '#ffffff',
+        transformOrigin: 'center',
+        transform: mirror,
+      }}
+    >
+      <div
+        style={{
+          position: 'absolute',
+          left: 0,
+          top: 0,
+          width: template.imageWidth,
+          height: template.imageHeight,
+          transformOrigin: '0 0',
+          transform,
+        }}
+      >
+        <ChequeFieldOverlay
+          template={template}
+          cheque={cheque}
+          showChequeImage={false}
+          printableFieldVisibility={printableFieldVisibility}
+        />
+      </div>
+    </div>
+  );
+}
+
+/** One printed sheet: white, the paper's size, the cheque stage at its place on it. */
+export function PrintPage(props: PrintPageProps) {
+  const { template, cheque, renderedPageImageUrl, printPreferences } = props;
+  const layout = computePrintLayout(template, printPreferences);
+  return (
+    <div
+      className="print-page"
+      data-cheque-id={cheque.id}
+      style={{
+        position: 'relative',
+        display: 'block',
+        background: '#ffffff',
+        width: mm(layout.pageWidthMm),
+        minWidth: mm(layout.pageWidthMm),
+        height: mm(layout.pageHeightMm),
+        minHeight: mm(layout.pageHeightMm),
+        overflow: 'hidden',
+      }}
+    >
+      <div
+        className="print-cheque-stage"
+        style={{
+          position: 'absolute',
+          left: mm(layout.offsetLeftMm),
+          top: mm(layout.offsetTopMm),
+          width: mm(layout.chequeWidthMm),
+          height: mm(layout.chequeHeightMm),
+          overflow: 'hidden',
+          background: '#ffffff',
+        }}
+      >
+        {renderedPageImageUrl ? (
+          <img
+            src={renderedPageImageUrl}
+            alt={template.name}
+            style={{ position: 'absolute', left: 0, top: 0, width: mm(layout.chequeWidthMm), height: mm(layout.chequeHeightMm) }}
+          />
+        ) : (
+          <FallbackCheque {...props} />
+        )}
+      </div>
+    </div>
+  );
+}

@@ -1,0 +1,190 @@
+import '@fontsource-variable/space-grotesk';
+import { cleanup, render } from '@testing-library/react';
+import { afterEach, beforeAll, describe, expect, it, vi } from 'vitest';
+import { ChequeFieldOverlay } from './ChequeFieldOverlay';
+import { ensureChequeFont } from './measure';
+import {
+  CANVAS_CONTEXT_ERROR,
+  IMAGE_LOAD_ERROR,
+  renderChequePng,
+  renderScale,
+  ROTATED_CONTEXT_ERROR,
+  TRANSFORMED_CONTEXT_ERROR,
+} from './render-png';
+import { ScaledChequePreview } from './ScaledChequePreview';
+import { cheque, field, template } from './test-fixtures';
+import type { PrintPreferences } from './types';
+
+beforeAll(async () => {
+  await ensureChequeFont();
+});
+
+afterEach(() => {
+  cleanup();
+  vi.restoreAllMocks();
+});
+
+const prefs = (overrides: Partial<PrintPreferences> = {}): PrintPreferences => ({
+  orientation: 'landscape',
+  alignment: 'top-left',
+  flipHorizontal: false,
+  flipVertical: false,
+  ...overrides,
+});
+
+// A 1000 × 400 image with no physical size: 264.58 mm at 96 ppi, so the
+// renderer keeps its full scale of 3. The crossing box is 300 × 40 pixels
+// at (20, 20); its bars are 4.8 pixels thick from x 24.
+const probeTemplate = template({
+  fields: [
+    field('crossing', { x: 0.02, y: 0.05, width: 0.3, height: 0.1, fontSize: 10 }),
+    field('memo', { x: 0.5, y: 0.8, width: 0.4, height: 0.1 }),
+  ],
+});
+
+async function pixels(dataUrl: string) {
+  const image = new Image();
+  image.src = dataUrl;
+  await image.decode();
+  const canvas = document.createElement('canvas');
+  canvas.width = image.naturalWidth;
+  canvas.height = image.naturalHeight;
+  const context = canvas.getContext('2d')!;
+  context.drawImage(image, 0, 0);
+  return {
+    width: canvas.width,
+    height: canvas.height,
+    dark: (x: number, y: number) => {
+      const [r, g, b] = context.getImageData(x, y, 1, 1).data;
+      return r! < 64 && g! < 64 && b! < 64;
+    },
+  };
+}
+
+describe('ChequeFieldOverlay', () => {
+  it('places every visible field as a clipping box in image pixels, in template order', () => {
+    const tpl = template();
+    const { container } = render(<ChequeFieldOverlay template={tpl} cheque={cheque()} showChequeImage={false} />);
+    const boxes = [...container.querySelectorAll<HTMLElement>('[data-field-key]')];
+    expect(boxes.map((box) => box.dataset.fieldKey)).toEqual([
+      'payee', 'amount_words_line_1', 'amount_words_line_2', 'amount_numbers', 'date', 'crossing', 'memo',
+    ]);
+    const payee = boxes[0]!;
+    expect([payee.style.left, payee.style.top, payee.style.width, payee.style.height]).toEqual(['180px', '112px', '550px', '40px']);
+    for (const box of boxes) expect(getComputedStyle(box).overflow).toBe('hidden');
+    expect(container.querySelector('img')).toBeNull();
+  });
+
+  it('cuts a text still too wide after shrinking at its box', () => {
+    const tpl = template({ fields: [field('memo', { x: 0.1, y: 0.1, width: 0.1, height: 0.1 })] });
+    const { container } = render(
+      <ChequeFieldOverlay template={tpl} cheque={cheque({ memo: 'An extremely long memo text' })} showChequeImage={false} />,
+    );
+    const box = container.querySelector<HTMLElement>('[data-field-key="memo"]')!;
+    const text = box.querySelector<HTMLElement>('[data-field-text]')!;
+    expect(parseFloat(text.style.fontSize)).toBe(8);
+    expect(text.scrollWidth).toBeGreaterThan(box.clientWidth);
+    expect(box.getBoundingClientRect().width).toBe(100);
+  });
+
+  it('draws the crossing bars under the text and shows the image only when asked', () => {
+    const tpl = template({ imageUrl: 'data:image/gif;base64,R0lGODlhAQABAAAAACw=', fields: [field('crossing', { width: 0.2, height: 0.1, fontSize: 10 })] });
+    const { container } = render(<ChequeFieldOverlay template={tpl} cheque={cheque()} showChequeImage />);
+    const [top, bottom] = [...container.querySelectorAll<HTMLElement>('[data-crossing-bar]')];
+    expect(top!.style.height).toBe('4.8px');
+    expect(top!.style.left).toBe('4px');
+    expect(bottom!.style.top).toBe('35.2px');
+    expect(top!.compareDocumentPosition(container.querySelector('[data-field-text]')!) & Node.DOCUMENT_POSITION_FOLLOWING).toBeTruthy();
+    expect(container.querySelector('img')!.alt).toBe('Test Bank Cheque');
+  });
+
+  it('draws no crossing for no_crossing and nothing for a switched-off field', () => {
+    const { container } = render(
+      <ChequeFieldOverlay template={template()} cheque={cheque({ crossing: 'no_crossing' })} showChequeImage={false} printableFieldVisibility={{ memo: false }} />,
+    );
+    expect(container.querySelector('[data-crossing-bar]')).toBeNull();
+    expect(container.querySelector('[data-field-key="memo"] [data-field-text]')!.textContent).toBe(' ');
+  });
+});
+
+describe('ScaledChequePreview', () => {
+  it('takes the physical proportions of the cheque, stretching the image', () => {
+    const tpl = template({ chequeWidthMm: 200, chequeHeightMm: 100 });
+    const { container } = render(<ScaledChequePreview template={tpl} cheque={cheque()} previewWidth={480} />);
+    const stage = container.querySelector<HTMLElement>('[data-slot="scaled-cheque-stage"]')!;
+    expect(stage.style.height).toBe('240px');
+    expect(stage.clientWidth).toBe(480);
+    expect((stage.firstElementChild as HTMLElement).style.transform).toBe('scale(0.48, 0.6)');
+  });
+});
+
+describe('renderChequePng', () => {
+  it.each([
+    ['landscape', prefs(), 3000, 1200],
+    ['portrait', prefs({ orientation: 'portrait' }), 1200, 3000],
+    ['no preferences', null, 3000, 1200],
+  ])('renders a 1000 × 400 image %s at three times its size', async (_name, printPreferences, width, height) => {
+    const image = await pixels(await renderChequePng({ template: probeTemplate, cheque: cheque(), printPreferences, includeBackgroundImage: false }));
+    expect([image.width, image.height]).toEqual([width, height]);
+  });
+
+  it('caps the scale at 300 dpi of the cheque width, never below 1', async () => {
+    const large = template({ imageWidth: 2000, imageHeight: 900, chequeWidthMm: 200, chequeHeightMm: 90 });
+    expect(renderScale(large)).toBeCloseTo(200 / 25.4 * 300 / 2000, 10);
+    const image = await pixels(await renderChequePng({ template: large, cheque: cheque(), includeBackgroundImage: false }));
+    expect([image.width, image.height]).toEqual([2362, 1063]);
+    expect(renderScale(template({ imageWidth: 6000, imageHeight: 2700, chequeWidthMm: 200 }))).toBe(1);
+  });
+
+  it.each([
+    // Image pixel (30, 22) lies on the upper bar: canvas (90, 66) at scale 3.
+    ['landscape', prefs(), [90, 66]],
+    ['portrait turns a quarter clockwise', prefs({ orientation: 'portrait' }), [1200 - 66, 90]],
+    ['portrait mirrored across its width', prefs({ orientation: 'portrait', flipHorizontal: true }), [66, 90]],
+    ['portrait mirrored across its height', prefs({ orientation: 'portrait', flipVertical: true }), [1200 - 66, 3000 - 90]],
+    ['landscape mirrored both ways', prefs({ flipHorizontal: true, flipVertical: true }), [3000 - 90, 1200 - 66]],
+  ] as const)('draws the crossing bar where the page needs it: %s', async (_name, printPreferences, [x, y]) => {
+    const image = await pixels(await renderChequePng({ template: probeTemplate, cheque: cheque(), printPreferences, includeBackgroundImage: false }));
+    expect(image.dark(x - 1, y - 1)).toBe(true);
+    // Below the upper bar, inside the box's left margin: white.
+    const below = printPreferences.orientation === 'portrait' ? null : [x, y + 20];
+    if (below) expect(image.dark(below[0]!, printPreferences.flipVertical ? y - 20 : below[1]!)).toBe(false);
+  });
+
+  it('draws no bars for no_crossing and none for a switched-off crossing', async () => {
+    for (const [overrides, switches] of [[{ crossing: 'no_crossing' }, undefined], [{}, { crossing: false }]] as const) {
+      const image = await pixels(await renderChequePng({ template: probeTemplate, cheque: cheque(overrides), printableFieldVisibility: switches, includeBackgroundImage: false }));
+      expect(image.dark(89, 65)).toBe(false);
+    }
+  });
+
+  it('draws the texts in the cheque colour and leaves the rest white', async () => {
+    const image = await pixels(await renderChequePng({ template: probeTemplate, cheque: cheque({ memo: 'WWWWWWWW' }), includeBackgroundImage: false }));
+    // The memo box starts at (500, 320); its text at (510, 332) for 16 px.
+    let dark = 0;
+    for (let x = 1530; x < 1700; x += 3) if (image.dark(x, 3 * 340)) dark += 1;
+    expect(dark).toBeGreaterThan(5);
+    expect(image.dark(2900, 100)).toBe(false);
+  });
+
+  it.each([
+    ['an image of no size', { template: template({ imageWidth: 0 }) }, CANVAS_CONTEXT_ERROR],
+    ['an image too large for a canvas', { template: template({ imageWidth: 40000, imageHeight: 4000, chequeWidthMm: 20000 }) }, CANVAS_CONTEXT_ERROR],
+    ['a background that does not load', { chequeImageUrl: 'data:image/png;base64,bm90IGFuIGltYWdl' }, IMAGE_LOAD_ERROR],
+  ])('fails for %s', async (_name, overrides, message) => {
+    await expect(renderChequePng({ template: probeTemplate, cheque: cheque(), ...overrides })).rejects.toThrow(message);
+  });
+
+  it.each([
+    ['the turned canvas', prefs({ orientation: 'portrait' }), ROTATED_CONTEXT_ERROR],
+    ['the mirrored canvas', prefs({ flipHorizontal: true }), TRANSFORMED_CONTEXT_ERROR],
+  ])('fails when %s gets no context', async (_name, printPreferences, message) => {
+    const original = HTMLCanvasElement.prototype.getContext;
+    let calls = 0;
+    vi.spyOn(HTMLCanvasElement.prototype, 'getContext').mockImplementation(function (this: HTMLCanvasElement, ...args) {
+      calls += 1;
+      return calls === 2 ? null : (original.apply(this, args as Parameters<typeof original>) as never);
+    });
+    await expect(renderChequePng({ template: probeTemplate, cheque: cheque(), printPreferences, includeBackgroundImage: false })).rejects.toThrow(message);
+  });
+});
