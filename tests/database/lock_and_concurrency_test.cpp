@@ -1,0 +1,117 @@
+// The handle's one lock: many threads at once lose nothing, and a holder that
+// fails abnormally poisons the handle until a new open.
+
+#include <atomic>
+#include <functional>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "database_fixture.hpp"
+#include "private_server/database/resource_store.hpp"
+
+namespace vellumo::db {
+namespace {
+
+using testing::query_int;
+using testing::TempDir;
+
+TEST(DatabaseLock, eight_threads_saving_200_records_each_keep_all_1600_rows) {
+  TempDir tmp;
+  auto opened = open_private_database(tmp.path());
+  ASSERT_TRUE(opened) << opened.error();
+  DatabaseHandle db = *opened;
+
+  constexpr int threads = 8;
+  constexpr int saves = 200;
+  std::atomic<int> failures{0};
+  std::vector<std::thread> workers;
+  for (int t = 0; t < threads; ++t) {
+    workers.emplace_back([db, t, &failures] {
+      for (int i = 0; i < saves; ++i) {
+        const std::string id = std::to_string(t) + "-" + std::to_string(i);
+        if (!save_resource(*db, "payee", id, std::nullopt, Json{{"id", id}, {"thread", t}})) ++failures;
+        // Reads and a shared row interleave with the saves.
+        if (i % 20 == 0 && !list_resources(*db, "payee")) ++failures;
+        if (i % 4 == 0 && !save_resource(*db, "bank", "shared", std::nullopt, Json{{"by", t}})) ++failures;
+      }
+    });
+  }
+  for (auto& w : workers) w.join();
+
+  EXPECT_EQ(failures.load(), 0);
+  auto listed = list_resources(*db, "payee");
+  ASSERT_TRUE(listed) << listed.error();
+  EXPECT_EQ(listed->size(), 1600u);
+  EXPECT_EQ(query_int(tmp.path(), "SELECT COUNT(*) FROM private_resources WHERE resource_type = 'payee'"), 1600);
+  EXPECT_EQ(query_int(tmp.path(), "SELECT MAX(revision) FROM private_resources WHERE resource_type = 'payee'"), 1);
+  EXPECT_EQ(query_int(tmp.path(), "SELECT revision FROM private_resources WHERE id = 'shared'"), threads * saves / 4);
+}
+
+TEST(DatabaseLock, a_poisoned_handle_answers_the_poisoned_text_to_every_operation) {
+  TempDir tmp;
+  auto opened = open_private_database(tmp.path());
+  ASSERT_TRUE(opened) << opened.error();
+  DatabaseHandle db = *opened;
+  ASSERT_TRUE(save_resource(*db, "bank", "b1", std::nullopt, Json{{"id", "b1"}}));
+
+  // The holder fails on another thread, as a request on the blocking pool would.
+  std::thread holder([db] { EXPECT_THROW(db->throw_while_locked_for_testing(), std::runtime_error); });
+  holder.join();
+
+  const std::vector<std::pair<const char*, std::function<std::string()>>> operations = {
+      {"get", [&] { return get_resource(*db, "bank", "b1").error(); }},
+      {"list", [&] { return list_resources(*db, "bank").error(); }},
+      {"list by parent", [&] { return list_resources(*db, "template", "b1").error(); }},
+      {"save", [&] { return save_resource(*db, "bank", "b2", std::nullopt, Json::object()).error(); }},
+      {"delete", [&] { return delete_resource(*db, "bank", "b1").error(); }},
+      {"bank cascade", [&] { return delete_bank_cascade(*db, "b1").error(); }},
+      {"template cascade", [&] { return delete_template_cascade(*db, "t1").error(); }},
+      {"read account", [&] { return read_host_account(*db).error(); }},
+      {"write account", [&] { return write_host_account(*db, Json::object()).error(); }},
+      {"import",
+       [&] { return store_catalog_import(*db, Json::object(), {{"bank", "b3", Json::object(), std::nullopt}}).error(); }},
+      {"health", [&] { return check_database_health(*db).error(); }},
+      {"locked section", [&] { return db->with_connection([](Connection&) -> Status { return {}; }).error(); }},
+  };
+  for (int round = 0; round < 2; ++round) {
+    for (const auto& [name, run] : operations) EXPECT_EQ(run(), POISONED_LOCK_TEXT) << name;
+  }
+  // The type check comes before the lock.
+  EXPECT_EQ(get_resource(*db, "banks", "b1").error(), "Unknown private resource type: banks");
+  EXPECT_EQ(save_resource(*db, "banks", "b1", std::nullopt, Json::object()).error(),
+            "Unknown private resource type: banks");
+
+  // No statement ran: the stored rows are as before.
+  EXPECT_EQ(query_int(tmp.path(), "SELECT COUNT(*) FROM private_resources"), 1);
+  EXPECT_EQ(query_int(tmp.path(), "SELECT COUNT(*) FROM host_account"), 0);
+
+  // A new open (a restart of the host) works again while the old handle stays poisoned.
+  auto reopened = open_private_database(tmp.path());
+  ASSERT_TRUE(reopened) << reopened.error();
+  auto bank = get_resource(**reopened, "bank", "b1");
+  ASSERT_TRUE(bank) << bank.error();
+  EXPECT_TRUE(bank->has_value());
+  EXPECT_EQ(get_resource(*db, "bank", "b1").error(), POISONED_LOCK_TEXT);
+}
+
+TEST(DatabaseLock, expected_failures_come_back_as_values_and_leave_the_handle_usable) {
+  TempDir tmp;
+  auto opened = open_private_database(tmp.path());
+  ASSERT_TRUE(opened) << opened.error();
+  DatabaseHandle db = *opened;
+  auto bad = save_resource(*db, "payee", "p", std::nullopt, Json{{"name", "\xc3"}});
+  ASSERT_FALSE(bad);
+  EXPECT_THAT(bad.error(), ::testing::StartsWith("[json.exception.type_error.316]"));
+  auto failed = db->with_connection([](Connection& c) -> Status { return c.exec("NOT SQL"); });
+  ASSERT_FALSE(failed);
+  EXPECT_EQ(failed.error(), "near \"NOT\": syntax error");
+  EXPECT_TRUE(save_resource(*db, "payee", "p", std::nullopt, Json{{"name", "ok"}}));
+}
+
+}  // namespace
+}  // namespace vellumo::db
