@@ -1,0 +1,19 @@
+#pragma once
+
+#include <functional>
+
+#include "app/application_context.hpp"
+
+namespace vellumo::app {
+
+// Assembles the application and runs its event loop until it exits. Fatal
+// start-up failures end the process with status 101.
+void run();
+
+// Builds the context on a named thread with an 8 MiB stack and joins it at
+// once. A context builder that throws ends the process with status 101 after
+// one line on standard error.
+shell::ApplicationContext build_context_on_thread(
+    const std::function<shell::ApplicationContext(const ContextInputs&)>& build, const ContextInputs& inputs);
+
+}  // namespace vellumo::app

@@ -1,0 +1,44 @@
+#pragma once
+
+// What commands and plugins see of the running application: the context,
+// managed state by type, the run time, and posting work to the main thread.
+
+#include <functional>
+#include <memory>
+
+#include "shell/context.hpp"
+#include "shell/runtime.hpp"
+#include "shell/state.hpp"
+
+namespace vellumo::shell {
+
+struct AppCore {
+  ApplicationContext context;
+  StateMap state;
+  Runtime runtime;
+  // Runs a function on the main thread (the GTK main loop). Safe from any thread.
+  std::function<void(std::function<void()>)> post_to_main;
+  // Ends the event loop with that exit status. Main thread.
+  std::function<void(int)> exit;
+};
+
+class AppHandle {
+ public:
+  AppHandle() = default;
+  explicit AppHandle(std::shared_ptr<AppCore> core) : core_(std::move(core)) {}
+
+  const ApplicationContext& context() const { return core_->context; }
+  // Null when no value of type T is managed. Safe from any thread (the map is
+  // complete before the first call arrives and never changes).
+  template <class T>
+  std::shared_ptr<T> state() const { return core_->state.get<T>(); }
+  void spawn(std::function<void()> task) const { core_->runtime.spawn(std::move(task)); }
+  void post_to_main(std::function<void()> fn) const { core_->post_to_main(std::move(fn)); }
+  void exit(int status) const { core_->exit(status); }
+  bool valid() const { return core_ != nullptr; }
+
+ private:
+  std::shared_ptr<AppCore> core_;
+};
+
+}  // namespace vellumo::shell

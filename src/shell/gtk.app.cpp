@@ -1,0 +1,125 @@
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+
+#include "common/app_identity.hpp"
+#include "shell/webkit.impl.hpp"
+
+namespace vellumo::shell {
+
+void post_to_main_loop(std::function<void()> fn) {
+  auto* boxed = new std::function<void()>(std::move(fn));
+  g_idle_add_full(
+      G_PRIORITY_DEFAULT,
+      [](gpointer data) -> gboolean {
+        (*static_cast<std::function<void()>*>(data))();
+        return G_SOURCE_REMOVE;
+      },
+      boxed, [](gpointer data) { delete static_cast<std::function<void()>*>(data); });
+}
+
+bool on_main_thread() { return g_main_context_is_owner(g_main_context_default()); }
+
+namespace {
+
+// WebKitWebDriver starts the browser binary with "--automation"; only then
+// may the context accept an automation session.
+bool started_for_automation() {
+  std::ifstream in("/proc/self/cmdline", std::ios::binary);
+  std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::size_t start = 0;
+  while (start < all.size()) {
+    std::size_t end = all.find('\0', start);
+    if (end == std::string::npos) end = all.size();
+    if (all.compare(start, end - start, "--automation") == 0) return true;
+    start = end + 1;
+  }
+  return false;
+}
+
+std::string page_url(const WindowConfig& window) {
+  std::string path = window.url;
+  if (path.empty() || path.front() != '/') path.insert(path.begin(), '/');
+  return std::string(SHELL_ORIGINS[0]) + path;
+}
+
+void open_window(const std::shared_ptr<WindowState>& state, WebKitWebContext* context, bool automation,
+                 const WindowConfig& config) {
+  auto ucm = create_bridge(state);
+  WebKitWebView* view = create_web_view(context, ucm.get(), automation, state);
+  state->view = std::make_shared<WebViewRef>(view);
+
+  GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+  state->window = window;
+  gtk_window_set_title(GTK_WINDOW(window), config.title.c_str());
+  gtk_window_set_default_size(GTK_WINDOW(window), config.width, config.height);
+  gtk_window_set_resizable(GTK_WINDOW(window), config.resizable ? TRUE : FALSE);
+  if (config.min_width > 0 || config.min_height > 0) {
+    GdkGeometry hints{};
+    hints.min_width = config.min_width;
+    hints.min_height = config.min_height;
+    gtk_window_set_geometry_hints(GTK_WINDOW(window), nullptr, &hints, GDK_HINT_MIN_SIZE);
+  }
+  const Icon& icon = state->core->context.default_window_icon;
+  if (icon.width > 0 && icon.rgba.size() == static_cast<std::size_t>(icon.width) * icon.height * 4) {
+    GObjectHandle<GdkPixbuf> pixbuf(gdk_pixbuf_new_from_data(icon.rgba.data(), GDK_COLORSPACE_RGB, TRUE, 8,
+                                                             icon.width, icon.height, icon.width * 4, nullptr,
+                                                             nullptr));
+    gtk_window_set_icon(GTK_WINDOW(window), pixbuf.get());
+  }
+  gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(view));
+  // The only window: closing it ends the application.
+  g_signal_connect(window, "destroy", G_CALLBACK(+[](GtkWidget*, gpointer) { gtk_main_quit(); }), nullptr);
+
+  webkit_web_view_load_uri(view, page_url(config).c_str());
+  gtk_widget_show_all(window);
+  gtk_widget_grab_focus(GTK_WIDGET(view));
+}
+
+}  // namespace
+
+Status run_application(std::shared_ptr<AppCore> core, std::shared_ptr<Routes> routes, SetupHook setup) {
+  if (!gtk_init_check(nullptr, nullptr)) return fail("Unable to open a display for the window.");
+  g_set_prgname(core->context.identifier.c_str());
+  g_set_application_name(core->context.product_name.c_str());
+
+  static int exit_status = 0;
+  core->post_to_main = [](std::function<void()> fn) { post_to_main_loop(std::move(fn)); };
+  core->exit = [](int status) {
+    exit_status = status;
+    gtk_main_quit();
+  };
+  AppHandle app(core);
+
+  for (const auto& plugin : routes->plugins) {
+    const auto& settings = core->context.plugins;
+    auto it = settings.find(std::string(plugin->name()));
+    Status ready = plugin->initialize(app, it == settings.end() ? nlohmann::ordered_json() : *it);
+    if (!ready) return fail("Plugin " + std::string(plugin->name()) + " failed to start: " + ready.error());
+  }
+  if (core->context.windows.empty()) return fail("The application context declares no window.");
+
+  const bool automation = started_for_automation();
+  auto context = create_web_context(core, automation);
+  std::vector<std::shared_ptr<WindowState>> windows;
+  for (const WindowConfig& config : core->context.windows) {
+    auto state = std::make_shared<WindowState>();
+    state->core = core;
+    state->routes = routes;
+    state->label = config.label;
+    open_window(state, context.get(), automation, config);
+    windows.push_back(state);
+  }
+  if (automation) {
+    // The automation session asks for a view to drive: the main window's.
+    g_object_set_data(G_OBJECT(context.get()), "vellumo-main-view", windows.front()->view->get());
+  }
+
+  if (Status ready = setup(app); !ready) return fail("Set-up failed: " + ready.error());
+
+  gtk_main();
+  if (exit_status != 0) std::exit(exit_status);
+  return {};
+}
+
+}  // namespace vellumo::shell

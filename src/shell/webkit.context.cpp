@@ -1,0 +1,94 @@
+#include <filesystem>
+
+#include <libsoup/soup.h>
+
+#include "common/app_identity.hpp"
+#include "shell/webkit.impl.hpp"
+
+namespace vellumo::shell {
+
+namespace {
+
+void finish(WebKitURISchemeRequest* request, int status, std::string_view content_type, std::vector<std::uint8_t> body) {
+  auto* bytes_owner = new std::vector<std::uint8_t>(std::move(body));
+  Handle<GBytes, g_bytes_unref> bytes(g_bytes_new_with_free_func(
+      bytes_owner->data(), bytes_owner->size(),
+      [](gpointer data) { delete static_cast<std::vector<std::uint8_t>*>(data); }, bytes_owner));
+  GObjectHandle<GInputStream> stream(g_memory_input_stream_new_from_bytes(bytes.get()));
+  GObjectHandle<WebKitURISchemeResponse> response(
+      webkit_uri_scheme_response_new(stream.get(), static_cast<gint64>(g_bytes_get_size(bytes.get()))));
+  const std::string type(content_type);
+  webkit_uri_scheme_response_set_status(response.get(), static_cast<guint>(status), nullptr);
+  webkit_uri_scheme_response_set_content_type(response.get(), type.c_str());
+  // Measured: without an explicit header fetch() sees no Content-Type.
+  SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
+  soup_message_headers_append(headers, "Content-Type", type.c_str());
+  soup_message_headers_append(headers, "Cache-Control", "no-cache");
+  webkit_uri_scheme_response_set_http_headers(response.get(), headers);  // takes the headers
+  webkit_uri_scheme_request_finish_with_response(request, response.get());
+}
+
+// Every request gets a response, even a failing one: an unanswered or
+// error-finished request leaves the page's load hanging or blank.
+void serve_asset(WebKitURISchemeRequest* request, gpointer data) {
+  const auto* core = static_cast<const AppCore*>(data);
+  const char* path = webkit_uri_scheme_request_get_path(request);
+  auto asset = load_asset(core->context.assets, path == nullptr ? "" : path);
+  if (!asset) {
+    const std::string& text = asset.error();
+    finish(request, 500, "text/plain", std::vector<std::uint8_t>(text.begin(), text.end()));
+    return;
+  }
+  finish(request, 200, asset->content_type, std::move(asset->bytes));
+}
+
+std::string app_dir(const char* base, const std::string& identifier) {
+  return (std::filesystem::path(base) / identifier).string();
+}
+
+}  // namespace
+
+GObjectHandle<WebKitWebContext> create_web_context(const std::shared_ptr<AppCore>& core, bool automation) {
+  // WebKit's defaults would write into ~/.local/share/<prgname>; the page's
+  // local storage must live in this application's own directories.
+  const std::string& id = core->context.identifier;
+  const std::string data_dir = app_dir(g_get_user_data_dir(), id);
+  const std::string cache_dir = app_dir(g_get_user_cache_dir(), id);
+  GObjectHandle<WebKitWebsiteDataManager> data(webkit_website_data_manager_new(
+      "base-data-directory", data_dir.c_str(), "base-cache-directory", cache_dir.c_str(), nullptr));
+  GObjectHandle<WebKitWebContext> context(webkit_web_context_new_with_website_data_manager(data.get()));
+
+  const std::string scheme(PAGE_SCHEME);
+  webkit_web_context_register_uri_scheme(context.get(), scheme.c_str(), serve_asset, core.get(), nullptr);
+  WebKitSecurityManager* security = webkit_web_context_get_security_manager(context.get());
+  // WebKitGTK >= 2.46 refuses top-level loads and module scripts of a scheme
+  // that is not CORS-enabled; secure makes the page a secure context.
+  webkit_security_manager_register_uri_scheme_as_secure(security, scheme.c_str());
+  webkit_security_manager_register_uri_scheme_as_cors_enabled(security, scheme.c_str());
+
+  if (automation) {
+    webkit_web_context_set_automation_allowed(context.get(), TRUE);
+    g_signal_connect(context.get(), "automation-started",
+                     G_CALLBACK(+[](WebKitWebContext* ctx, WebKitAutomationSession* session, gpointer data) {
+                       const auto* app = static_cast<const AppCore*>(data);
+                       WebKitApplicationInfo* info = webkit_application_info_new();
+                       webkit_application_info_set_name(info, app->context.product_name.c_str());
+                       SemanticVersion v = app->context.package.version;
+                       webkit_application_info_set_version(info, static_cast<guint64>(v.major),
+                                                           static_cast<guint64>(v.minor),
+                                                           static_cast<guint64>(v.patch));
+                       webkit_automation_session_set_application_info(session, info);
+                       webkit_application_info_unref(info);
+                       g_signal_connect(session, "create-web-view",
+                                        G_CALLBACK(+[](WebKitAutomationSession*, gpointer ctx_ptr) -> WebKitWebView* {
+                                          return static_cast<WebKitWebView*>(
+                                              g_object_get_data(G_OBJECT(ctx_ptr), "vellumo-main-view"));
+                                        }),
+                                        ctx);
+                     }),
+                     core.get());
+  }
+  return context;
+}
+
+}  // namespace vellumo::shell

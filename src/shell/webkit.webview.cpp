@@ -1,0 +1,58 @@
+#include "platform/print_page.hpp"
+#include "shell/webkit.impl.hpp"
+
+namespace vellumo::shell {
+
+namespace {
+
+bool navigation_allowed(std::string_view uri) {
+  // The page never leaves its own origin; a dropped file would otherwise
+  // replace it with a file:// page. Blank documents carry no content.
+  return is_local_page(uri) || uri == "about:blank" || uri == "about:srcdoc";
+}
+
+gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type, gpointer) {
+  switch (type) {
+    case WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION: {
+      auto* navigation = WEBKIT_NAVIGATION_POLICY_DECISION(decision);
+      WebKitNavigationAction* action = webkit_navigation_policy_decision_get_navigation_action(navigation);
+      const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
+      if (uri == nullptr || !navigation_allowed(uri)) {
+        webkit_policy_decision_ignore(decision);
+        return TRUE;
+      }
+      return FALSE;
+    }
+    case WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION:
+      // One window only; links to the web go through open_external_url.
+      webkit_policy_decision_ignore(decision);
+      return TRUE;
+    default:
+      return FALSE;
+  }
+}
+
+}  // namespace
+
+WebKitWebView* create_web_view(WebKitWebContext* context, WebKitUserContentManager* ucm, bool automation,
+                               const std::shared_ptr<WindowState>& window) {
+  auto* view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context, "user-content-manager", ucm,
+                                            "is-controlled-by-automation", automation ? TRUE : FALSE, nullptr));
+  g_signal_connect(view, "decide-policy", G_CALLBACK(on_decide_policy), nullptr);
+  // WebDriver ends its session by closing the view; so does window.close().
+  g_signal_connect(view, "close", G_CALLBACK(+[](WebKitWebView*, gpointer data) {
+                     auto* state = static_cast<WindowState*>(data);
+                     if (state->window != nullptr) gtk_widget_destroy(state->window);
+                   }),
+                   window.get());
+  // window.print() prints on A4 with zero margins through the same code as
+  // the print command, instead of WebKit's dialog with its own margins.
+  g_signal_connect(view, "print", G_CALLBACK(+[](WebKitWebView* v, WebKitPrintOperation*, gpointer) -> gboolean {
+                     platform::print_web_view(v, std::nullopt, [](Status) {});
+                     return TRUE;
+                   }),
+                   nullptr);
+  return view;
+}
+
+}  // namespace vellumo::shell
