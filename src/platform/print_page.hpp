@@ -42,9 +42,22 @@ void run_print_operation(WebKitPrintOperation* operation, std::optional<PaperSiz
 void print_web_view_to_pdf(WebKitWebView* view, std::optional<PaperSize> paper, PrintToPdf target,
                            std::function<void(Status)> done);
 
-// A new page setup of that paper (A4 when none), portrait, margins 0; the
-// caller owns it (g_object_unref). Fails on a size that is not a positive
-// finite number of millimetres.
+// The page setup's margins that make WebKitGTK print a page box of exactly
+// the sheet's size on one sheet at its true size (see print_page.cpp); in
+// points, the right one within ±0.4, the bottom one in (-0.76, 0].
+struct WebKitMargins {
+  double right_pt = 0;
+  double bottom_pt = 0;
+};
+WebKitMargins webkit_margins(PaperSize sheet);
+
+// The same margins as a user style rule: "@page{margin:0 Rpt Bpt 0 !important}".
+std::string page_margin_css(PaperSize sheet);
+
+// A new page setup of that paper (A4 when none), portrait, the top and left
+// margins 0 and the other two from webkit_margins; the caller owns it
+// (g_object_unref). Fails on a size that is not a positive finite number of
+// millimetres.
 Result<GtkPageSetup*> new_page_setup(std::optional<PaperSize> paper);
 
 }  // namespace vellumo::platform
