@@ -1,0 +1,10 @@
+export { startHarness, type Harness, type HarnessOptions, type Workstation } from './harness';
+export { launchChromium, CHROMIUM_FLAGS, CHROMIUM_PATH } from './chromium';
+export { startCloudStandIn, type CloudStandIn, type ScriptedFailure } from './cloudStandIn';
+export { cloudCatalog, catalogKeys, SHARED_ORIGINAL_KEY } from './cloudCatalog';
+export { installFakeBridge, type WorkstationFixture, type BridgeRecorder } from './fakeBridge';
+export { PrivateHostProcess, type PrivateHostStatus } from './privateHost';
+export { serveStatic } from './staticServer';
+export { buildTestPage } from './testPage';
+export { makePng } from './png';
+export * from './paths';

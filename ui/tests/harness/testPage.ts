@@ -1,0 +1,40 @@
+// Builds a small page from a test entry module with the page's own build
+// tool, so scenarios run the real data layer in Chromium at the page's own
+// origin. Later suites may serve ui/dist instead (`serveStatic`).
+
+import { mkdtemp, writeFile } from 'node:fs/promises';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import { fileURLToPath, URL } from 'node:url';
+import { build } from 'vite';
+import { uiRoot } from './paths';
+
+export interface TestPageOptions {
+  /** Absolute path of the entry module. */
+  entry: string;
+  /** The build-time cloud base the page is built with. */
+  cloudBaseUrl: string;
+}
+
+export async function buildTestPage(options: TestPageOptions): Promise<string> {
+  const outDir = await mkdtemp(join(tmpdir(), 'vellumo-page-'));
+  await build({
+    configFile: false,
+    root: uiRoot,
+    logLevel: 'warn',
+    resolve: { alias: { '@': fileURLToPath(new URL('../../src', import.meta.url)) } },
+    define: { 'import.meta.env.VITE_VELLUMO_CLOUD_BASE_URL': JSON.stringify(options.cloudBaseUrl) },
+    build: {
+      outDir,
+      emptyOutDir: false,
+      minify: false,
+      lib: { entry: options.entry, formats: ['es'], fileName: () => 'entry.js' },
+    },
+  });
+  await writeFile(
+    join(outDir, 'index.html'),
+    '<!doctype html><html lang="en"><head><meta charset="UTF-8"><title>VELLUMO</title>' +
+      '<script type="module" src="/entry.js"></script></head><body><div id="root"></div></body></html>',
+  );
+  return outDir;
+}
