@@ -26,7 +26,7 @@ function Harness({ showCloseButton }: { showCloseButton?: boolean }) {
 
 /** Lets the enter animations (fade and zoom from 95 %) finish before measuring. */
 async function settled() {
-  await Promise.all(document.getAnimations().map((animation) => animation.finished));
+  await Promise.all(document.getAnimations().map((animation) => animation.finished.catch(() => undefined)));
 }
 
 const state = () => screen.getByTestId('state').textContent;

@@ -2,7 +2,7 @@ import './theme.css';
 
 import { cleanup, render, screen } from '@testing-library/react';
 import { userEvent } from 'vitest/browser';
-import { afterEach, describe, expect, it } from 'vitest';
+import { afterEach, describe, expect, it, vi } from 'vitest';
 
 import { Checkbox } from './checkbox';
 import { Input } from './input';
@@ -86,7 +86,7 @@ describe('Checkbox', () => {
     expect([hit.left, hit.right, hit.top, hit.bottom]).toEqual(['-12px', '-12px', '-8px', '-8px']);
     await userEvent.click(box);
     expect(box.getAttribute('data-state')).toBe('checked');
-    await Promise.all(box.getAnimations().map((animation) => animation.finished));
+    await Promise.all(box.getAnimations().map((animation) => animation.finished.catch(() => undefined)));
     expect(getComputedStyle(box).backgroundColor).toBe(colourOf('bg-foreground'));
     const mark = box.querySelector('[data-slot="checkbox-indicator"] svg')!;
     expect(mark.getBoundingClientRect().width).toBe(14);
@@ -104,9 +104,7 @@ describe('Switch', () => {
     const offLeft = thumb.getBoundingClientRect().left;
     await userEvent.click(track);
     expect(track.getAttribute('data-state')).toBe('checked');
-    await Promise.all(thumb.getAnimations().map((animation) => animation.finished));
-    await new Promise((resolve) => setTimeout(resolve, 250));
-    expect(thumb.getBoundingClientRect().left - offLeft).toBe(20);
+    await vi.waitFor(() => expect(thumb.getBoundingClientRect().left - offLeft).toBe(20));
     expect(getComputedStyle(track).backgroundColor).toBe(colourOf('bg-theme-600'));
   });
 });

@@ -75,7 +75,7 @@ describe('Select', () => {
       if (!element) throw new Error('closed');
       return element;
     });
-    await Promise.all(document.getAnimations().map((animation) => animation.finished));
+    await Promise.all(document.getAnimations().map((animation) => animation.finished.catch(() => undefined)));
     const list = content.getBoundingClientRect();
     const box = trigger.getBoundingClientRect();
     expect(Math.round(list.top - box.bottom)).toBe(4);

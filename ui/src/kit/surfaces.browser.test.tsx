@@ -29,7 +29,7 @@ function paintedShadows(boxShadow: string): string[] {
 }
 
 async function settled() {
-  await Promise.all(document.getAnimations().map((animation) => animation.finished));
+  await Promise.all(document.getAnimations().map((animation) => animation.finished.catch(() => undefined)));
 }
 
 describe('Card', () => {
