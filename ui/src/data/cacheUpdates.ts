@@ -9,12 +9,12 @@ export function setCachedTemplateLayout(
   client: QueryClient,
   bankId: string,
   templateId: string,
-  layout: { fontSize: number; fields: TemplateField[] },
+  layout: (cached: ChequeTemplate) => { fontSize: number; fields: TemplateField[] },
 ): void {
   client.setQueryData(chequeTemplateQueries.list(bankId).queryKey, (cached) => {
     if (!cached) return cached;
     const templates = cached.templates.map((template: ChequeTemplate) =>
-      template.id === templateId ? { ...template, fontSize: layout.fontSize, fields: layout.fields } : template,
+      template.id === templateId ? { ...template, ...layout(template) } : template,
     );
     return { ...cached, templates };
   });

@@ -3,6 +3,7 @@
 // (messages are screen matters) through the usual options.
 
 import { useMutation, useQueryClient, type QueryClient, type UseMutationOptions } from '@tanstack/react-query';
+import { mergeTemplateOverride } from '@/engine/field-texts';
 import { updateAccountProfile } from './accountProfile';
 import { createBank, deleteBank, updateBank, type BankInput } from './banks';
 import {
@@ -120,10 +121,6 @@ export interface SaveOverrideVariables {
   bankId: string;
   fontSize: number;
   fields: TemplateField[];
-  /** How the cached template's fields take the override's (the engine's merge by key). */
-  mergeFields: (templateFields: TemplateField[], overrideFields: TemplateField[]) => TemplateField[];
-  /** The template's fields as cached before the save. */
-  templateFields: TemplateField[];
 }
 export const useSaveTemplateOverrideMutation = (
   options?: WriteOptions<Awaited<ReturnType<typeof saveTemplateOverride>>, SaveOverrideVariables>,
@@ -132,10 +129,10 @@ export const useSaveTemplateOverrideMutation = (
     (v: SaveOverrideVariables) => saveTemplateOverride({ templateId: v.templateId, fontSize: v.fontSize, fields: v.fields }),
     (client, data, v) => {
       setCachedTemplateOverride(client, v.templateId, data.override);
-      setCachedTemplateLayout(client, v.bankId, v.templateId, {
+      setCachedTemplateLayout(client, v.bankId, v.templateId, (cached) => ({
         fontSize: data.override.fontSize,
-        fields: v.mergeFields(v.templateFields, data.override.fields),
-      });
+        fields: mergeTemplateOverride(cached.fields, data.override.fields),
+      }));
     },
     options,
   );
@@ -151,7 +148,7 @@ export const useDeleteTemplateOverrideMutation = (options?: WriteOptions<unknown
     (v: ResetOverrideVariables) => deleteTemplateOverride(v.templateId),
     (client, _data, v) => {
       setCachedTemplateOverride(client, v.templateId, null);
-      setCachedTemplateLayout(client, v.bankId, v.templateId, v.template);
+      setCachedTemplateLayout(client, v.bankId, v.templateId, () => v.template);
     },
     options,
   );

@@ -25,12 +25,12 @@ describe('the query cache', () => {
       { id: 't2', fontSize: 12, fields: [] },
     ] as unknown as ChequeTemplate[];
     client.setQueryData(chequeTemplateQueries.list('b1').queryKey, { templates });
-    setCachedTemplateLayout(client, 'b1', 't2', { fontSize: 14, fields: [field] });
+    setCachedTemplateLayout(client, 'b1', 't2', () => ({ fontSize: 14, fields: [field] }));
     expect(client.getQueryData(chequeTemplateQueries.list('b1').queryKey)?.templates).toEqual([
       { id: 't1', fontSize: 12, fields: [] },
       { id: 't2', fontSize: 14, fields: [field] },
     ]);
-    setCachedTemplateLayout(client, 'b-uncached', 't2', { fontSize: 9, fields: [] });
+    setCachedTemplateLayout(client, 'b-uncached', 't2', () => ({ fontSize: 9, fields: [] }));
     expect(client.getQueryData(chequeTemplateQueries.list('b-uncached').queryKey)).toBeUndefined();
   });
 

@@ -3,34 +3,20 @@
 // and answer it with every key its writer gave it, so each type lists the keys
 // the page writes or reads and leaves room for the rest.
 
+// The template records and a job's cheques are shared with the print engine,
+// which defines them.
+export type {
+  CaseMode,
+  ChequeTemplate,
+  DateFormat,
+  FieldKey as TemplateFieldKey,
+  JobCheque,
+  TemplateField,
+  TemplateOverride,
+} from '@/engine/types';
+import type { ChequeTemplate, JobCheque } from '@/engine/types';
+
 export type RecordSource = 'catalog' | 'user';
-
-export type TemplateFieldKey =
-  | 'payee'
-  | 'payee_line_2'
-  | 'amount_words_line_1'
-  | 'amount_words_line_2'
-  | 'amount_numbers'
-  | 'date'
-  | 'crossing'
-  | 'memo';
-
-export type CaseMode = 'upper' | 'lower' | 'capitalize';
-export type DateFormat = 'dd/mm/yyyy' | 'mm/dd/yyyy' | 'yyyy-mm-dd' | 'dd-mm-yyyy';
-
-/** One printable box of a template; geometry in fractions 0–1 of the cheque image. */
-export interface TemplateField {
-  key: TemplateFieldKey | (string & {});
-  label: string;
-  x: number;
-  y: number;
-  width: number;
-  height: number;
-  visible: boolean;
-  fontSize?: number;
-  caseMode?: CaseMode;
-  dateFormat?: DateFormat;
-}
 
 export interface Bank {
   id: string;
@@ -47,48 +33,6 @@ export interface Bank {
   createdAt?: string;
   updatedAt?: string;
   [key: string]: unknown;
-}
-
-export interface ChequeTemplate {
-  id: string;
-  templateId?: string;
-  name: string;
-  bankId: string;
-  bankLabel?: string | null;
-  currency: string;
-  decimalPlaces: number;
-  imageUrl: string;
-  imageKey?: string | null;
-  imageWidth: number;
-  imageHeight: number;
-  chequeWidthMm: number;
-  chequeHeightMm: number;
-  pageWidthMm: number;
-  pageHeightMm: number;
-  offsetLeftMm: number;
-  offsetTopMm: number;
-  fontSize: number;
-  fields: TemplateField[];
-  originalImageUrl?: string | null;
-  originalImageKey?: string | null;
-  originalImageWidth?: number | null;
-  originalImageHeight?: number | null;
-  originalImageDpiX?: number | null;
-  originalImageDpiY?: number | null;
-  source?: RecordSource | (string & {});
-  sortOrder?: number;
-  createdAt?: string;
-  updatedAt?: string;
-  [key: string]: unknown;
-}
-
-/** A template's office-specific font size and fields, stored under its template's id. */
-export interface TemplateOverride {
-  templateId: string;
-  fontSize: number;
-  fields: TemplateField[];
-  createdAt?: string;
-  updatedAt?: string;
 }
 
 /** A payee exactly as the page holds it (see `normalisePayee`). */
@@ -160,19 +104,6 @@ export interface GeneralCheque {
   createdAt?: string;
   updatedAt?: string;
   [key: string]: unknown;
-}
-
-export interface JobCheque {
-  id: string;
-  number: number;
-  /** "DD/MM/YYYY" */
-  date: string;
-  amount: string;
-  amountWordsLine1: string;
-  amountWordsLine2: string;
-  payee: string;
-  crossing: string;
-  memo: string;
 }
 
 export interface ChequeOverride {

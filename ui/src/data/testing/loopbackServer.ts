@@ -28,7 +28,8 @@ export interface LoopbackServer {
   onlyJsonBody(): unknown;
 }
 
-export function useLoopbackServer(): LoopbackServer {
+/** `cors`: answer any origin, for suites whose fetch enforces CORS (happy-dom). */
+export function useLoopbackServer(options: { cors?: boolean } = {}): LoopbackServer {
   let server: Server;
   let responder: (request: RecordedRequest) => ScriptedAnswer = () => ({});
   const handle: LoopbackServer = {
@@ -45,6 +46,15 @@ export function useLoopbackServer(): LoopbackServer {
   };
   beforeAll(async () => {
     server = createServer((req, res) => {
+      if (options.cors) {
+        res.setHeader('access-control-allow-origin', '*');
+        res.setHeader('access-control-allow-headers', 'content-type,x-device-id');
+        res.setHeader('access-control-allow-methods', 'GET,POST,PUT,DELETE,OPTIONS');
+        if (req.method === 'OPTIONS') {
+          res.writeHead(204).end();
+          return;
+        }
+      }
       const chunks: Buffer[] = [];
       req.on('data', (chunk: Buffer) => chunks.push(chunk));
       req.on('end', () => {

@@ -1,0 +1,24 @@
+// The page's data layer: screens import from here and never fetch themselves.
+export * from './accountProfile';
+export * from './accountRecord';
+export * from './apiClient';
+export * from './banks';
+export * from './buildSettings';
+export * from './cacheUpdates';
+export * from './chequebooks';
+export * from './chequeJobs';
+export * from './chequeTemplates';
+export * from './desktop';
+export * from './deviceIdentity';
+export * from './generalCheques';
+export * from './mutations';
+export * from './payees';
+export * from './queries';
+export * from './queryClient';
+export type * from './records';
+export * from './runtimeConfig';
+export { storageKeys } from './storage';
+export * from './storageMigration';
+export * from './templateOverrides';
+export * from './text';
+export * from './uploads';

@@ -1,0 +1,91 @@
+// @vitest-environment happy-dom
+import { QueryClientProvider } from '@tanstack/react-query';
+import { act, renderHook, waitFor } from '@testing-library/react';
+import type { ReactNode } from 'react';
+import { beforeEach, describe, expect, it } from 'vitest';
+import {
+  useDeleteChequeTemplateMutation,
+  useSavePaymentVoucherMutation,
+  useSaveTemplateOverrideMutation,
+  useCreatePayeeMutation,
+} from './mutations';
+import { chequeTemplateQueries, paymentVoucherQueries, templateOverrideQueries, bankQueries } from './queries';
+import { createQueryClient } from './queryClient';
+import type { ChequeTemplate, PaymentVoucher, TemplateField } from './records';
+import { signIn } from './testing/accounts';
+import { useLoopbackServer } from './testing/loopbackServer';
+
+const server = useLoopbackServer({ cors: true });
+
+function setUp() {
+  const client = createQueryClient();
+  const wrapper = ({ children }: { children: ReactNode }) => <QueryClientProvider client={client}>{children}</QueryClientProvider>;
+  return { client, wrapper };
+}
+
+const field = (key: string, x: number) => ({ key, label: key, x, y: 0, width: 0.1, height: 0.1, visible: true }) as TemplateField;
+
+beforeEach(() => {
+  localStorage.clear();
+  signIn(localStorage, { mode: 'cloud', apiBaseUrl: server.baseUrl });
+});
+
+describe('write hooks', () => {
+  it('a voucher answered with job null leaves the cached list untouched', async () => {
+    const { client, wrapper } = setUp();
+    client.setQueryData(paymentVoucherQueries.all(), { jobs: [{ id: 'v1' } as PaymentVoucher] });
+    server.answer({ body: '{"job":null}' });
+    const { result } = renderHook(() => useSavePaymentVoucherMutation(), { wrapper });
+    await act(() => result.current.mutateAsync({ voucherNo: 'V1' } as PaymentVoucher));
+    expect(client.getQueryData(paymentVoucherQueries.all())).toEqual({ jobs: [{ id: 'v1' }] });
+    expect(client.getQueryState(paymentVoucherQueries.all())?.isInvalidated).toBe(false);
+  });
+
+  it('a saved voucher goes first and the list is marked stale', async () => {
+    const { client, wrapper } = setUp();
+    client.setQueryData(paymentVoucherQueries.all(), { jobs: [{ id: 'v1' } as PaymentVoucher] });
+    server.answer({ body: '{"job":{"id":"v2"}}' });
+    const { result } = renderHook(() => useSavePaymentVoucherMutation(), { wrapper });
+    await act(() => result.current.mutateAsync({ voucherNo: 'V2' } as PaymentVoucher));
+    expect(client.getQueryData(paymentVoucherQueries.all())).toEqual({ jobs: [{ id: 'v2' }, { id: 'v1' }] });
+    expect(client.getQueryState(paymentVoucherQueries.all())?.isInvalidated).toBe(true);
+  });
+
+  it('an applied override is cached and merged into its bank’s template list by key', async () => {
+    const { client, wrapper } = setUp();
+    const template = { id: 't1', fontSize: 12, fields: [field('payee', 0.1), field('date', 0.5)] } as ChequeTemplate;
+    client.setQueryData(chequeTemplateQueries.list('b1').queryKey, { templates: [template] });
+    const override = { templateId: 't1', fontSize: 14, fields: [field('date', 0.7), field('memo', 0.2)] };
+    server.answer({ body: JSON.stringify({ override }) });
+    const { result } = renderHook(() => useSaveTemplateOverrideMutation(), { wrapper });
+    await act(() => result.current.mutateAsync({ templateId: 't1', bankId: 'b1', fontSize: 14, fields: override.fields }));
+    expect(client.getQueryData(templateOverrideQueries.detail('t1').queryKey)).toEqual({ override });
+    const [cached] = client.getQueryData(chequeTemplateQueries.list('b1').queryKey)!.templates;
+    expect(cached.fontSize).toBe(14);
+    expect(cached.fields.map((f) => [f.key, f.x])).toEqual([['payee', 0.1], ['date', 0.7], ['memo', 0.2]]);
+  });
+
+  it('a template delete marks the banks and that bank’s templates stale, not other banks', async () => {
+    const { client, wrapper } = setUp();
+    client.setQueryData(bankQueries.all(), { banks: [] });
+    client.setQueryData(chequeTemplateQueries.list('b1').queryKey, { templates: [] });
+    client.setQueryData(chequeTemplateQueries.list('b2').queryKey, { templates: [] });
+    server.answer({ body: '{"success":true}' });
+    const { result } = renderHook(() => useDeleteChequeTemplateMutation(), { wrapper });
+    await act(() => result.current.mutateAsync({ templateId: 't1', bankId: 'b1', safetyPassword: '' }));
+    expect(server.onlyJsonBody()).toEqual({ templateId: 't1' });
+    expect(client.getQueryState(bankQueries.all())?.isInvalidated).toBe(true);
+    expect(client.getQueryState(['cheque-templates', 'b1'])?.isInvalidated).toBe(true);
+    expect(client.getQueryState(['cheque-templates', 'b2'])?.isInvalidated).toBe(false);
+  });
+
+  it('a write is not retried and reports the back end’s message', async () => {
+    const { wrapper } = setUp();
+    server.answer({ status: 503, body: '{"error":"Try again later."}' });
+    const { result } = renderHook(() => useCreatePayeeMutation(), { wrapper });
+    act(() => result.current.mutate({ name: 'Ann' }));
+    await waitFor(() => expect(result.current.isError).toBe(true));
+    expect(result.current.error?.message).toBe('Try again later.');
+    expect(server.requests).toHaveLength(1);
+  });
+});
