@@ -208,6 +208,14 @@ void print_web_view(WebKitWebView* view, std::optional<PaperSize> paper, std::fu
   g_object_unref(operation);
 }
 
+void install_print_margins(WebKitWebView* view) {
+  WebKitUserStyleSheet* sheet =
+      webkit_user_style_sheet_new(page_margin_css(PaperSize{210.0, 297.0}).c_str(), WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES,
+                                  WEBKIT_USER_STYLE_LEVEL_USER, nullptr, nullptr);
+  webkit_user_content_manager_add_style_sheet(webkit_web_view_get_user_content_manager(view), sheet);
+  webkit_user_style_sheet_unref(sheet);
+}
+
 void print_web_view_to_pdf(WebKitWebView* view, std::optional<PaperSize> paper, PrintToPdf target,
                            std::function<void(Status)> done) {
   WebKitPrintOperation* operation = webkit_print_operation_new(view);

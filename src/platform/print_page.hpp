@@ -34,9 +34,16 @@ struct PrintToPdf {
 
 // The same print on an operation someone else made: the view's "print"
 // signal hands one over for window.print(); handle it with this (A4, margins
-// 0) and return TRUE from the signal so WebKit opens no dialog of its own.
+// 0) inside the handler and return TRUE so WebKit opens no dialog of its own.
+// Needs install_print_margins on the view.
 void run_print_operation(WebKitPrintOperation* operation, std::optional<PaperSize> paper,
                          std::optional<PrintToPdf> target, std::function<void(Status)> done);
+
+// Call once when the view is made. window.print() reaches the "print" signal
+// while the page's script waits, too early for a per-print style sheet to be
+// in force, so the A4 margins of page_margin_css are installed for the
+// view's lifetime; a print with other paper lays its own sheet over them.
+void install_print_margins(WebKitWebView* view);
 
 // print_web_view into a PDF file, no dialog.
 void print_web_view_to_pdf(WebKitWebView* view, std::optional<PaperSize> paper, PrintToPdf target,

@@ -139,6 +139,7 @@ class PrintPageTest : public ::testing::Test {
     window_ = gtk_window_new(GTK_WINDOW_TOPLEVEL);
     gtk_window_set_default_size(GTK_WINDOW(window_), 800, 600);
     view_ = WEBKIT_WEB_VIEW(webkit_web_view_new());
+    install_print_margins(view_);
     gtk_container_add(GTK_CONTAINER(window_), GTK_WIDGET(view_));
     gtk_widget_show_all(window_);
   }
@@ -235,6 +236,43 @@ TEST_F(PrintPageTest, aVoucherPagePrintsOnOneA4SheetWhenNoPaperIsGiven) {
   EXPECT_NEAR(sheets[0].width_pt, 595.3, 0.5);
   EXPECT_NEAR(sheets[0].height_pt, 841.9, 0.5);
   expect_marks(pdf, pages);
+}
+
+struct SignalPrint {
+  std::string pdf;
+  bool finished = false;
+  int calls = 0;
+  Status result = fail("print never answered");
+};
+
+gboolean on_print(WebKitWebView*, WebKitPrintOperation* operation, gpointer data) {
+  auto* p = static_cast<SignalPrint*>(data);
+  run_print_operation(operation, std::nullopt, PrintToPdf{p->pdf}, [p](Status s) {
+    p->result = std::move(s);
+    ++p->calls;
+    p->finished = true;
+  });
+  return TRUE;
+}
+
+TEST_F(PrintPageTest, windowPrintThroughThePrintSignalPrintsOnA4WithTheSameSetup) {
+  const std::vector<std::vector<Mark>> pages = {{{15, 20, 6, 6}, {190, 280, 8, 8}}, {{100, 100, 5, 5}}};
+  ASSERT_NO_FATAL_FAILURE(load(deck_html(210, 297, pages)));
+  SignalPrint p;
+  p.pdf = (dir_ / "signal.pdf").string();
+  const gulong id = g_signal_connect(view_, "print", G_CALLBACK(on_print), &p);
+  webkit_web_view_evaluate_javascript(view_, "window.print()", -1, nullptr, nullptr, nullptr, nullptr, nullptr);
+  spin_until(&p.finished);
+  g_signal_handler_disconnect(view_, id);
+  ASSERT_TRUE(p.result) << p.result.error();
+  EXPECT_EQ(p.calls, 1);
+  const auto sheets = pdf_sheets(p.pdf);
+  ASSERT_EQ(sheets.size(), 2u);
+  for (const Sheet& sheet : sheets) {
+    EXPECT_NEAR(sheet.width_pt, 595.3, 0.5);
+    EXPECT_NEAR(sheet.height_pt, 841.9, 0.5);
+  }
+  expect_marks(p.pdf, pages);
 }
 
 }  // namespace
