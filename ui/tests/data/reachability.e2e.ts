@@ -161,6 +161,28 @@ describe('the cloud stand-in', () => {
     expect(second).toMatchObject({ ok: true, value: { valid: true, registration: { deviceId: 'cloud-device' } } });
   });
 
+  it('the control route scripts failures for the test process and refuses pages', async () => {
+    const control = (body: unknown, headers: Record<string, string> = {}) =>
+      fetch(`${harness.cloud!.url}__harness/control`, { method: 'POST', body: JSON.stringify(body), headers });
+    const fromPage = await control({ reset: true }, { origin: 'http://velum.localhost' });
+    expect(fromPage.status).toBe(403);
+    await control({ fail: [{ path: '/api/app/private-asset', status: 502, key: 'tallyquiverpro/banks/harbour.png', times: 2 }] });
+    const asset = (key: string) =>
+      fetch(`${harness.cloud!.url}api/app/private-asset?key=${encodeURIComponent(key)}`, { headers: { 'x-device-id': 'd' } });
+    const statuses = [
+      (await asset('tallyquiverpro/banks/harbour.png')).status,
+      (await asset('tallyquiverpro/banks/gulf.png')).status,
+      (await asset('tallyquiverpro/banks/harbour.png')).status,
+      (await asset('tallyquiverpro/banks/harbour.png')).status,
+      (await asset('tallyquiverpro/banks/unknown.png')).status,
+    ];
+    expect(statuses).toEqual([502, 200, 502, 200, 404]);
+    const state = (await (await control({})).json()) as { downloads: Record<string, number> };
+    expect(state.downloads['tallyquiverpro/banks/harbour.png']).toBe(1);
+    await control({ reset: true });
+    expect(harness.cloud!.downloads.size).toBe(0);
+  });
+
   it('foreign images go through the configured back end’s proxy', async () => {
     const settled = await inPage(
       hostDesk.page,
