@@ -1,0 +1,151 @@
+#include <gtest/gtest.h>
+
+#include <future>
+#include <optional>
+
+#include "app/command_args.hpp"
+#include "app/dispatch_command.hpp"
+
+using namespace vellumo;
+
+namespace {
+
+struct Outcome {
+  std::promise<shell::Reply> promise;
+  int count = 0;
+};
+
+shell::Invoke make_call(const std::shared_ptr<shell::AppCore>& core, std::string command, nlohmann::json args,
+                        const std::shared_ptr<Outcome>& outcome) {
+  shell::Invoke call;
+  call.command = std::move(command);
+  call.payload.args = std::move(args);
+  call.caller.window_label = "main";
+  call.caller.uri = "velum://localhost/index.html";
+  call.app = shell::AppHandle(core);
+  call.responder = shell::Responder([outcome](shell::Reply r) {
+    if (++outcome->count == 1) outcome->promise.set_value(std::move(r));
+  });
+  return call;
+}
+
+// Runs one call through dispatch_command and waits for its answer (host
+// commands answer from a task).
+shell::Reply dispatch(std::string command, nlohmann::json args = nlohmann::json::object()) {
+  auto core = std::make_shared<shell::AppCore>();
+  auto outcome = std::make_shared<Outcome>();
+  auto future = outcome->promise.get_future();
+  auto call = make_call(core, std::move(command), std::move(args), outcome);
+  EXPECT_TRUE(app::dispatch_command(call));
+  EXPECT_EQ(future.wait_for(std::chrono::seconds(20)), std::future_status::ready);
+  return future.get();
+}
+
+}  // namespace
+
+TEST(DispatchCommand, UnknownNamesAreNotHandledAndTheCallIsLeftUntouched) {
+  auto core = std::make_shared<shell::AppCore>();
+  for (const char* name : {"get_device_name ", "Get_device_name", "list_printer", "", "plugin:updater|check"}) {
+    auto outcome = std::make_shared<Outcome>();
+    auto call = make_call(core, name, {{"keep", 1}}, outcome);
+    EXPECT_FALSE(app::dispatch_command(call)) << name;
+    EXPECT_FALSE(call.responder.answered()) << name;
+    EXPECT_EQ(call.payload.args, (nlohmann::json{{"keep", 1}}));
+    EXPECT_EQ(outcome->count, 0);
+  }
+}
+
+TEST(DispatchCommand, ArgumentErrorsNameTheKeyTheCommandAndTheReason) {
+  struct Case {
+    const char* command;
+    nlohmann::json args;
+    const char* error;
+  } cases[] = {
+      {"open_external_url", nlohmann::json::object(),
+       "invalid args `url` for command `open_external_url`: command open_external_url missing required key url"},
+      {"open_external_url", {{"url", 5}},
+       "invalid args `url` for command `open_external_url`: invalid type: integer `5`, expected a string"},
+      {"open_external_url", {{"url", nullptr}},
+       "invalid args `url` for command `open_external_url`: invalid type: null, expected a string"},
+      {"open_external_url", {{"url", true}},
+       "invalid args `url` for command `open_external_url`: invalid type: boolean `true`, expected a string"},
+      {"open_external_url", {{"url", {1, 2}}},
+       "invalid args `url` for command `open_external_url`: invalid type: sequence, expected a string"},
+      {"open_external_url", nlohmann::json::array(),
+       "invalid args `url` for command `open_external_url`: command open_external_url missing required key url"},
+      {"start_private_server", {{"lanAccess", "yes"}},
+       "invalid args `lanAccess` for command `start_private_server`: invalid type: string \"yes\", expected a "
+       "boolean"},
+      {"start_private_server", {{"lanAccess", 1}},
+       "invalid args `lanAccess` for command `start_private_server`: invalid type: integer `1`, expected a boolean"},
+  };
+  for (const Case& c : cases) {
+    shell::Reply reply = dispatch(c.command, c.args);
+    EXPECT_FALSE(reply.ok) << c.command << " " << c.args.dump();
+    EXPECT_EQ(reply.error, c.error);
+  }
+}
+
+TEST(DispatchCommand, ARawBytePayloadIsAnArgumentError) {
+  auto core = std::make_shared<shell::AppCore>();
+  auto outcome = std::make_shared<Outcome>();
+  auto future = outcome->promise.get_future();
+  auto call = make_call(core, "open_external_url", nullptr, outcome);
+  call.payload.raw = std::vector<std::uint8_t>{1, 2, 3};
+  ASSERT_TRUE(app::dispatch_command(call));
+  shell::Reply reply = future.get();
+  EXPECT_EQ(reply.error,
+            "invalid args `url` for command `open_external_url`: command open_external_url expected a value for key "
+            "url but the IPC call used a bytes payload");
+}
+
+TEST(DispatchCommand, OpenExternalUrlRefusesOtherSchemesWithoutStartingAnything) {
+  for (const char* url : {"ftp://x", "mailto:a@b", "", "file:///etc/passwd"}) {
+    shell::Reply reply = dispatch("open_external_url", {{"url", url}});
+    EXPECT_FALSE(reply.ok) << url;
+    EXPECT_EQ(reply.error, "Only http and https URLs are supported.") << url;
+  }
+}
+
+TEST(DispatchCommand, QuickCommandsAnswerBeforeDispatchReturns) {
+  auto core = std::make_shared<shell::AppCore>();
+  auto outcome = std::make_shared<Outcome>();
+  auto call = make_call(core, "get_device_name", nlohmann::json::object(), outcome);
+  ASSERT_TRUE(app::dispatch_command(call));
+  EXPECT_EQ(outcome->count, 1);
+  shell::Reply reply = outcome->promise.get_future().get();
+  ASSERT_TRUE(reply.ok) << reply.error;
+  EXPECT_TRUE(reply.value.is_string());
+  EXPECT_FALSE(reply.value.get<std::string>().empty());
+}
+
+TEST(DispatchCommand, PrintingNeedsTheCallingWebView) {
+  // A call without a native view (no window) cannot print; the page's own
+  // webviewWindow key is never used in its place.
+  shell::Reply reply = dispatch("print_current_webview", {{"webviewWindow", "main"}});
+  EXPECT_FALSE(reply.ok);
+  EXPECT_EQ(reply.error, "The calling web view is not the main content of a window.");
+}
+
+TEST(CommandArgs, DescribesValuesAsTheTypeErrorsNameThem) {
+  struct Case {
+    nlohmann::json value;
+    const char* text;
+  } cases[] = {
+      {nullptr, "null"},         {true, "boolean `true`"}, {5, "integer `5`"},      {-3, "integer `-3`"},
+      {1.5, "floating point `1.5`"}, {"x", "string \"x\""}, {nlohmann::json::array(), "sequence"},
+      {nlohmann::json::object(), "map"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(app::describe_json_value(c.value), c.text);
+}
+
+TEST(CommandArgs, AnOptionalFlagIsFalseWhenAbsentOrNull) {
+  for (const nlohmann::json& args : {nlohmann::json::object(), nlohmann::json{{"lanAccess", nullptr}}}) {
+    shell::Payload payload{args, std::nullopt};
+    auto flag = app::optional_bool("start_private_server", payload, "lanAccess");
+    ASSERT_TRUE(flag);
+    EXPECT_FALSE(flag->has_value());
+  }
+  shell::Payload on{{{"lanAccess", true}, {"ignored", "x"}}, std::nullopt};
+  EXPECT_EQ(*app::optional_bool("start_private_server", on, "lanAccess"), std::optional<bool>(true));
+}

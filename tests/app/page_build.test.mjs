@@ -1,0 +1,83 @@
+// The page build of this build directory: the ten files the asset table
+// embeds, the index page's head in its order, and the three font faces in
+// the order vietnamese, latin-ext, latin.
+
+import assert from 'node:assert/strict';
+import { readdirSync, readFileSync, statSync } from 'node:fs';
+import { join, relative, sep } from 'node:path';
+import { test } from 'node:test';
+
+const dist = process.env.VELLUMO_UI_DIST;
+assert.ok(dist, 'VELLUMO_UI_DIST names the built page');
+
+const walk = (dir) =>
+  readdirSync(dir).flatMap((name) => {
+    const path = join(dir, name);
+    return statSync(path).isDirectory() ? walk(path) : ['/' + relative(dist, path).split(sep).join('/')];
+  });
+const files = walk(dist).sort();
+const read = (key) => readFileSync(join(dist, key.slice(1)));
+
+test('the build holds exactly the ten embedded files', () => {
+  const patterns = [
+    /^\/assets\/index-[A-Za-z0-9_-]{8}\.css$/,
+    /^\/assets\/index-[A-Za-z0-9_-]{8}\.js$/,
+    /^\/assets\/space-grotesk-latin-ext-wght-normal-[A-Za-z0-9_-]{8}\.woff2$/,
+    /^\/assets\/space-grotesk-latin-wght-normal-[A-Za-z0-9_-]{8}\.woff2$/,
+    /^\/assets\/space-grotesk-vietnamese-wght-normal-[A-Za-z0-9_-]{8}\.woff2$/,
+    /^\/brand\/norvex-logo\.png$/,
+    /^\/brand\/tq-logo-app\.png$/,
+    /^\/brand\/tq-logo-b\.png$/,
+    /^\/favicon\.ico$/,
+    /^\/index\.html$/,
+  ];
+  assert.equal(files.length, 10, files.join('\n'));
+  for (const pattern of patterns) assert.equal(files.filter((f) => pattern.test(f)).length, 1, String(pattern));
+  assert.ok(read('/brand/tq-logo-app.png').equals(read('/brand/tq-logo-b.png')));
+});
+
+test('the index page holds its head in order and an empty root', () => {
+  const html = read('/index.html').toString('utf8');
+  const script = files.find((f) => f.endsWith('.js'));
+  const style = files.find((f) => f.endsWith('.css'));
+  assert.match(html, /^<!doctype html>\s*<html lang="en">/i);
+  const head = html.slice(html.indexOf('<head>') + 6, html.indexOf('</head>'));
+  const tags = [...head.matchAll(/<(meta|link|title|script)\b[^>]*>/g)].map((m) => m[0]);
+  assert.deepEqual(tags, [
+    '<meta charset="UTF-8" />',
+    '<link rel="icon" href="/favicon.ico" />',
+    '<meta name="viewport" content="width=device-width, initial-scale=1.0" />',
+    '<title>',
+    `<script type="module" crossorigin src="${script}">`,
+    `<link rel="stylesheet" crossorigin href="${style}">`,
+  ]);
+  assert.match(head, /<title>VELLUMO<\/title>/);
+  const body = html.slice(html.indexOf('<body>') + 6, html.indexOf('</body>')).trim();
+  assert.equal(body, '<div id="root"></div>');
+});
+
+test('the stylesheet declares the three Space Grotesk faces in order with woff2-variations', () => {
+  const css = read(files.find((f) => f.endsWith('.css'))).toString('utf8');
+  const faces = [...css.matchAll(/@font-face\s*{([^}]*)}/g)].map((m) => m[1]);
+  assert.equal(faces.length, 3);
+  ['vietnamese', 'latin-ext', 'latin'].forEach((subset, i) => {
+    assert.match(faces[i], /font-family:\s*"?Space Grotesk Variable"?/);
+    assert.match(faces[i], /font-weight:\s*300 700/);
+    assert.match(faces[i], /font-display:\s*swap/);
+    assert.match(faces[i], new RegExp(`/assets/space-grotesk-${subset}-wght-normal-[A-Za-z0-9_-]{8}\\.woff2\\)\\s*format\\("woff2-variations"\\)`));
+  });
+});
+
+test('the images have the sizes and forms the page expects', () => {
+  const png = (key) => {
+    const b = read(key);
+    return { width: b.readUInt32BE(16), height: b.readUInt32BE(20), depth: b[24], colourType: b[25], trns: b.includes(Buffer.from('tRNS')) };
+  };
+  assert.deepEqual(png('/brand/tq-logo-b.png'), { width: 941, height: 941, depth: 8, colourType: 3, trns: true });
+  assert.deepEqual(png('/brand/norvex-logo.png'), { width: 476, height: 134, depth: 8, colourType: 3, trns: false });
+  const ico = read('/favicon.ico');
+  assert.equal(ico.readUInt16LE(2), 1);
+  assert.equal(ico.readUInt16LE(4), 3);
+  const sizes = [0, 1, 2].map((i) => [ico[6 + 16 * i], ico.readUInt16LE(6 + 16 * i + 6)]);
+  assert.deepEqual(sizes, [[16, 32], [32, 32], [48, 32]]);
+});
