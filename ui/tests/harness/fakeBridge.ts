@@ -84,7 +84,15 @@ const initScript = (fixture: WorkstationFixture) => {
       case 'get_device_name':
         return scripted(fixture.deviceName ?? { error: 'The device name could not be read.' });
       case 'list_printers':
-        return scripted(fixture.printers ?? { platform: 'Windows', printers: [], notes: [] });
+        return scripted(
+          fixture.printers ?? {
+            platform: 'Windows',
+            printers: [{ name: 'Office Laser', isDefault: true, status: 'Ready', paperSize: 'A4' }],
+            notes: [
+              "Printing uses the system print dialog. This panel lists printers visible to Windows and each printer's configured paper size.",
+            ],
+          },
+        );
       case 'open_external_url':
         if (typeof plainArgs.url !== 'string') {
           throw 'invalid args `url` for command `open_external_url`: command open_external_url missing required key url';
