@@ -160,6 +160,15 @@ TEST(OpenPrivateDatabase, a_version_2_file_resumes_with_its_replication_columns_
            "INSERT INTO private_resources VALUES ('payee', 'p1', NULL, '{}', 5, 'dev-9', 'synced', 100, 200, 300);");
   const auto earlier = migration_rows(tmp.path());
   ASSERT_EQ(earlier.size(), 2u);
+  {
+    auto c = testing::open_raw(tmp.path());
+    ASSERT_TRUE(c);
+    auto refused = c->exec(
+        "INSERT INTO private_resources (resource_type, id, payload_json, created_at, updated_at) "
+        "VALUES ('chequebook', 'cb0', '{}', 1, 1)");
+    ASSERT_FALSE(refused) << "version 2 knows 9 types only";
+    EXPECT_THAT(refused.error(), ::testing::HasSubstr("CHECK constraint failed"));
+  }
 
   auto db = open_private_database(tmp.path());
   ASSERT_TRUE(db) << db.error();
