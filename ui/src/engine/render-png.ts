@@ -79,6 +79,31 @@ export function rotateCanvasQuarterTurn(source: HTMLCanvasElement): HTMLCanvasEl
   return canvas;
 }
 
+function blobToDataUrl(blob: Blob): Promise<string> {
+  return new Promise((resolve, reject) => {
+    const reader = new FileReader();
+    reader.onload = () => resolve(reader.result as string);
+    reader.onerror = () => reject(reader.error ?? new Error(CANVAS_CONTEXT_ERROR));
+    reader.readAsDataURL(blob);
+  });
+}
+
+/**
+ * The canvas as a PNG data URL. `toBlob` encodes off the main thread where
+ * the engine can (measured in Chromium: about half the time of `toDataURL`
+ * on a 2362 × 1063 canvas, and the page stays responsive meanwhile).
+ */
+async function canvasToPngDataUrl(canvas: HTMLCanvasElement): Promise<string> {
+  if (typeof canvas.toBlob === 'function') {
+    const blob = await new Promise<Blob | null>((resolve) => canvas.toBlob(resolve, 'image/png'));
+    if (blob && blob.size > 0) return blobToDataUrl(blob);
+  }
+  const url = canvas.toDataURL('image/png');
+  // A canvas the engine could not encode answers "data:,".
+  if (!url.startsWith('data:image/png')) throw new Error(CANVAS_CONTEXT_ERROR);
+  return url;
+}
+
 function drawField(context: CanvasRenderingContext2D, planned: PlannedField): void {
   const { box, textBox, bars } = planned;
   if (bars) {
@@ -139,7 +164,7 @@ export async function renderChequePng(input: RenderChequePngInput): Promise<stri
   const turned = preferences?.orientation === 'portrait' ? rotateCanvasQuarterTurn(canvas) : canvas;
   const flipH = preferences?.flipHorizontal === true;
   const flipV = preferences?.flipVertical === true;
-  if (!flipH && !flipV) return turned.toDataURL('image/png');
+  if (!flipH && !flipV) return canvasToPngDataUrl(turned);
 
   // The flips act on the page-oriented picture, after the turn: what prints.
   const [mirrored, mirror] = createCanvas(turned.width, turned.height, TRANSFORMED_CONTEXT_ERROR);
@@ -148,5 +173,5 @@ export async function renderChequePng(input: RenderChequePngInput): Promise<stri
   mirror.translate(flipH ? mirrored.width : 0, flipV ? mirrored.height : 0);
   mirror.scale(flipH ? -1 : 1, flipV ? -1 : 1);
   mirror.drawImage(turned, 0, 0);
-  return mirrored.toDataURL('image/png');
+  return canvasToPngDataUrl(mirrored);
 }
