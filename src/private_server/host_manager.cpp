@@ -1,0 +1,187 @@
+#include "private_server/host_manager.hpp"
+
+#include <boost/asio/co_spawn.hpp>
+#include <boost/asio/ip/udp.hpp>
+#include <boost/asio/use_awaitable.hpp>
+
+#include "private_server/app_state.hpp"
+#include "private_server/data_directory.hpp"
+#include "private_server/database/private_database.hpp"
+
+namespace vellumo::server {
+namespace {
+
+using boost::asio::ip::tcp;
+using boost::asio::ip::udp;
+
+std::string endpoint_text(const tcp::endpoint& endpoint) {
+  return endpoint.address().to_string() + ":" + std::to_string(endpoint.port());
+}
+
+// Takes the record out of the manager and stops it: the signal, then the wait
+// for the server task (its requests in progress finish first).
+void stop_host(std::optional<RunningPrivateHost>& slot) {
+  std::optional<RunningPrivateHost> host = std::move(slot);
+  slot.reset();
+  if (!host) return;
+  host->shutdown_sender.send();
+  host->server_task.wait();
+}
+
+}  // namespace
+
+void FairMutex::lock() {
+  std::unique_lock guard(mutex_);
+  std::uint64_t ticket = next_ticket_++;
+  turn_.wait(guard, [&] { return serving_ == ticket; });
+}
+
+void FairMutex::unlock() {
+  {
+    std::lock_guard guard(mutex_);
+    ++serving_;
+  }
+  turn_.notify_all();
+}
+
+PrivateServerManager::PrivateServerManager() : PrivateServerManager(app_data_directory) {}
+
+PrivateServerManager::PrivateServerManager(DataDirResolver resolver) : resolver_(std::move(resolver)) {}
+
+PrivateServerManager::~PrivateServerManager() {
+  if (commands_) commands_->join();
+}
+
+Runtime& PrivateServerManager::runtime() {
+  if (!runtime_) runtime_ = std::make_unique<Runtime>();
+  return *runtime_;
+}
+
+boost::asio::thread_pool& command_thread(PrivateServerManager& manager) {
+  std::call_once(manager.command_once_, [&] { manager.commands_ = std::make_unique<boost::asio::thread_pool>(1); });
+  return *manager.commands_;
+}
+
+OrderedJson stopped_status() {
+  OrderedJson status;
+  status["running"] = false;
+  status["lanAccess"] = false;
+  status["bindAddress"] = nullptr;
+  status["localUrl"] = nullptr;
+  status["lanUrl"] = nullptr;
+  status["dataDirectory"] = nullptr;
+  return status;
+}
+
+std::optional<boost::asio::ip::address_v4> probe_lan_address() {
+  boost::asio::io_context io;
+  udp::socket socket(io);
+  boost::system::error_code ec;
+  socket.open(udp::v4(), ec);
+  if (ec) return std::nullopt;
+  socket.bind(udp::endpoint(boost::asio::ip::address_v4::any(), 0), ec);
+  if (ec) return std::nullopt;
+  // Connecting a UDP socket sends nothing: the system only picks the route,
+  // and with it the local address, that traffic to this address would use.
+  socket.connect(udp::endpoint(boost::asio::ip::make_address_v4("192.0.2.1"), 80), ec);
+  if (ec) return std::nullopt;
+  auto local = socket.local_endpoint(ec);
+  if (ec || !local.address().is_v4()) return std::nullopt;
+  auto address = local.address().to_v4();
+  if ((address.to_uint() >> 24) == 127) return std::nullopt;
+  return address;
+}
+
+OrderedJson running_host_status(const RunningPrivateHost& host) {
+  OrderedJson status;
+  status["running"] = true;
+  status["lanAccess"] = host.lan_access;
+  status["bindAddress"] = endpoint_text(host.bind_address);
+  status["localUrl"] = "http://127.0.0.1:" + std::to_string(PRIVATE_HOST_PORT);
+  status["lanUrl"] = nullptr;
+  if (host.lan_access) {
+    if (auto address = probe_lan_address()) {
+      status["lanUrl"] = "http://" + address->to_string() + ":" + std::to_string(PRIVATE_HOST_PORT);
+    }
+  }
+  status["dataDirectory"] = host.data_directory;
+  return status;
+}
+
+Result<OrderedJson> start_private_server(PrivateServerManager& manager, bool lan_access) {
+  std::lock_guard guard(manager.lock_);
+  std::optional<RunningPrivateHost> previous = std::move(manager.host_);
+  manager.host_.reset();
+  if (previous && !previous->server_task.finished() && previous->lan_access == lan_access) {
+    OrderedJson status = running_host_status(*previous);
+    manager.host_ = std::move(previous);
+    return status;
+  }
+  stop_host(previous);
+
+  auto app_dir = manager.resolver_();
+  if (!app_dir) return fail("Unable to resolve app data directory: " + app_dir.error());
+  std::filesystem::path data_dir = *app_dir / "private";
+  auto database = db::open_private_database(data_dir);
+  if (!database) return fail(std::move(database).error());
+
+  tcp::endpoint bind_address(lan_access ? boost::asio::ip::address_v4::any() : boost::asio::ip::address_v4::loopback(),
+                             PRIVATE_HOST_PORT);
+  Runtime& runtime = manager.runtime();
+  tcp::acceptor listener(runtime.io());
+  boost::system::error_code ec;
+  listener.open(bind_address.protocol(), ec);
+  // reuse_address only: a second listener on the port must still fail
+  // ("Address already in use"); SO_REUSEPORT would let two hosts share it.
+  if (!ec) listener.set_option(tcp::acceptor::reuse_address(true), ec);
+  if (!ec) listener.bind(bind_address, ec);
+  if (!ec) listener.listen(boost::asio::socket_base::max_listen_connections, ec);
+  if (ec) return fail("Unable to start Private host on " + endpoint_text(bind_address) + ": " + ec.message());
+
+  AppState state{data_dir / "assets", std::move(*database),
+                 std::make_shared<const std::chrono::steady_clock::time_point>(std::chrono::steady_clock::now())};
+  ServingHost serving = spawn_private_host(runtime, std::move(listener), build_private_router(std::move(state)));
+  manager.host_.emplace(RunningPrivateHost{data_dir.string(), bind_address, std::move(serving.task),
+                                           std::move(serving.shutdown), lan_access});
+  return running_host_status(*manager.host_);
+}
+
+OrderedJson stop_private_server(PrivateServerManager& manager) {
+  std::lock_guard guard(manager.lock_);
+  stop_host(manager.host_);
+  return stopped_status();
+}
+
+OrderedJson private_server_status(PrivateServerManager& manager) {
+  std::lock_guard guard(manager.lock_);
+  if (manager.host_ && manager.host_->server_task.finished()) manager.host_.reset();
+  if (!manager.host_) return stopped_status();
+  return running_host_status(*manager.host_);
+}
+
+boost::asio::awaitable<Result<OrderedJson>> co_start_private_server(PrivateServerManager& manager, bool lan_access) {
+  // Result<T> has no default value, which co_spawn needs for its result slot.
+  auto answer = co_await boost::asio::co_spawn(
+      command_thread(manager),
+      [&manager, lan_access]() -> boost::asio::awaitable<std::optional<Result<OrderedJson>>> {
+        co_return start_private_server(manager, lan_access);
+      },
+      boost::asio::use_awaitable);
+  co_return std::move(*answer);
+}
+
+boost::asio::awaitable<OrderedJson> co_stop_private_server(PrivateServerManager& manager) {
+  co_return co_await boost::asio::co_spawn(
+      command_thread(manager),
+      [&manager]() -> boost::asio::awaitable<OrderedJson> { co_return stop_private_server(manager); },
+      boost::asio::use_awaitable);
+}
+
+boost::asio::awaitable<OrderedJson> co_private_server_status(PrivateServerManager& manager) {
+  co_return co_await boost::asio::co_spawn(
+      command_thread(manager),
+      [&manager]() -> boost::asio::awaitable<OrderedJson> { co_return private_server_status(manager); },
+      boost::asio::use_awaitable);
+}
+
+}  // namespace vellumo::server

@@ -1,0 +1,30 @@
+// The Private host's route table, in registration order.
+//
+// Adding a route is one line here, in the table's order, with the helper for
+// its kind (router.hpp):
+//   table.no_body(http::verb::get, "/api/app/banks", api::list_banks);
+//   table.json(http::verb::post, "/api/app/banks", api::create_bank);
+//   table.json({http::verb::post, http::verb::put}, "/api/app/chequebooks", api::save_chequebook);
+//   table.query(http::verb::get, "/api/app/cheque-templates", api::list_templates);
+//   table.staged(http::verb::post, "/api/app/uploads/image", api::upload_image_route());
+//   table.path_param(http::verb::get, "/assets/", api::read_asset);
+// Bodies live in src/private_server/api/<resource>.cpp and run on the
+// blocking pool; include their header below. A body that throws is answered
+// 500 "Private host task failed: …". Unknown paths answer 404, other methods
+// on a known path 405; CORS, the Host check and the body readers apply to
+// every route alike, so a body never repeats them.
+
+#include "private_server/health.hpp"
+#include "private_server/router.hpp"
+
+namespace vellumo::server {
+
+Router build_private_router(AppState state, const ExtraRoutes& extra) {
+  auto table = std::make_shared<RouteTable>();
+  table->no_body(http::verb::get, "/health", handle_health);
+  table->no_body(http::verb::get, "/api/private/health", handle_health);
+  if (extra) extra(*table);
+  return Router{std::move(table), std::move(state)};
+}
+
+}  // namespace vellumo::server

@@ -1,0 +1,86 @@
+#pragma once
+
+// Internal to the server task (listener.cpp, session.cpp): the state shared
+// by the listener and its connections.
+
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/steady_timer.hpp>
+#include <boost/asio/strand.hpp>
+#include <boost/beast/core/flat_buffer.hpp>
+#include <boost/beast/core/tcp_stream.hpp>
+#include <boost/beast/http/parser.hpp>
+#include <boost/beast/http/string_body.hpp>
+
+#include "private_server/router.hpp"
+#include "private_server/runtime.hpp"
+
+namespace vellumo::server::detail {
+
+using tcp = boost::asio::ip::tcp;
+
+class Session;
+
+struct ServerCore {
+  ServerCore(Runtime& runtime, tcp::acceptor listener, Router served)
+      : io(runtime.io()),
+        blocking(runtime.blocking()),
+        strand(asio::make_strand(runtime.io())),
+        acceptor(std::move(listener)),
+        router(std::move(served)),
+        shutdown_timer(strand, std::chrono::steady_clock::time_point::max()),
+        drained_timer(strand, std::chrono::steady_clock::time_point::max()) {}
+
+  asio::io_context& io;
+  asio::thread_pool& blocking;
+  // Serialises the listener's bookkeeping below.
+  asio::strand<asio::io_context::executor_type> strand;
+  tcp::acceptor acceptor;
+  // Released once the last connection has ended; sessions read it only
+  // while they run.
+  std::optional<Router> router;
+  // Read by sessions between requests; set once, before they are told.
+  std::atomic<bool> stopping{false};
+
+  // Strand only.
+  bool shutdown_requested = false;
+  bool accepting = true;
+  asio::steady_timer shutdown_timer;
+  asio::steady_timer drained_timer;
+  std::map<std::uint64_t, std::weak_ptr<Session>> sessions;
+  std::uint64_t next_session = 0;
+};
+
+class Session : public std::enable_shared_from_this<Session> {
+ public:
+  Session(std::shared_ptr<ServerCore> core, tcp::socket socket);
+  asio::awaitable<void> run();
+  // On the session's executor: closes the connection when it waits for a
+  // request; a request in progress finishes and the connection closes after.
+  void close_if_idle();
+  asio::any_io_executor executor() { return stream_.get_executor(); }
+
+ private:
+  struct Answer;
+  enum class BodyRead { complete, too_large, broken };
+  using Parser = boost::beast::http::request_parser<boost::beast::http::string_body>;
+
+  asio::awaitable<bool> serve_request(Parser& parser, boost::beast::flat_buffer& buffer);
+  asio::awaitable<Answer> route(Parser& parser, boost::beast::flat_buffer& buffer);
+  asio::awaitable<BodyRead> read_body(Parser& parser, boost::beast::flat_buffer& buffer);
+  asio::awaitable<void> drain(boost::beast::flat_buffer& buffer);
+  api::RouteContext context_for(const Parser& parser) const;
+
+  std::shared_ptr<ServerCore> core_;
+  boost::beast::tcp_stream stream_;
+  asio::ip::address peer_;
+  bool idle_ = false;
+};
+
+}  // namespace vellumo::server::detail

@@ -1,0 +1,368 @@
+// One connection: read a request header, route it, read the body its route
+// needs, run the route body on the blocking pool, write the answer; repeat
+// while the connection is kept alive. Tracing, CORS and the Host check wrap
+// every answer here, so routes never repeat them.
+
+#include <array>
+#include <limits>
+#include <chrono>
+#include <string>
+#include <string_view>
+
+#include <boost/asio/redirect_error.hpp>
+#include <boost/beast/http/empty_body.hpp>
+#include <boost/beast/http/error.hpp>
+#include <boost/beast/http/read.hpp>
+#include <boost/beast/http/write.hpp>
+
+#include "private_server/host_log.hpp"
+#include "private_server/request_rules.hpp"
+#include "private_server/server_core.hpp"
+
+namespace vellumo::server::detail {
+namespace {
+
+namespace beast = boost::beast;
+using boost::system::error_code;
+using Response = http::response<http::string_body>;
+using namespace std::chrono_literals;
+
+// One deadline covers the keep-alive wait and the header itself, so neither
+// an idle connection nor a slow-sending peer holds it open longer.
+constexpr auto HEADER_TIMEOUT = 30s;
+// A 10 MiB upload over a slow office link.
+constexpr auto BODY_TIMEOUT = 120s;
+constexpr auto WRITE_TIMEOUT = 30s;
+// After an answer to a request whose body was not read, what the client
+// still sends is read and dropped before closing: closing with unread data
+// makes the peer's stack send a reset, and clients then lose the answer.
+constexpr auto DRAIN_TIMEOUT = 3s;
+constexpr std::size_t DRAIN_LIMIT = MAX_BODY_BYTES + (1u << 20);
+constexpr std::uint32_t HEADER_LIMIT = 16 * 1024;
+
+constexpr std::string_view PLAIN = "text/plain; charset=utf-8";
+constexpr std::string_view JSON = "application/json";
+
+// Beast 1.74 speaks boost::string_view.
+std::string_view sv(boost::beast::string_view v) { return {v.data(), v.size()}; }
+boost::beast::string_view bv(std::string_view v) { return {v.data(), v.size()}; }
+
+std::string dump(const api::Json& value) { return value.dump(-1, ' ', false, api::Json::error_handler_t::replace); }
+
+Response make_response(unsigned status, std::string_view content_type, std::string body) {
+  Response res;
+  res.result(status);
+  if (!content_type.empty()) res.set(http::field::content_type, bv(content_type));
+  res.body() = std::move(body);
+  return res;
+}
+
+Response plain(unsigned status, std::string text) { return make_response(status, PLAIN, std::move(text)); }
+Response empty(unsigned status) { return make_response(status, {}, {}); }
+
+Response to_response(Reply&& reply) {
+  if (auto* json = std::get_if<api::Json>(&reply)) return make_response(200, JSON, dump(*json));
+  if (auto* error = std::get_if<api::ApiError>(&reply)) return make_response(error->status, JSON, dump(error->body));
+  if (auto* refusal = std::get_if<api::Refusal>(&reply)) return plain(refusal->status, std::move(refusal->text));
+  auto& raw = std::get<api::RawReply>(reply);
+  return make_response(raw.status, raw.content_type, std::move(raw.body));
+}
+
+Response task_failed(const std::string& failure) {
+  return make_response(500, JSON, dump(api::Json{{"error", "Private host task failed: " + failure}}));
+}
+
+Response to_response(TaskOutcome<Reply>&& outcome) {
+  if (!outcome.value) return task_failed(outcome.failure);
+  return to_response(std::move(*outcome.value));
+}
+
+std::string_view trim(std::string_view s) {
+  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
+  while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
+  return s;
+}
+
+bool iequals(std::string_view a, std::string_view b) { return beast::iequals(bv(a), bv(b)); }
+
+// Bodies are never decompressed, so a coded body cannot be read as JSON.
+bool has_content_coding(const http::request<http::string_body>& req) {
+  auto range = req.equal_range(http::field::content_encoding);
+  for (auto field = range.first; field != range.second; ++field) {
+    std::string_view value = sv(field->value());
+    while (!value.empty()) {
+      auto comma = value.find(',');
+      std::string_view coding = trim(value.substr(0, comma));
+      if (!coding.empty() && !iequals(coding, "identity")) return true;
+      value = comma == std::string_view::npos ? std::string_view{} : value.substr(comma + 1);
+    }
+  }
+  return false;
+}
+
+std::string method_list(const RouteTable::Entry& entry) {
+  std::string allow;
+  for (const auto& [verb, handler] : entry.methods) {
+    if (!allow.empty()) allow += ',';
+    allow += std::string(http::to_string(verb));
+  }
+  return allow;
+}
+
+const RouteHandler* handler_for(const RouteTable::Entry& entry, http::verb method) {
+  for (const auto& [verb, handler] : entry.methods) {
+    if (verb == method) return &handler;
+  }
+  return nullptr;
+}
+
+bool is_http_parse_error(const error_code& ec) {
+  return ec.category() == http::make_error_code(http::error::bad_target).category();
+}
+
+}  // namespace
+
+struct Session::Answer {
+  Response response;
+  // The request's body (or part of it) is still on the wire: the connection
+  // closes after the answer, once the rest has been drained.
+  bool body_unread = false;
+};
+
+Session::Session(std::shared_ptr<ServerCore> core, tcp::socket socket)
+    : core_(std::move(core)), stream_(std::move(socket)) {
+  error_code ec;
+  auto remote = stream_.socket().remote_endpoint(ec);
+  if (!ec) peer_ = remote.address();
+}
+
+void Session::close_if_idle() {
+  if (idle_) stream_.cancel();
+}
+
+asio::awaitable<void> Session::run() {
+  beast::flat_buffer buffer;
+  for (;;) {
+    Parser parser;
+    parser.header_limit(HEADER_LIMIT);
+    // Checked by hand after the header (see read_body), so that every
+    // request reaches routing with its whole header parsed. Not boost::none:
+    // Beast 1.74 compares the length with the optional, and every length
+    // compares greater than none (measured: each sized body failed).
+    parser.body_limit(std::numeric_limits<std::uint64_t>::max());
+    idle_ = true;
+    if (core_->stopping) break;
+    stream_.expires_after(HEADER_TIMEOUT);
+    error_code ec;
+    co_await http::async_read_header(stream_, buffer, parser, asio::redirect_error(asio::use_awaitable, ec));
+    idle_ = false;
+    if (ec) {
+      if (is_http_parse_error(ec) && ec != http::error::end_of_stream && ec != http::error::partial_message) {
+        Response res = ec == http::error::header_limit ? plain(431, "Request header fields too large.")
+                                                       : plain(400, "Malformed HTTP request: " + ec.message());
+        res.keep_alive(false);
+        res.prepare_payload();
+        stream_.expires_after(WRITE_TIMEOUT);
+        co_await http::async_write(stream_, res, asio::redirect_error(asio::use_awaitable, ec));
+      }
+      break;
+    }
+    if (!co_await serve_request(parser, buffer)) break;
+  }
+  error_code ignored;
+  stream_.socket().shutdown(tcp::socket::shutdown_both, ignored);
+  stream_.close();
+}
+
+asio::awaitable<bool> Session::serve_request(Parser& parser, beast::flat_buffer& buffer) {
+  auto& req = parser.get();
+  // Copies: the route may move the body (and so the request) away.
+  std::string method(req.method_string());
+  std::string target(req.target());
+  auto origin_field = req.find(http::field::origin);
+  std::optional<std::string> origin;
+  if (origin_field != req.end()) origin = std::string(origin_field->value());
+  bool client_keep_alive = req.keep_alive();
+  unsigned version = req.version();
+  auto started = std::chrono::steady_clock::now();
+  host_log().debug("request {} {} HTTP/{}.{}", method, target, version / 10, version % 10);
+
+  Answer answer = co_await route(parser, buffer);
+  Response& res = answer.response;
+  res.version(version);
+  if (origin && is_allowed_origin(*origin)) {
+    res.set(http::field::access_control_allow_origin, *origin);
+    res.set(http::field::vary, "Origin");
+  }
+  bool keep = client_keep_alive && !answer.body_unread && !core_->stopping;
+  res.keep_alive(keep);
+  res.prepare_payload();
+
+  auto micros = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - started);
+  if (res.result_int() >= 500) {
+    host_log().error("response {} for {} {} after {} us", res.result_int(), method, target_path(target),
+                     micros.count());
+  } else {
+    host_log().debug("response {} after {} us", res.result_int(), micros.count());
+  }
+
+  error_code ec;
+  stream_.expires_after(WRITE_TIMEOUT);
+  co_await http::async_write(stream_, res, asio::redirect_error(asio::use_awaitable, ec));
+  if (ec) co_return false;
+  if (answer.body_unread) {
+    co_await drain(buffer);
+    co_return false;
+  }
+  co_return keep;
+}
+
+asio::awaitable<Session::BodyRead> Session::read_body(Parser& parser, beast::flat_buffer& buffer) {
+  if (parser.is_done()) co_return BodyRead::complete;
+  if (auto length = parser.content_length(); length && *length > MAX_BODY_BYTES) co_return BodyRead::too_large;
+  // Counts chunked bodies too, chunk by chunk as they arrive.
+  parser.body_limit(MAX_BODY_BYTES);
+  error_code ec;
+  auto expect = parser.get().find(http::field::expect);
+  if (expect != parser.get().end() && iequals(trim(sv(expect->value())), "100-continue")) {
+    http::response<http::empty_body> go_on{http::status::continue_, parser.get().version()};
+    stream_.expires_after(WRITE_TIMEOUT);
+    co_await http::async_write(stream_, go_on, asio::redirect_error(asio::use_awaitable, ec));
+    if (ec) co_return BodyRead::broken;
+  }
+  stream_.expires_after(BODY_TIMEOUT);
+  co_await http::async_read(stream_, buffer, parser, asio::redirect_error(asio::use_awaitable, ec));
+  if (ec == http::error::body_limit) co_return BodyRead::too_large;
+  if (ec) co_return BodyRead::broken;
+  co_return BodyRead::complete;
+}
+
+asio::awaitable<void> Session::drain(beast::flat_buffer& buffer) {
+  error_code ec;
+  stream_.socket().shutdown(tcp::socket::shutdown_send, ec);
+  std::size_t drained = buffer.size();
+  buffer.consume(buffer.size());
+  std::array<char, 16384> scratch;
+  stream_.expires_after(DRAIN_TIMEOUT);
+  while (!ec && drained < DRAIN_LIMIT) {
+    drained += co_await stream_.async_read_some(asio::buffer(scratch), asio::redirect_error(asio::use_awaitable, ec));
+  }
+}
+
+api::RouteContext Session::context_for(const Parser& parser) const {
+  api::RouteContext context{core_->router->state, {}, peer_};
+  for (const auto& field : parser.get()) context.headers.add(std::string(field.name_string()), std::string(field.value()));
+  return context;
+}
+
+asio::awaitable<Session::Answer> Session::route(Parser& parser, beast::flat_buffer& buffer) {
+  auto& req = parser.get();
+  const bool has_body = !parser.is_done();
+
+  if (req.method() == http::verb::options) {
+    // The CORS layer answers every OPTIONS request itself; no route runs.
+    Response res = empty(200);
+    res.set(http::field::access_control_allow_methods, "GET,POST,PUT,DELETE,OPTIONS");
+    res.set(http::field::access_control_allow_headers, "content-type,x-device-id");
+    co_return Answer{std::move(res), has_body};
+  }
+
+  const std::string target(req.target());
+  std::string_view segment;
+  const RouteTable::Entry* entry = core_->router->table->find(target_path(target), &segment);
+  if (!entry) co_return Answer{empty(404), has_body};
+  const RouteHandler* handler = handler_for(*entry, req.method());
+  if (!handler) {
+    Response res = empty(405);
+    res.set(http::field::allow, method_list(*entry));
+    co_return Answer{std::move(res), has_body};
+  }
+  if (auto host = req.find(http::field::host); host != req.end() && !is_addressed_to_host(sv(host->value()))) {
+    co_return Answer{to_response(Reply(api::ApiError{403, api::Json{{"error", "This request was not addressed to the Private host."}}})),
+                     has_body};
+  }
+  if (has_content_coding(req)) {
+    co_return Answer{plain(415, "Request bodies must not be compressed (Content-Encoding)."), has_body};
+  }
+
+  auto& pool = core_->blocking;
+
+  if (const auto* staged = std::get_if<StagedRoute>(handler)) {
+    api::RouteContext context = context_for(parser);
+    if (staged->precheck) {
+      if (auto refused = staged->precheck(context.headers)) co_return Answer{to_response(std::move(*refused)), has_body};
+    }
+    if (staged->guard) {
+      auto guard = &staged->guard;
+      auto outcome = co_await run_blocking(pool, [guard, &context] { return (*guard)(context); });
+      if (!outcome.value) co_return Answer{task_failed(outcome.failure), has_body};
+      if (*outcome.value) co_return Answer{to_response(std::move(**outcome.value)), has_body};
+    }
+    if (co_await read_body(parser, buffer) != BodyRead::complete) co_return Answer{to_response(staged->unreadable()), true};
+    std::string content_type(sv(req[http::field::content_type]));
+    auto body = &staged->body;
+    auto outcome = co_await run_blocking(pool, [body, &context, &content_type, &req] {
+      return (*body)(context, content_type, std::move(req.body()));
+    });
+    co_return Answer{to_response(std::move(outcome))};
+  }
+
+  if (const auto* json_route = std::get_if<JsonRoute>(handler)) {
+    if (!is_json_content_type(sv(req[http::field::content_type]))) {
+      co_return Answer{plain(415, "Expected request with `Content-Type: application/json`."), has_body};
+    }
+    switch (co_await read_body(parser, buffer)) {
+      case BodyRead::too_large:
+        co_return Answer{plain(413, "Failed to buffer the request body: length limit exceeded."), true};
+      case BodyRead::broken:
+        co_return Answer{plain(400, "Failed to read the request body."), true};
+      case BodyRead::complete:
+        break;
+    }
+    if (json_nesting_exceeds(req.body(), MAX_JSON_DEPTH)) {
+      co_return Answer{plain(400, "Failed to parse the request body as JSON: nesting deeper than 128 levels.")};
+    }
+    api::Json value;
+    try {
+      value = api::Json::parse(req.body());
+    } catch (const api::Json::exception& e) {
+      co_return Answer{plain(400, std::string("Failed to parse the request body as JSON: ") + e.what())};
+    }
+    api::RouteContext context = context_for(parser);
+    auto outcome = co_await run_blocking(pool, [json_route, &context, &value] { return (*json_route)(context, value); });
+    co_return Answer{to_response(std::move(outcome))};
+  }
+
+  // The remaining kinds read no body; one that arrives anyway is read and
+  // dropped so the connection stays usable.
+  switch (co_await read_body(parser, buffer)) {
+    case BodyRead::too_large:
+      co_return Answer{plain(413, "Failed to buffer the request body: length limit exceeded."), true};
+    case BodyRead::broken:
+      co_return Answer{plain(400, "Failed to read the request body."), true};
+    case BodyRead::complete:
+      break;
+  }
+  api::RouteContext context = context_for(parser);
+
+  if (const auto* query_route = std::get_if<QueryRoute>(handler)) {
+    api::QueryParams params = decode_query(target);
+    auto outcome =
+        co_await run_blocking(pool, [query_route, &context, &params] { return (*query_route)(context, params); });
+    co_return Answer{to_response(std::move(outcome))};
+  }
+
+  if (const auto* path_route = std::get_if<PathRoute>(handler)) {
+    auto decoded = decode_path_segment(segment);
+    if (!decoded) co_return Answer{plain(400, "Invalid URL: the path is not valid UTF-8.")};
+    auto outcome =
+        co_await run_blocking(pool, [path_route, &context, &decoded] { return (*path_route)(context, *decoded); });
+    co_return Answer{to_response(std::move(outcome))};
+  }
+
+  const auto& no_body = std::get<NoBodyRoute>(*handler);
+  auto outcome = co_await run_blocking(pool, [&no_body, &context] { return no_body(context); });
+  co_return Answer{to_response(std::move(outcome))};
+}
+
+}  // namespace vellumo::server::detail
