@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cmath>
 #include <filesystem>
+#include <limits>
 #include <fstream>
 #include <optional>
 #include <regex>
@@ -103,10 +105,12 @@ std::size_t dark_pixels(const Raster& r) {
 
 // The page's print styles, reduced to what decides the sheets: one
 // .print-page per sheet, a break after every page but the last.
-std::string deck_html(double width_mm, double height_mm, const std::vector<std::vector<Mark>>& pages) {
+std::string deck_html(double width_mm, double height_mm, const std::vector<std::vector<Mark>>& pages,
+                      bool page_rule = true) {
   std::ostringstream html;
-  html << "<!doctype html><html><head><style>"
-       << "@page{size:" << width_mm << "mm " << height_mm << "mm;margin:0}"
+  html << "<!doctype html><html><head><style>";
+  if (page_rule) html << "@page{size:" << width_mm << "mm " << height_mm << "mm;margin:0}";
+  html
        << "html,body{margin:0;padding:0;background:#fff}"
        << ".print-page{box-sizing:border-box;width:" << width_mm << "mm;min-width:" << width_mm << "mm;height:" << height_mm
        << "mm;min-height:" << height_mm << "mm;margin:0;display:block;position:relative;overflow:hidden;"
@@ -225,6 +229,18 @@ TEST_F(PrintPageTest, threeChequePagesPrintOnExactlyThreeSheetsOfTheirSizeWithTh
   expect_marks(pdf, pages);
 }
 
+TEST_F(PrintPageTest, aPageWithoutAnAtPageRuleGetsTheSameSheets) {
+  const std::vector<std::vector<Mark>> pages = {{{10, 12, 5, 5}, {200, 340, 6, 6}}, {{3, 345, 4, 4}}};
+  ASSERT_NO_FATAL_FAILURE(load(deck_html(216, 356, pages, false)));
+  const auto pdf = dir_ / "plain.pdf";
+  Status s = print(PaperSize{216, 356}, pdf);
+  ASSERT_TRUE(s) << s.error();
+  const auto sheets = pdf_sheets(pdf);
+  ASSERT_EQ(sheets.size(), 2u);
+  EXPECT_NEAR(sheets[1].height_pt, 1009.1, 0.5);
+  expect_marks(pdf, pages);
+}
+
 TEST_F(PrintPageTest, aVoucherPagePrintsOnOneA4SheetWhenNoPaperIsGiven) {
   const std::vector<std::vector<Mark>> pages = {{{15, 20, 6, 6}, {190, 280, 8, 8}}};
   ASSERT_NO_FATAL_FAILURE(load(deck_html(210, 297, pages)));
@@ -236,6 +252,58 @@ TEST_F(PrintPageTest, aVoucherPagePrintsOnOneA4SheetWhenNoPaperIsGiven) {
   EXPECT_NEAR(sheets[0].width_pt, 595.3, 0.5);
   EXPECT_NEAR(sheets[0].height_pt, 841.9, 0.5);
   expect_marks(pdf, pages);
+}
+
+TEST_F(PrintPageTest, aPaperSizeThatIsNotPositiveFiniteMillimetresIsRefusedWithoutPrinting) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const double inf = std::numeric_limits<double>::infinity();
+  for (const PaperSize bad : {PaperSize{0, 356}, PaperSize{216, -1}, PaperSize{nan, 100}, PaperSize{100, inf},
+                              PaperSize{6000, 100}}) {
+    int calls = 0;
+    Status result;
+    print_web_view_to_pdf(view_, bad, PrintToPdf{(dir_ / "never.pdf").string()}, [&](Status s) {
+      result = std::move(s);
+      ++calls;
+    });
+    ASSERT_EQ(calls, 1);
+    ASSERT_FALSE(result);
+    EXPECT_EQ(result.error(), "The paper size must be a positive number of millimetres.");
+  }
+  EXPECT_FALSE(std::filesystem::exists(dir_ / "never.pdf"));
+}
+
+TEST_F(PrintPageTest, aRelativePdfPathIsAnErrorAnsweredOnce) {
+  ASSERT_NO_FATAL_FAILURE(load(deck_html(210, 297, {{{15, 20, 6, 6}}})));
+  int calls = 0;
+  Status result;
+  print_web_view_to_pdf(view_, std::nullopt, PrintToPdf{"relative.pdf"}, [&](Status s) {
+    result = std::move(s);
+    ++calls;
+  });
+  bool settled = false;
+  g_timeout_add(500, +[](gpointer p) { *static_cast<bool*>(p) = true; return G_SOURCE_REMOVE; }, &settled);
+  spin_until(&settled);
+  EXPECT_EQ(calls, 1);
+  ASSERT_FALSE(result);
+  EXPECT_EQ(result.error(), "The PDF path must be absolute.");
+}
+
+// The margins that keep WebKit's page cut on the box and its scale at 0.75
+// pt per CSS pixel: the printable width is a whole number of pixels and the
+// printable height the next whole pixel above the sheet's.
+TEST(WebKitMargins, thePrintableAreaIsWholePixelsWideAndJustTallerThanTheSheet) {
+  for (const PaperSize sheet : {PaperSize{216, 356}, PaperSize{210, 297}, PaperSize{203.2, 88.9}, PaperSize{100, 100}}) {
+    const WebKitMargins m = webkit_margins(sheet);
+    const double width_pt = sheet.width_mm / 25.4 * 72 - m.right_pt;
+    const double height_pt = sheet.height_mm / 25.4 * 72 - m.bottom_pt;
+    const double width_px = width_pt / 0.75, height_px = height_pt / 0.75;
+    const double sheet_px = sheet.height_mm / 25.4 * 96;
+    EXPECT_NEAR(width_px, std::round(sheet.width_mm / 25.4 * 96), 1e-9) << sheet.width_mm;
+    EXPECT_GT(height_px, sheet_px) << sheet.height_mm;
+    EXPECT_LT(height_px, sheet_px + 1.02) << sheet.height_mm;
+    EXPECT_LE(m.bottom_pt, 0.0);
+  }
+  EXPECT_EQ(page_margin_css(PaperSize{216, 356}), "@page{margin:0 0.2835pt -0.3736pt 0 !important}");
 }
 
 struct SignalPrint {
