@@ -22,8 +22,9 @@ bool on_main_thread() { return g_main_context_is_owner(g_main_context_default())
 
 namespace {
 
-// WebKitWebDriver starts the browser binary with "--automation"; only then
-// may the context accept an automation session.
+// Only a process started with "--automation" (the WebDriver session's
+// browser arguments) accepts an automation session; a normal start never
+// lets a remote inspector drive the window.
 bool started_for_automation() {
   std::ifstream in("/proc/self/cmdline", std::ios::binary);
   std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());

@@ -1,0 +1,248 @@
+#!/usr/bin/env python3
+"""Drives the real vellumo executable through WebKitWebDriver.
+
+  webdriver_e2e.py --app <vellumo> [--screenshot-dir <dir>] [--host-commands]
+
+Run under Xvfb (xvfb-run). Every address used is on loopback; every wait is
+bounded. The application's data directories are a fresh temporary directory,
+so the test never touches the user's own local storage.
+"""
+
+import argparse
+import base64
+import json
+import os
+import shutil
+import socket
+import subprocess
+import sys
+import tempfile
+import time
+import unittest
+import urllib.error
+import urllib.request
+
+ARGS = None
+
+
+def free_port():
+    with socket.socket() as s:
+        s.bind(("127.0.0.1", 0))
+        return s.getsockname()[1]
+
+
+class Driver:
+    def __init__(self, base):
+        self.base = base
+        self.session = None
+
+    def call(self, method, path, body=None, timeout=60):
+        url = self.base + path
+        data = None if body is None else json.dumps(body).encode()
+        request = urllib.request.Request(url, data=data, method=method, headers={"Content-Type": "application/json"})
+        try:
+            with urllib.request.urlopen(request, timeout=timeout) as response:
+                return json.loads(response.read() or b"null")["value"]
+        except urllib.error.HTTPError as e:
+            raise AssertionError(f"{method} {path}: {e.code} {e.read().decode(errors='replace')}") from None
+
+    def s(self, method, path, body=None):
+        return self.call(method, f"/session/{self.session}{path}", body)
+
+    def run_async(self, script, *args):
+        return self.s("POST", "/execute/async", {"script": script, "args": list(args)})
+
+    def invoke(self, command, args=None):
+        """The page's invoke: {'ok': value} or {'error': rejection, 'type': typeof rejection}."""
+        script = """
+          const [command, args, done] = arguments;
+          window.__VELLUMO_BRIDGE__.invoke(command, args).then(
+            (value) => done({ ok: value === undefined ? null : value }),
+            (error) => done({ error: typeof error === 'string' ? error : String(error), type: typeof error }));
+        """
+        return self.run_async(script, command, {} if args is None else args)
+
+
+class ShellEndToEnd(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.home = tempfile.mkdtemp(prefix="vellumo-e2e-")
+        env = dict(os.environ)
+        env["XDG_DATA_HOME"] = os.path.join(cls.home, "data")
+        env["XDG_CACHE_HOME"] = os.path.join(cls.home, "cache")
+        env["XDG_CONFIG_HOME"] = os.path.join(cls.home, "config")
+        env["HOME"] = cls.home
+        port = free_port()
+        cls.driver_process = subprocess.Popen(
+            ["/usr/bin/WebKitWebDriver", f"--port={port}", "--host=127.0.0.1"],
+            env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        cls.d = Driver(f"http://127.0.0.1:{port}")
+        deadline = time.monotonic() + 20
+        while True:
+            try:
+                cls.d.call("GET", "/status", timeout=2)
+                break
+            except Exception:
+                if time.monotonic() > deadline:
+                    raise
+                time.sleep(0.2)
+        cls.open_session()
+
+    @classmethod
+    def open_session(cls):
+        # "--automation" is what lets the application accept the session.
+        caps = {"capabilities": {"alwaysMatch": {"webkitgtk:browserOptions": {"binary": ARGS.app, "args": ["--automation"]}}}}
+        created = cls.d.call("POST", "/session", caps)
+        cls.d.session = created["sessionId"]
+        cls.wait_for(lambda: cls.d.s("GET", "/title") == "VELLUMO", "the page title")
+        cls.wait_for(lambda: cls.d.run_async("arguments[0](!!window.__VELLUMO_BRIDGE__)"), "the bridge")
+
+    @classmethod
+    def tearDownClass(cls):
+        try:
+            if cls.d.session:
+                cls.d.call("DELETE", f"/session/{cls.d.session}", timeout=30)
+        finally:
+            cls.driver_process.terminate()
+            try:
+                cls.driver_process.wait(timeout=10)
+            except subprocess.TimeoutExpired:
+                cls.driver_process.kill()
+            shutil.rmtree(cls.home, ignore_errors=True)
+
+    @staticmethod
+    def wait_for(predicate, what, seconds=20):
+        deadline = time.monotonic() + seconds
+        last = None
+        while time.monotonic() < deadline:
+            try:
+                if predicate():
+                    return
+            except AssertionError as e:
+                last = e
+            time.sleep(0.2)
+        raise AssertionError(f"timed out waiting for {what}: {last}")
+
+    def test_01_the_window_is_vellumo_at_1200_by_800(self):
+        self.assertEqual(self.d.s("GET", "/title"), "VELLUMO")
+        self.assertTrue(self.d.s("GET", "/url").startswith("velum://localhost/"))
+        rect = self.d.s("GET", "/window/rect")
+        self.assertEqual((rect["width"], rect["height"]), (1200, 800))
+        if ARGS.screenshot_dir:
+            os.makedirs(ARGS.screenshot_dir, exist_ok=True)
+            png = base64.b64decode(self.d.s("GET", "/screenshot"))
+            with open(os.path.join(ARGS.screenshot_dir, "vellumo-page.png"), "wb") as f:
+                f.write(png)
+            if ARGS.x_screenshot:
+                subprocess.run([ARGS.x_screenshot, os.path.join(ARGS.screenshot_dir, "vellumo-screen.png")],
+                               check=True, timeout=30)
+
+    def test_02_the_window_cannot_be_made_smaller_than_1024_by_720(self):
+        rect = self.d.s("POST", "/window/rect", {"width": 600, "height": 400})
+        self.wait_for(lambda: self.d.s("GET", "/window/rect")["width"] >= 1024, "the minimum width")
+        rect = self.d.s("GET", "/window/rect")
+        self.assertGreaterEqual(rect["width"], 1024)
+        self.assertGreaterEqual(rect["height"], 720)
+        self.d.s("POST", "/window/rect", {"width": 1200, "height": 800})
+
+    def test_03_the_bridge_answers_the_device_name(self):
+        answer = self.d.invoke("get_device_name")
+        self.assertIn("ok", answer, answer)
+        self.assertIsInstance(answer["ok"], str)
+        self.assertEqual(answer["ok"], answer["ok"].strip())
+        self.assertNotEqual(answer["ok"], "")
+        self.assertEqual(answer["ok"], socket.gethostname().strip())
+
+    def test_04_an_unknown_command_rejects_with_the_not_found_string(self):
+        for name in ["no_such_command", "get_device_name ", "Get_device_name"]:
+            answer = self.d.invoke(name)
+            self.assertEqual(answer, {"error": f"Command {name} not found", "type": "string"})
+
+    def test_05_argument_errors_reject_with_the_exact_text(self):
+        self.assertEqual(self.d.invoke("open_external_url", {}), {
+            "error": "invalid args `url` for command `open_external_url`: "
+                     "command open_external_url missing required key url",
+            "type": "string"})
+        self.assertEqual(self.d.invoke("open_external_url", {"url": 5})["error"],
+                         "invalid args `url` for command `open_external_url`: invalid type: integer `5`, "
+                         "expected a string")
+
+    def test_06_built_in_commands_are_admitted_or_refused_by_the_table(self):
+        self.assertEqual(self.d.invoke("plugin:window|set_title", {"value": "x"}),
+                         {"error": "plugin:window|set_title not allowed: no permission grants it.", "type": "string"})
+        self.assertEqual(self.d.invoke("plugin:log|log", {})["error"],
+                         "plugin:log|log not allowed: no permission grants it.")
+        self.assertEqual(self.d.invoke("plugin:window|title")["error"],
+                         "Command plugin:window|title is not supported by this application.")
+
+    def test_07_local_storage_survives_a_reload(self):
+        self.d.run_async("localStorage.setItem('tallyquiverpro.e2e', 'kept'); arguments[0](true)")
+        self.d.s("POST", "/refresh", {})
+        self.wait_for(lambda: self.d.run_async("arguments[0](!!window.__VELLUMO_BRIDGE__)"), "the bridge after reload")
+        self.assertEqual(self.d.run_async("arguments[0](localStorage.getItem('tallyquiverpro.e2e'))"), "kept")
+        data = os.path.join(self.home, "data", "com.vellumo.desktop")
+        self.assertTrue(os.path.isdir(data), "local storage lives in the application's own data directory")
+
+    def test_08_the_page_cannot_navigate_away(self):
+        self.d.run_async("location.href = 'file:///etc/hostname'; arguments[0](true)")
+        time.sleep(1.0)
+        self.assertTrue(self.d.s("GET", "/url").startswith("velum://localhost/"))
+        self.assertEqual(self.d.s("GET", "/title"), "VELLUMO")
+
+    def test_09_unknown_paths_answer_the_index_page_with_content_types(self):
+        answer = self.d.run_async("""
+          const done = arguments[0];
+          Promise.all(['/settings', '/brand/tq-logo-b.png', '/brand/tq-logo-app.png'].map((p) => fetch(p)))
+            .then(async ([page, a, b]) => {
+              const [x, y] = [new Uint8Array(await a.arrayBuffer()), new Uint8Array(await b.arrayBuffer())];
+              done({ page: page.headers.get('content-type'), html: (await page.text()).includes('<div id="root">'),
+                     png: a.headers.get('content-type'), same: x.length > 0 && x.length === y.length && x.every((v, i) => v === y[i]) });
+            }, (e) => done({ error: String(e) }));
+        """)
+        self.assertEqual(answer, {"page": "text/html", "html": True, "png": "image/png", "same": True})
+
+    @unittest.skipUnless(os.environ.get("VELLUMO_E2E_HOST") == "1", "Private host commands not built in")
+    def test_10_the_private_host_starts_reports_and_stops_through_the_bridge(self):
+        stopped = {"running": False, "lanAccess": False, "bindAddress": None, "localUrl": None,
+                   "lanUrl": None, "dataDirectory": None}
+        self.assertEqual(self.d.invoke("private_server_status"), {"ok": stopped})
+        started = self.d.invoke("start_private_server", {})
+        self.assertIn("ok", started, started)
+        status = started["ok"]
+        self.assertEqual(list(status.keys()), ["running", "lanAccess", "bindAddress", "localUrl", "lanUrl",
+                                               "dataDirectory"])
+        self.assertEqual((status["running"], status["lanAccess"]), (True, False))
+        self.assertEqual(status["bindAddress"], "127.0.0.1:3584")
+        self.assertEqual(status["localUrl"], "http://127.0.0.1:3584")
+        self.assertEqual(status["dataDirectory"],
+                         os.path.join(self.home, "data", "com.vellumo.desktop", "private"))
+        self.assertEqual(self.d.invoke("private_server_status"), {"ok": status})
+        self.assertEqual(self.d.invoke("start_private_server", {"lanAccess": "yes"})["error"],
+                         "invalid args `lanAccess` for command `start_private_server`: invalid type: string \"yes\", "
+                         "expected a boolean")
+        self.assertEqual(self.d.invoke("stop_private_server"), {"ok": stopped})
+        self.assertEqual(self.d.invoke("private_server_status"), {"ok": stopped})
+
+
+    def test_99_local_storage_persists_across_runs(self):
+        self.d.run_async("localStorage.setItem('tallyquiverpro.e2e-run', 'first run'); arguments[0](true)")
+        self.d.call("DELETE", f"/session/{self.d.session}", timeout=30)
+        self.d.session = None
+        self.open_session()
+        self.assertEqual(self.d.run_async("arguments[0](localStorage.getItem('tallyquiverpro.e2e-run'))"),
+                         "first run")
+
+
+def main():
+    global ARGS
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--app", required=True)
+    parser.add_argument("--screenshot-dir")
+    parser.add_argument("--x-screenshot", help="a tool that saves the whole X screen as PNG")
+    ARGS, rest = parser.parse_known_args()
+    ARGS.app = os.path.abspath(ARGS.app)
+    unittest.main(argv=[sys.argv[0]] + rest, verbosity=2)
+
+
+if __name__ == "__main__":
+    main()
