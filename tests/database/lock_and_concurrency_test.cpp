@@ -113,5 +113,25 @@ TEST(DatabaseLock, expected_failures_come_back_as_values_and_leave_the_handle_us
   EXPECT_TRUE(save_resource(*db, "payee", "p", std::nullopt, Json{{"name", "ok"}}));
 }
 
+TEST(DatabaseLock, a_transaction_left_open_by_a_locked_section_is_rolled_back_when_it_returns) {
+  TempDir tmp;
+  auto opened = open_private_database(tmp.path());
+  ASSERT_TRUE(opened) << opened.error();
+  DatabaseHandle db = std::move(*opened);
+  auto left_open = db->with_connection([](Connection& c) -> Status {
+    return c.exec(
+        "BEGIN; INSERT INTO private_resources (resource_type, id, payload_json, created_at, updated_at) "
+        "VALUES ('bank', 'half', '{}', 1, 1);");
+  });
+  ASSERT_TRUE(left_open) << left_open.error();
+  auto state = db->with_connection([](Connection& c) -> Result<bool> { return c.autocommit(); });
+  ASSERT_TRUE(state);
+  EXPECT_TRUE(*state);
+  ASSERT_TRUE(save_resource(*db, "bank", "whole", std::nullopt, Json::object()));
+  db.reset();  // closes the connection: what was never committed is gone
+  EXPECT_EQ(query_int(tmp.path(), "SELECT COUNT(*) FROM private_resources WHERE id = 'half'"), 0);
+  EXPECT_EQ(query_int(tmp.path(), "SELECT COUNT(*) FROM private_resources WHERE id = 'whole'"), 1);
+}
+
 }  // namespace
 }  // namespace vellumo::db

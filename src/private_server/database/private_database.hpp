@@ -49,6 +49,8 @@ inline constexpr const char* POISONED_LOCK_TEXT = "The private database lock was
 //   the body. An exception that leaves the body poisons the handle for good.
 // - Do no slow work that needs no connection (parsing of read results,
 //   serialisation of inputs that need no row): do it before or after.
+// - Close every transaction the body opens (see in_transaction in
+//   store_steps.hpp); one left open is rolled back when the body returns.
 // - Never call another store operation from the body: the lock is not
 //   recursive and the thread would deadlock.
 class PrivateDatabase {
@@ -67,7 +69,12 @@ class PrivateDatabase {
     if (poisoned_) return fail(POISONED_LOCK_TEXT);
     // Destroyed before `lock`, so the flag is written while the lock is held.
     PoisonOnUnwind guard(poisoned_);
-    return body(*connection_);
+    auto answer = body(*connection_);
+    // No transaction outlives its hold of the lock: a body that left one
+    // open would make the next operations part of it, and the close would
+    // throw them all away.
+    connection_->rollback_if_open();
+    return answer;
   }
 
   // The save clock, milliseconds since the Unix epoch. Read it inside a
