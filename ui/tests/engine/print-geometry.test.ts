@@ -76,6 +76,8 @@ function expectSizes(sizes: [number, number][], count: number, widthPt: number, 
 }
 
 describe('printed deck geometry', () => {
+  // The fixture screen also holds its own view and an inactive voucher deck
+  // with a page of its own: neither may add a sheet.
   it('prints 12 cheques on A4 as 12 sheets of 595.3 × 841.9 pt', async () => {
     const pdf = await printScene({ template: template({}), cheques: cheques(12), printPreferences: null });
     expectSizes(pdfPageSizes(pdf), 12, 595.3, 841.9);
