@@ -51,7 +51,8 @@ void print_web_view_to_pdf(WebKitWebView* view, std::optional<PaperSize> paper, 
 
 // The page setup's margins that make WebKitGTK print a page box of exactly
 // the sheet's size on one sheet at its true size (see print_page.cpp); in
-// points, the right one within ±0.4, the bottom one in (-0.76, 0].
+// points, the right one within ±0.4, the bottom one in (-0.76, 0]. They
+// assume what the page's decks do: page boxes as wide as the sheet.
 struct WebKitMargins {
   double right_pt = 0;
   double bottom_pt = 0;

@@ -306,6 +306,44 @@ TEST(WebKitMargins, thePrintableAreaIsWholePixelsWideAndJustTallerThanTheSheet) 
   EXPECT_EQ(page_margin_css(PaperSize{216, 356}), "@page{margin:0 0.2835pt -0.3736pt 0 !important}");
 }
 
+// The dialog path: the print dialog opens over the view's window; closing it
+// answers the call once, as a success (the user chose not to print).
+TEST_F(PrintPageTest, cancellingThePrintDialogAnswersOnceWithSuccess) {
+  ASSERT_NO_FATAL_FAILURE(load(deck_html(216, 356, {{{10, 12, 5, 5}}})));
+  struct Watch {
+    GtkWidget* owner;
+    bool saw_dialog = false;
+  } watch{window_};
+  const guint timer = g_timeout_add(
+      100,
+      +[](gpointer data) -> gboolean {
+        auto* w = static_cast<Watch*>(data);
+        GList* toplevels = gtk_window_list_toplevels();
+        for (GList* it = toplevels; it; it = it->next) {
+          if (GTK_IS_DIALOG(it->data) && gtk_widget_get_visible(GTK_WIDGET(it->data))) {
+            w->saw_dialog = gtk_window_get_transient_for(GTK_WINDOW(it->data)) == GTK_WINDOW(w->owner);
+            gtk_dialog_response(GTK_DIALOG(it->data), GTK_RESPONSE_CANCEL);
+          }
+        }
+        g_list_free(toplevels);
+        return G_SOURCE_CONTINUE;
+      },
+      &watch);
+  bool finished = false;
+  int calls = 0;
+  Status result = fail("print never answered");
+  print_web_view(view_, PaperSize{216, 356}, [&](Status s) {
+    result = std::move(s);
+    ++calls;
+    finished = true;
+  });
+  spin_until(&finished);
+  g_source_remove(timer);
+  EXPECT_TRUE(watch.saw_dialog);
+  EXPECT_EQ(calls, 1);
+  EXPECT_TRUE(result) << result.error();
+}
+
 struct SignalPrint {
   std::string pdf;
   bool finished = false;
