@@ -98,6 +98,13 @@ describe('ChequeFieldOverlay', () => {
     expect(container.querySelector('img')!.alt).toBe('Test Bank Cheque');
   });
 
+  it('gives a 10-pixel crossing box 3-pixel bars at its top and bottom', () => {
+    const tpl = template({ fields: [field('crossing', { width: 0.2, height: 0.025 })] });
+    const { container } = render(<ChequeFieldOverlay template={tpl} cheque={cheque()} showChequeImage={false} />);
+    const bars = [...container.querySelectorAll<HTMLElement>('[data-crossing-bar]')];
+    expect(bars.map((bar) => [bar.style.top, bar.style.height])).toEqual([['0px', '3px'], ['7px', '3px']]);
+  });
+
   it('draws no crossing for no_crossing and nothing for a switched-off field', () => {
     const { container } = render(
       <ChequeFieldOverlay template={template()} cheque={cheque({ crossing: 'no_crossing' })} showChequeImage={false} printableFieldVisibility={{ memo: false }} />,
