@@ -3,7 +3,7 @@ import './theme.css';
 import { cleanup, render } from '@testing-library/react';
 import { enGB } from 'react-day-picker/locale';
 import { userEvent } from 'vitest/browser';
-import { afterEach, describe, expect, it } from 'vitest';
+import { afterEach, describe, expect, it, vi } from 'vitest';
 
 import { Calendar } from './calendar';
 import { Card, CardContent } from './card';
@@ -66,11 +66,11 @@ describe('Calendar', () => {
   it('moves the keyboard focus onto the next day', async () => {
     render(<Calendar mode="single" locale={enGB} defaultMonth={january} />);
     await userEvent.click(day('14/01/2026'));
-    expect(document.activeElement).toBe(day('14/01/2026'));
+    await vi.waitFor(() => expect(document.activeElement).toBe(day('14/01/2026')));
     await userEvent.keyboard('{ArrowRight}');
-    expect(document.activeElement).toBe(day('15/01/2026'));
+    await vi.waitFor(() => expect(document.activeElement).toBe(day('15/01/2026')));
     await userEvent.keyboard('{ArrowDown}');
-    expect(document.activeElement).toBe(day('22/01/2026'));
+    await vi.waitFor(() => expect(document.activeElement).toBe(day('22/01/2026')));
   });
 
   it('lists the months by their short names in the drop-down caption', () => {

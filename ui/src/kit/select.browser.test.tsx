@@ -34,6 +34,18 @@ function Crossing({ onChange, hideChevron }: { onChange?: (value: string) => voi
   );
 }
 
+/** The list takes the focus only once it is placed; keys sent earlier are lost. */
+async function openByKeyboard() {
+  screen.getByRole('combobox', { name: 'Crossing' }).focus();
+  await userEvent.keyboard('{Enter}');
+  await vi.waitFor(() => expect(document.activeElement?.getAttribute('role')).toBe('option'));
+}
+
+async function press(key: string, expectedFocus: string) {
+  await userEvent.keyboard(key);
+  await vi.waitFor(() => expect(document.activeElement?.textContent).toBe(expectedFocus));
+}
+
 describe('Select', () => {
   it('chooses an item by keyboard', async () => {
     const onChange = vi.fn();
@@ -41,13 +53,9 @@ describe('Select', () => {
     const trigger = screen.getByRole('combobox', { name: 'Crossing' });
     expect(trigger.textContent).toBe('Choose a crossing');
     expect(trigger.hasAttribute('data-placeholder')).toBe(true);
-    trigger.focus();
-    await userEvent.keyboard('{Enter}');
-    await vi.waitFor(() => expect(screen.getByRole('listbox')).toBeTruthy());
-    await userEvent.keyboard('{ArrowDown}');
-    await vi.waitFor(() =>
-      expect(document.activeElement?.textContent).toBe('A/C Payee'),
-    );
+    await openByKeyboard();
+    expect(document.activeElement?.textContent).toBe('No crossing');
+    await press('{ArrowDown}', 'A/C Payee');
     await userEvent.keyboard('{Enter}');
     await vi.waitFor(() => expect(onChange).toHaveBeenCalledWith('ac-payee'));
     expect(trigger.textContent).toBe('A/C Payee');
@@ -57,11 +65,9 @@ describe('Select', () => {
   it('skips a disabled item while moving through the list', async () => {
     const onChange = vi.fn();
     render(<Crossing onChange={onChange} />);
-    screen.getByRole('combobox', { name: 'Crossing' }).focus();
-    await userEvent.keyboard('{Enter}');
-    await vi.waitFor(() => expect(screen.getByRole('listbox')).toBeTruthy());
-    await userEvent.keyboard('{ArrowDown}{ArrowDown}');
-    await vi.waitFor(() => expect(document.activeElement?.textContent).toBe('Bearer'));
+    await openByKeyboard();
+    await press('{ArrowDown}', 'A/C Payee');
+    await press('{ArrowDown}', 'Bearer');
     await userEvent.keyboard('{Enter}');
     await vi.waitFor(() => expect(onChange).toHaveBeenCalledWith('bearer'));
   });

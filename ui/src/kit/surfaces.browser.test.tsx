@@ -138,6 +138,8 @@ describe('AlertDialog', () => {
     expect(action.getBoundingClientRect().height).toBe(48);
     await userEvent.click(screen.getByRole('button', { name: 'Keep' }));
     await vi.waitFor(() => expect(screen.queryByRole('alertdialog')).toBeNull());
+    // The modal blocks pointer events on the body until it has fully closed.
+    await vi.waitFor(() => expect(document.body.style.pointerEvents).toBe(''));
     expect(onDelete).not.toHaveBeenCalled();
     await userEvent.click(screen.getByRole('button', { name: 'Delete payee' }));
     await userEvent.click(await vi.waitFor(() => screen.getByRole('button', { name: 'Delete' })));
