@@ -129,6 +129,16 @@ TEST(QueryValues, decodersRefuseRepeatedOwnKeysAndUnreadableNumbersWith400Text) 
   auto size = read_u32_param(query, "pageSize");
   ASSERT_TRUE(std::holds_alternative<std::optional<std::uint32_t>>(size));
   EXPECT_EQ(std::get<std::optional<std::uint32_t>>(size), 20u);
+  query.add("bankId", "");
+  query.add("templateId", "t1");
+  query.add("templateId", "t2");
+  auto bank = read_required_text_param(query, "bankId");
+  ASSERT_TRUE(std::holds_alternative<std::string>(bank));
+  EXPECT_EQ(std::get<std::string>(bank), "");
+  EXPECT_TRUE(std::holds_alternative<Refusal>(read_required_text_param(query, "templateId")));
+  EXPECT_TRUE(std::holds_alternative<Refusal>(read_required_text_param(query, "key")));
+  EXPECT_TRUE(std::holds_alternative<Refusal>(read_required_text_param(query, "BankId")));
+
   auto absent = read_u32_param(query, "missing");
   ASSERT_TRUE(std::holds_alternative<std::optional<std::uint32_t>>(absent));
   EXPECT_FALSE(std::get<std::optional<std::uint32_t>>(absent).has_value());

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <regex>
 #include <set>
 
 #include "private_server/api/prepare_record.hpp"
@@ -12,8 +11,32 @@ namespace {
 
 using namespace std::chrono;
 
-const std::regex UUID_V4("^[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}$");
-const std::regex TIMESTAMP(R"(^\d{4}-\d{2}-\d{2}T\d{2}:\d{2}:\d{2}(\.\d{3}|\.\d{6}|\.\d{9})?\+00:00$)");
+// Shape check: in `pattern`, 'd' is a decimal digit, 'h' a lower-case hex
+// digit, 'v' one of 8 9 a b (the UUID variant); anything else is literal.
+bool has_shape(std::string_view text, std::string_view pattern) {
+  if (text.size() != pattern.size()) return false;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    const bool digit = c >= '0' && c <= '9';
+    const bool hex = digit || (c >= 'a' && c <= 'f');
+    switch (pattern[i]) {
+      case 'd': if (!digit) return false; break;
+      case 'h': if (!hex) return false; break;
+      case 'v': if (c != '8' && c != '9' && c != 'a' && c != 'b') return false; break;
+      default: if (c != pattern[i]) return false;
+    }
+  }
+  return true;
+}
+
+bool is_uuid_v4(std::string_view text) { return has_shape(text, "hhhhhhhh-hhhh-4hhh-vhhh-hhhhhhhhhhhh"); }
+
+bool is_timestamp(std::string_view text) {
+  for (std::string_view fraction : {"", ".ddd", ".dddddd", ".ddddddddd"}) {
+    if (has_shape(text, "dddd-dd-ddTdd:dd:dd" + std::string(fraction) + "+00:00")) return true;
+  }
+  return false;
+}
 
 NanoTime at(sys_days day, nanoseconds since_midnight) { return NanoTime(day) + since_midnight; }
 
@@ -47,7 +70,7 @@ TEST(Timestamps, calendarEdgesAreWrittenInUtc) {
 
 TEST(Timestamps, nowHasTheFormAndTextOrderFollowsTime) {
   const std::string first = now_timestamp();
-  EXPECT_TRUE(std::regex_match(first, TIMESTAMP)) << first;
+  EXPECT_TRUE(is_timestamp(first)) << first;
   // A later instant never sorts before an earlier one, whatever the fraction lengths.
   EXPECT_LT(format_timestamp(at(sys_days{year{2026} / 3 / 5}, 7s)),
             format_timestamp(at(sys_days{year{2026} / 3 / 5}, 7s + 1ns)));
@@ -61,7 +84,7 @@ TEST(Uuid, idsAreVersion4InLowerCaseAndDoNotRepeat) {
   for (int i = 0; i < 1000; ++i) {
     const std::string id = new_uuid_v4();
     ASSERT_EQ(id.size(), 36u);
-    ASSERT_TRUE(std::regex_match(id, UUID_V4)) << id;
+    ASSERT_TRUE(is_uuid_v4(id)) << id;
     seen.insert(id);
   }
   EXPECT_EQ(seen.size(), 1000u);
@@ -100,7 +123,7 @@ TEST(PrepareRecord, aNonBlankTextIdIsKeptAndAnyOtherGetsAFreshUuid) {
     if (c.kept) {
       EXPECT_EQ(id, Json::parse(c.body).at("id").get<std::string>()) << c.body;
     } else {
-      EXPECT_TRUE(std::regex_match(id, UUID_V4)) << c.body << " -> " << id;
+      EXPECT_TRUE(is_uuid_v4(id)) << c.body << " -> " << id;
     }
   }
 }
@@ -109,7 +132,7 @@ TEST(PrepareRecord, timestampsSourceAndOtherKeysFollowTheirRules) {
   auto fresh = prepare(R"({"name":" Acme ","source":"catalog","updatedAt":"old"})", "id", "user");
   ASSERT_TRUE(std::holds_alternative<Json>(fresh));
   const Json& record = std::get<Json>(fresh);
-  EXPECT_TRUE(std::regex_match(record.at("createdAt").get<std::string>(), TIMESTAMP));
+  EXPECT_TRUE(is_timestamp(record.at("createdAt").get<std::string>()));
   EXPECT_EQ(record.at("createdAt"), record.at("updatedAt"));  // one instant for both
   EXPECT_EQ(record.at("source"), "user");
   EXPECT_EQ(record.at("name"), " Acme ");
@@ -120,7 +143,7 @@ TEST(PrepareRecord, timestampsSourceAndOtherKeysFollowTheirRules) {
   const Json& override_record = std::get<Json>(kept);
   EXPECT_EQ(override_record.at("templateId"), "t1");
   EXPECT_TRUE(override_record.at("createdAt").is_null());
-  EXPECT_TRUE(std::regex_match(override_record.at("updatedAt").get<std::string>(), TIMESTAMP));
+  EXPECT_TRUE(is_timestamp(override_record.at("updatedAt").get<std::string>()));
   EXPECT_EQ(override_record.at("source"), "catalog");  // no source given: left as sent
   EXPECT_EQ(override_record.at("extra"), Json::parse(R"([1,{"b":2}])"));
   EXPECT_FALSE(override_record.contains("id"));

@@ -25,6 +25,17 @@ std::optional<Refusal> refuse_repeated_keys(const QueryParams& query, std::initi
   return std::nullopt;
 }
 
+std::variant<std::string, Refusal> read_required_text_param(const QueryParams& query, std::string_view key) {
+  switch (query.count(key)) {
+    case 0:
+      return query_refusal(std::string(key) + " is missing.");
+    case 1:
+      return std::string(*query.first(key));
+    default:
+      return query_refusal(std::string(key) + " is given more than once.");
+  }
+}
+
 std::variant<std::optional<std::uint32_t>, Refusal> read_u32_param(const QueryParams& query, std::string_view key) {
   auto text = query.first(key);
   if (!text) return std::optional<std::uint32_t>{};

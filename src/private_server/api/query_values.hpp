@@ -27,6 +27,11 @@ Refusal query_refusal(std::string_view reason);
 // repeated key that the route does not know is ignored like any unknown key.
 std::optional<Refusal> refuse_repeated_keys(const QueryParams& query, std::initializer_list<std::string_view> keys);
 
+// A required text parameter (BankIdQuery's bankId, TemplateIdQuery's
+// templateId, AssetKeyQuery's key): a refusal when it is absent or given more
+// than once; an empty value is the empty text.
+std::variant<std::string, Refusal> read_required_text_param(const QueryParams& query, std::string_view key);
+
 // An optional unsigned 32-bit parameter: none when absent, a refusal when
 // present but not a number of that form.
 std::variant<std::optional<std::uint32_t>, Refusal> read_u32_param(const QueryParams& query, std::string_view key);

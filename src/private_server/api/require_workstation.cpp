@@ -78,6 +78,7 @@ GuardResult require_workstation(db::PrivateDatabase& database, const Headers& he
 }
 
 GuardResult require_workstation(const RouteContext& context) {
+  if (!context.state.database) return error_response(500, "The private database is not open.");
   return require_workstation(*context.state.database, context.headers, is_loopback_peer(context.peer));
 }
 
