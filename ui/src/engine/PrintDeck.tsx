@@ -163,7 +163,8 @@ export function PrintDeck({ template, cheques, printTarget, printableFieldVisibi
     >
       {printing.map((cheque, index) => (
         <PrintPage
-          key={cheque.id}
+          // Old jobs may repeat an id; the index keeps every page its own.
+          key={`${index}:${cheque.id}`}
           template={template}
           cheque={cheque}
           renderedPageImageUrl={counts ? record.renderedPageImageUrls[index] : null}
