@@ -63,6 +63,11 @@ describe('Calendar', () => {
     expect(document.querySelector('[data-day="31/12/2025"]')).toBeNull();
   });
 
+  it('writes the day in the US short form when no locale is given', () => {
+    render(<Calendar mode="single" defaultMonth={january} />);
+    expect(document.querySelector('[data-day="1/14/2026"]')).not.toBeNull();
+  });
+
   it('moves the keyboard focus onto the next day', async () => {
     render(<Calendar mode="single" locale={enGB} defaultMonth={january} />);
     await userEvent.click(day('14/01/2026'));

@@ -1,13 +1,14 @@
+import type { Month } from 'date-fns';
 import { ChevronDownIcon, ChevronLeftIcon, ChevronRightIcon } from 'lucide-react';
 import { createContext, useContext, useEffect, useRef, type ComponentProps } from 'react';
-import type { Month } from 'date-fns';
 import { DayPicker, getDefaultClassNames, type Chevron, type DayButton } from 'react-day-picker';
 
 import { Button, buttonVariants } from './button';
 import { cn } from './merge-class-names';
 
-// The day buttons write their date in the calendar's locale (`data-day`).
-const LocaleCodeContext = createContext<string | undefined>(undefined);
+// The day buttons write their date in the calendar's locale (`data-day`);
+// without one the calendar itself speaks US English, so the marks do too.
+const LocaleCodeContext = createContext<string>('en-US');
 
 export type CalendarProps = ComponentProps<typeof DayPicker> & {
   /** The Button variant of the previous- and next-month buttons. */
@@ -27,96 +28,96 @@ export function Calendar({
 }: CalendarProps) {
   const defaults = getDefaultClassNames();
   return (
-    <LocaleCodeContext.Provider value={locale?.code}>
-    <DayPicker
-      showOutsideDays={showOutsideDays}
-      captionLayout={captionLayout}
-      locale={locale}
-      className={cn(
-        'group/calendar bg-background p-3 [--cell-radius:var(--radius-md)] [--cell-size:calc(var(--spacing)*7)] [[data-slot=card-content]_&]:bg-transparent [[data-slot=popover-content]_&]:bg-transparent',
-        String.raw`rtl:**:[.rdp-button\_next>svg]:rotate-180`,
-        String.raw`rtl:**:[.rdp-button\_previous>svg]:rotate-180`,
-        className,
-      )}
-      formatters={{
-        formatMonthDropdown: (month, dateLocale) =>
-          dateLocale.localize?.month(month as Month, { width: 'abbreviated' }) ?? String(month + 1),
-        ...formatters,
-      }}
-      classNames={{
-        root: cn('w-fit', defaults.root),
-        months: cn('relative flex flex-col gap-4 md:flex-row', defaults.months),
-        month: cn('flex w-full flex-col gap-4', defaults.month),
-        nav: cn('absolute inset-x-0 top-0 flex w-full items-center justify-between gap-1', defaults.nav),
-        button_previous: cn(
-          buttonVariants({ variant: buttonVariant }),
-          'size-(--cell-size) p-0 select-none aria-disabled:opacity-50',
-          defaults.button_previous,
-        ),
-        button_next: cn(
-          buttonVariants({ variant: buttonVariant }),
-          'size-(--cell-size) p-0 select-none aria-disabled:opacity-50',
-          defaults.button_next,
-        ),
-        month_caption: cn(
-          'flex h-(--cell-size) w-full items-center justify-center px-(--cell-size)',
-          defaults.month_caption,
-        ),
-        dropdowns: cn(
-          'flex h-(--cell-size) w-full items-center justify-center gap-1.5 text-sm font-medium',
-          defaults.dropdowns,
-        ),
-        dropdown_root: cn('relative rounded-(--cell-radius)', defaults.dropdown_root),
-        dropdown: cn('absolute inset-0 bg-popover opacity-0', defaults.dropdown),
-        caption_label: cn(
-          'font-medium select-none',
-          captionLayout === 'label'
-            ? 'text-sm'
-            : 'flex items-center gap-1 rounded-(--cell-radius) text-sm [&>svg]:size-3.5 [&>svg]:text-muted-foreground',
-          defaults.caption_label,
-        ),
-        month_grid: 'w-full border-collapse',
-        weekdays: cn('flex', defaults.weekdays),
-        weekday: cn(
-          'flex-1 rounded-(--cell-radius) text-[0.8rem] font-normal text-muted-foreground select-none',
-          defaults.weekday,
-        ),
-        week: cn('mt-2 flex w-full', defaults.week),
-        week_number_header: cn('w-(--cell-size) select-none', defaults.week_number_header),
-        week_number: cn('text-[0.8rem] text-muted-foreground select-none', defaults.week_number),
-        day: cn(
-          'group/day relative aspect-square h-full w-full rounded-(--cell-radius) p-0 text-center select-none [&:last-child[data-selected=true]_button]:rounded-r-(--cell-radius)',
-          props.showWeekNumber
-            ? '[&:nth-child(2)[data-selected=true]_button]:rounded-l-(--cell-radius)'
-            : '[&:first-child[data-selected=true]_button]:rounded-l-(--cell-radius)',
-          defaults.day,
-        ),
-        range_start: cn(
-          'relative isolate z-0 rounded-l-(--cell-radius) bg-muted after:absolute after:inset-y-0 after:right-0 after:w-4 after:bg-muted',
-          defaults.range_start,
-        ),
-        range_middle: cn('rounded-none', defaults.range_middle),
-        range_end: cn(
-          'relative isolate z-0 rounded-r-(--cell-radius) bg-muted after:absolute after:inset-y-0 after:left-0 after:w-4 after:bg-muted',
-          defaults.range_end,
-        ),
-        today: cn(
-          'rounded-(--cell-radius) bg-muted text-foreground data-[selected=true]:rounded-none',
-          defaults.today,
-        ),
-        outside: cn('text-muted-foreground aria-selected:text-muted-foreground', defaults.outside),
-        disabled: cn('text-muted-foreground opacity-50', defaults.disabled),
-        hidden: cn('invisible', defaults.hidden),
-        ...classNames,
-      }}
-      components={{
-        Root: CalendarRoot,
-        Chevron: CalendarChevron,
-        DayButton: CalendarDayButton,
-        ...components,
-      }}
-      {...props}
-    />
+    <LocaleCodeContext.Provider value={locale?.code ?? 'en-US'}>
+      <DayPicker
+        showOutsideDays={showOutsideDays}
+        captionLayout={captionLayout}
+        locale={locale}
+        className={cn(
+          'group/calendar bg-background p-3 [--cell-radius:var(--radius-md)] [--cell-size:calc(var(--spacing)*7)] [[data-slot=card-content]_&]:bg-transparent [[data-slot=popover-content]_&]:bg-transparent',
+          String.raw`rtl:**:[.rdp-button\_next>svg]:rotate-180`,
+          String.raw`rtl:**:[.rdp-button\_previous>svg]:rotate-180`,
+          className,
+        )}
+        formatters={{
+          formatMonthDropdown: (month, dateLocale) =>
+            dateLocale.localize?.month(month as Month, { width: 'abbreviated' }) ?? String(month + 1),
+          ...formatters,
+        }}
+        classNames={{
+          root: cn('w-fit', defaults.root),
+          months: cn('relative flex flex-col gap-4 md:flex-row', defaults.months),
+          month: cn('flex w-full flex-col gap-4', defaults.month),
+          nav: cn('absolute inset-x-0 top-0 flex w-full items-center justify-between gap-1', defaults.nav),
+          button_previous: cn(
+            buttonVariants({ variant: buttonVariant }),
+            'size-(--cell-size) p-0 select-none aria-disabled:opacity-50',
+            defaults.button_previous,
+          ),
+          button_next: cn(
+            buttonVariants({ variant: buttonVariant }),
+            'size-(--cell-size) p-0 select-none aria-disabled:opacity-50',
+            defaults.button_next,
+          ),
+          month_caption: cn(
+            'flex h-(--cell-size) w-full items-center justify-center px-(--cell-size)',
+            defaults.month_caption,
+          ),
+          dropdowns: cn(
+            'flex h-(--cell-size) w-full items-center justify-center gap-1.5 text-sm font-medium',
+            defaults.dropdowns,
+          ),
+          dropdown_root: cn('relative rounded-(--cell-radius)', defaults.dropdown_root),
+          dropdown: cn('absolute inset-0 bg-popover opacity-0', defaults.dropdown),
+          caption_label: cn(
+            'font-medium select-none',
+            captionLayout === 'label'
+              ? 'text-sm'
+              : 'flex items-center gap-1 rounded-(--cell-radius) text-sm [&>svg]:size-3.5 [&>svg]:text-muted-foreground',
+            defaults.caption_label,
+          ),
+          month_grid: 'w-full border-collapse',
+          weekdays: cn('flex', defaults.weekdays),
+          weekday: cn(
+            'flex-1 rounded-(--cell-radius) text-[0.8rem] font-normal text-muted-foreground select-none',
+            defaults.weekday,
+          ),
+          week: cn('mt-2 flex w-full', defaults.week),
+          week_number_header: cn('w-(--cell-size) select-none', defaults.week_number_header),
+          week_number: cn('text-[0.8rem] text-muted-foreground select-none', defaults.week_number),
+          day: cn(
+            'group/day relative aspect-square h-full w-full rounded-(--cell-radius) p-0 text-center select-none [&:last-child[data-selected=true]_button]:rounded-r-(--cell-radius)',
+            props.showWeekNumber
+              ? '[&:nth-child(2)[data-selected=true]_button]:rounded-l-(--cell-radius)'
+              : '[&:first-child[data-selected=true]_button]:rounded-l-(--cell-radius)',
+            defaults.day,
+          ),
+          range_start: cn(
+            'relative isolate z-0 rounded-l-(--cell-radius) bg-muted after:absolute after:inset-y-0 after:right-0 after:w-4 after:bg-muted',
+            defaults.range_start,
+          ),
+          range_middle: cn('rounded-none', defaults.range_middle),
+          range_end: cn(
+            'relative isolate z-0 rounded-r-(--cell-radius) bg-muted after:absolute after:inset-y-0 after:left-0 after:w-4 after:bg-muted',
+            defaults.range_end,
+          ),
+          today: cn(
+            'rounded-(--cell-radius) bg-muted text-foreground data-[selected=true]:rounded-none',
+            defaults.today,
+          ),
+          outside: cn('text-muted-foreground aria-selected:text-muted-foreground', defaults.outside),
+          disabled: cn('text-muted-foreground opacity-50', defaults.disabled),
+          hidden: cn('invisible', defaults.hidden),
+          ...classNames,
+        }}
+        components={{
+          Root: CalendarRoot,
+          Chevron: CalendarChevron,
+          DayButton: CalendarDayButton,
+          ...components,
+        }}
+        {...props}
+      />
     </LocaleCodeContext.Provider>
   );
 }
