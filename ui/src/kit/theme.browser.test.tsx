@@ -42,6 +42,28 @@ describe('theme', () => {
     expect(values[0]).toBeGreaterThan(0.9);
   });
 
+  it('falls back to the base colour for every shade where colours cannot be mixed', () => {
+    const rules = [...document.styleSheets].flatMap((sheet) => [...sheet.cssRules]);
+    const shades = ['50', '100', '200', '300', '400', '500', '600', '700', '800', '900', '950'];
+    const plainRoot = rules.find(
+      (rule): rule is CSSStyleRule =>
+        rule instanceof CSSStyleRule &&
+        rule.selectorText === ':root' &&
+        rule.style.getPropertyValue('--app-accent-50') !== '',
+    );
+    expect(plainRoot).toBeDefined();
+    for (const shade of shades) {
+      expect(plainRoot!.style.getPropertyValue(`--app-accent-${shade}`).trim(), shade).toBe('var(--app-theme-base)');
+    }
+    const mixing = rules.find(
+      (rule): rule is CSSSupportsRule => rule instanceof CSSSupportsRule && rule.conditionText.includes('color-mix'),
+    );
+    const mixedRoot = [...(mixing?.cssRules ?? [])].find(
+      (rule): rule is CSSStyleRule => rule instanceof CSSStyleRule && rule.selectorText === ':root',
+    );
+    expect(mixedRoot?.style.getPropertyValue('--app-accent-50')).toMatch(/^\s*color-mix\(in oklab/);
+  });
+
   it('switches text selection off for the page and on again for fields', () => {
     render(
       <div>
