@@ -1,0 +1,141 @@
+// start_private_server, stop_private_server and private_server_status on the
+// fixed port 3584 (these tests run serially). Tests never connect to the
+// reported lanUrl: it is a LAN address.
+
+#include <atomic>
+#include <string>
+
+#include <boost/asio/co_spawn.hpp>
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/use_future.hpp>
+#include <gtest/gtest.h>
+
+#include "http_client.hpp"
+#include "private_server/database/private_database.hpp"
+#include "private_server/database/resource_store.hpp"
+#include "private_server/host_manager.hpp"
+#include "temp_dir.hpp"
+
+namespace vellumo::server {
+namespace {
+
+using test::HttpRequest;
+
+constexpr const char* STOPPED =
+    R"({"running":false,"lanAccess":false,"bindAddress":null,"localUrl":null,"lanUrl":null,"dataDirectory":null})";
+
+class Lifecycle : public ::testing::Test {
+ protected:
+  test::TempDir dir;
+  std::atomic<bool> resolver_fails{false};
+  PrivateServerManager manager{[this]() -> Result<std::filesystem::path> {
+    if (resolver_fails) return fail("no home for this user");
+    return dir.path() / "com.vellumo.desktop";
+  }};
+  std::string data_dir() const { return (dir.path() / "com.vellumo.desktop" / "private").string(); }
+  std::string loopback_status() const {
+    return R"({"running":true,"lanAccess":false,"bindAddress":"127.0.0.1:3584","localUrl":"http://127.0.0.1:3584","lanUrl":null,"dataDirectory":)" +
+           nlohmann::json(data_dir()).dump() + "}";
+  }
+  void TearDown() override { stop_private_server(manager); }
+};
+
+TEST_F(Lifecycle, StatusBeforeAnyStartAndStopWithNothingRunningAnswerTheStoppedForm) {
+  EXPECT_EQ(private_server_status(manager).dump(), STOPPED);
+  EXPECT_EQ(stop_private_server(manager).dump(), STOPPED);
+}
+
+TEST_F(Lifecycle, ASecondStartWithTheSameFlagKeepsTheRunningHost) {
+  auto first = start_private_server(manager, false);
+  ASSERT_TRUE(first) << first.error();
+  EXPECT_EQ(first->dump(), loopback_status());
+  auto kept_open = test::HttpConnection(PRIVATE_HOST_PORT);
+  EXPECT_EQ(kept_open.send(HttpRequest::get("/health")).status, 200);
+
+  auto second = start_private_server(manager, false);
+  ASSERT_TRUE(second) << second.error();
+  EXPECT_EQ(second->dump(), first->dump());
+  // Nothing restarted: the connection opened before the second start still serves.
+  EXPECT_EQ(kept_open.send(HttpRequest::get("/health")).status, 200);
+  EXPECT_EQ(private_server_status(manager).dump(), loopback_status());
+  EXPECT_TRUE(std::filesystem::is_directory(std::filesystem::path(data_dir()) / "assets"));
+}
+
+TEST_F(Lifecycle, AStartWithLanAccessReplacesTheLoopbackHost) {
+  ASSERT_TRUE(start_private_server(manager, false));
+  auto lan = start_private_server(manager, true);
+  ASSERT_TRUE(lan) << lan.error();
+  EXPECT_EQ((*lan)["running"], true);
+  EXPECT_EQ((*lan)["lanAccess"], true);
+  EXPECT_EQ((*lan)["bindAddress"], "0.0.0.0:3584");
+  EXPECT_EQ((*lan)["localUrl"], "http://127.0.0.1:3584");
+  const auto& lan_url = (*lan)["lanUrl"];
+  if (!lan_url.is_null()) {
+    std::string url = lan_url.get<std::string>();
+    EXPECT_EQ(url.rfind("http://", 0), 0u) << url;
+    EXPECT_EQ(url.substr(url.size() - 5), ":3584") << url;
+    EXPECT_EQ(url.find("http://127."), std::string::npos) << url;
+  }
+  std::vector<std::string> keys;
+  for (const auto& item : lan->items()) keys.push_back(item.key());
+  EXPECT_EQ(keys, (std::vector<std::string>{"running", "lanAccess", "bindAddress", "localUrl", "lanUrl", "dataDirectory"}));
+  // The local URL reaches it.
+  EXPECT_EQ(test::http_request(PRIVATE_HOST_PORT, HttpRequest::get("/api/private/health")).status, 200);
+
+  auto back = start_private_server(manager, false);
+  ASSERT_TRUE(back) << back.error();
+  EXPECT_EQ(back->dump(), loopback_status());
+}
+
+TEST_F(Lifecycle, APortHeldByAnotherListenerFailsTheStartAndLeavesTheManagerEmpty) {
+  boost::asio::io_context io;
+  boost::asio::ip::tcp::acceptor holder(io, {boost::asio::ip::make_address("127.0.0.1"), PRIVATE_HOST_PORT});
+  auto started = start_private_server(manager, false);
+  ASSERT_FALSE(started);
+  EXPECT_EQ(started.error(), "Unable to start Private host on 127.0.0.1:3584: Address already in use");
+  EXPECT_EQ(private_server_status(manager).dump(), STOPPED);
+  // The database was opened and migrated before the bind.
+  auto database = db::open_private_database(data_dir());
+  ASSERT_TRUE(database) << database.error();
+  auto version = db::check_database_health(**database);
+  ASSERT_TRUE(version) << version.error();
+  EXPECT_EQ(*version, 3);
+}
+
+TEST_F(Lifecycle, AFailedStartAfterARunningHostLeavesNoHost) {
+  ASSERT_TRUE(start_private_server(manager, true));
+  resolver_fails = true;
+  auto restarted = start_private_server(manager, false);
+  ASSERT_FALSE(restarted);
+  EXPECT_EQ(restarted.error(), "Unable to resolve app data directory: no home for this user");
+  EXPECT_EQ(private_server_status(manager).dump(), STOPPED);
+  boost::asio::io_context io;
+  boost::asio::ip::tcp::socket probe(io);
+  boost::system::error_code ec;
+  probe.connect({boost::asio::ip::make_address("127.0.0.1"), PRIVATE_HOST_PORT}, ec);
+  EXPECT_TRUE(ec);  // the old host was stopped and stays stopped
+}
+
+TEST_F(Lifecycle, TheCoroutineFormsAnswerLikeTheBlockingOnes) {
+  boost::asio::io_context io;
+  // Result<T> has no default value, which co_spawn's own result slot needs:
+  // co_await the start inside a coroutine of the caller's.
+  auto started = boost::asio::co_spawn(
+      io,
+      [this]() -> boost::asio::awaitable<std::string> {
+        auto answer = co_await co_start_private_server(manager, false);
+        co_return answer ? answer->dump() : "error: " + answer.error();
+      },
+      boost::asio::use_future);
+  auto status = boost::asio::co_spawn(io, co_private_server_status(manager), boost::asio::use_future);
+  auto stopped = boost::asio::co_spawn(io, co_stop_private_server(manager), boost::asio::use_future);
+  io.run();
+  EXPECT_EQ(started.get(), loopback_status());
+  // Commands run in arrival order: the status sees the started host.
+  EXPECT_EQ(status.get().dump(), loopback_status());
+  EXPECT_EQ(stopped.get().dump(), STOPPED);
+}
+
+}  // namespace
+}  // namespace vellumo::server
