@@ -102,6 +102,19 @@ describe('printed deck geometry', () => {
 describe('the printed HTML fallback', () => {
   const pdftoppm = '/usr/bin/pdftoppm';
 
+  async function rasterise(pdf: Buffer) {
+    const work = await mkdtemp(join(tmpdir(), 'vellumo-pdf-'));
+    try {
+      await writeFile(join(work, 'deck.pdf'), pdf);
+      // 254 dpi: ten pixels per millimetre.
+      execFileSync(pdftoppm, ['-r', '254', '-gray', '-f', '1', '-l', '1', join(work, 'deck.pdf'), join(work, 'page')]);
+      const gray = readPgm(await readFile(join(work, 'page-1.pgm')));
+      return (xMm: number, yMm: number) => gray.pixel(Math.round(xMm * 10), Math.round(yMm * 10));
+    } finally {
+      await rm(work, { recursive: true, force: true });
+    }
+  }
+
   it.skipIf(!existsSync(pdftoppm))('keeps its crossing bars when backgrounds are off', async () => {
     // The cheque at 0, 0 (landscape, top-left): the crossing box spans image
     // pixels 128–768 × 72–144, the cheque 200 mm over 1600 pixels, so its
@@ -116,24 +129,36 @@ describe('the printed HTML fallback', () => {
       false,
     );
     expectSizes(pdfPageSizes(pdf), 1, 595.3, 841.9);
-    const work = await mkdtemp(join(tmpdir(), 'vellumo-pdf-'));
-    try {
-      await writeFile(join(work, 'deck.pdf'), pdf);
-      // 254 dpi: ten pixels per millimetre.
-      execFileSync(pdftoppm, ['-r', '254', '-gray', '-f', '1', '-l', '1', join(work, 'deck.pdf'), join(work, 'page')]);
-      const pgm = await readFile(join(work, 'page-1.pgm'));
-      const gray = readPgm(pgm);
-      const at = (xMm: number, yMm: number) => gray.pixel(Math.round(xMm * 10), Math.round(yMm * 10));
-      expect(at(20, 9.5)).toBeLessThan(80);
-      expect(at(25, 9.5)).toBeLessThan(80);
-      // The lower bar: 17–18 mm down.
-      expect(at(20, 17.5)).toBeLessThan(80);
-      // Between the bars, left of the text, and outside the cheque: paper.
-      expect(at(17.5, 14)).toBeGreaterThan(200);
-      expect(at(150, 200)).toBeGreaterThan(200);
-    } finally {
-      await rm(work, { recursive: true, force: true });
-    }
+    const at = await rasterise(pdf);
+    expect(at(20, 9.5)).toBeLessThan(80);
+    expect(at(25, 9.5)).toBeLessThan(80);
+    // The lower bar: 17–18 mm down.
+    expect(at(20, 17.5)).toBeLessThan(80);
+    // Between the bars, left of the text, and outside the cheque: paper.
+    expect(at(17.5, 14)).toBeGreaterThan(200);
+    expect(at(150, 200)).toBeGreaterThan(200);
+  });
+
+  it.skipIf(!existsSync(pdftoppm)).each([
+    ['the page image', false],
+    ['the HTML fallback', true],
+  ])('puts a turned and mirrored cheque where the sheet needs it: %s', async (_name, htmlOnly) => {
+    // Portrait, top-right: the 90 × 200 mm box at 120 mm across. The quarter
+    // turn takes the upper bar (9–10 mm down the cheque) to 80–81 mm across
+    // the box; the mirror across its width to 9–10 mm, so 129–130 mm on the
+    // sheet, 16.75 mm and more down.
+    const pdf = await printScene({
+      template: template({}),
+      cheques: cheques(1),
+      printPreferences: { orientation: 'portrait', alignment: 'top-right', flipHorizontal: true, flipVertical: false },
+      htmlOnly,
+    });
+    const at = await rasterise(pdf);
+    expect(at(129.5, 20)).toBeLessThan(80);
+    expect(at(129.5, 25)).toBeLessThan(80);
+    // Where the bar would be unmirrored, and left of the cheque box: paper.
+    expect(at(200.5, 20)).toBeGreaterThan(200);
+    expect(at(110, 20)).toBeGreaterThan(200);
   });
 });
 
