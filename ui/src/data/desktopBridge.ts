@@ -1,6 +1,7 @@
 // The desktop application's command bridge as the data layer uses it: the
-// object the shell's document-start script puts on the window. The data
-// layer only needs `invoke`; the Node tests hand in their own.
+// shell's page-side bridge when it is there. The Node tests hand in their own.
+
+import { hasNativeBridge, invoke } from '@/host/bridge';
 
 export interface DesktopBridge {
   /** Rejects with the command's error text (a string), not an Error. */
@@ -8,7 +9,5 @@ export interface DesktopBridge {
 }
 
 export function desktopBridge(): DesktopBridge | undefined {
-  if (typeof window === 'undefined') return undefined;
-  const bridge = (window as { __VELLUMO_BRIDGE__?: DesktopBridge }).__VELLUMO_BRIDGE__;
-  return bridge && typeof bridge.invoke === 'function' ? bridge : undefined;
+  return hasNativeBridge() ? { invoke: (command, args) => invoke(command, args ?? {}) } : undefined;
 }

@@ -132,6 +132,43 @@ describe('the fake bridge', () => {
   });
 });
 
+describe('the fake bridge’s updater', () => {
+  it('delivers the scripted download events to the page’s channel in order, then the scripted failure', async () => {
+    const desk = await harness.workstation({
+      updater: {
+        check: { version: '2.57.0' },
+        downloadEvents: [{ event: 'Started', data: { contentLength: 10 } }, { event: 'Progress', data: { chunkLength: 10 } }, { event: 'Finished' }],
+        installError: 'The update could not be installed.',
+      },
+    });
+    try {
+      await desk.open();
+      const settled = await inPage(
+        desk.page,
+        async (data) => {
+          const seen: unknown[] = [];
+          const update = await data.bridge.invoke('plugin:updater|check');
+          const failure = await data.bridge
+            .invoke('plugin:updater|download_and_install', { onEvent: new data.bridge.Channel((m) => seen.push(m)) })
+            .catch((error: unknown) => error);
+          return { update, seen, failure };
+        },
+        null,
+      );
+      expect(settled).toEqual({
+        ok: true,
+        value: {
+          update: { version: '2.57.0' },
+          seen: [{ event: 'Started', data: { contentLength: 10 } }, { event: 'Progress', data: { chunkLength: 10 } }, { event: 'Finished' }],
+          failure: 'The update could not be installed.',
+        },
+      });
+    } finally {
+      await desk.close();
+    }
+  });
+});
+
 describe('the cloud stand-in', () => {
   it('serves the catalog to a page that names its device, and counts image downloads', async () => {
     await hostDesk.setStorage({

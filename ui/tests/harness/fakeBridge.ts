@@ -110,7 +110,11 @@ const initScript = (fixture: WorkstationFixture) => {
       case 'plugin:updater|check':
         return scripted(fixture.updater?.check ?? null);
       case 'plugin:updater|download_and_install': {
-        const channel = Object.values(args ?? {}).find((value) => value instanceof Channel) as Channel | undefined;
+        // Channels cross the bridge as "__CHANNEL__:<id>", as in the shell.
+        const reference = Object.values(plainArgs as Record<string, unknown>).find(
+          (value) => typeof value === 'string' && value.startsWith('__CHANNEL__:'),
+        ) as string | undefined;
+        const channel = reference ? channels.get(Number(reference.slice('__CHANNEL__:'.length))) : undefined;
         for (const event of fixture.updater?.downloadEvents ?? []) channel?.onmessage(event);
         if (fixture.updater?.installError) throw fixture.updater.installError;
         return null;

@@ -52,6 +52,12 @@ describe('kit gallery', () => {
     expect(document.querySelectorAll('[data-slot="calendar"]')).toHaveLength(2);
     const path = await page.screenshot({ path: `${screenshotDirectory}/kit-gallery.png` });
     expect(path).toContain('kit-gallery.png');
+    // One picture per section too, at full size, for a closer look.
+    const sections = [...document.querySelectorAll<HTMLElement>('[data-gallery-section]')];
+    expect(sections.length).toBeGreaterThan(5);
+    for (const [index, section] of sections.entries()) {
+      await page.elementLocator(section).screenshot({ path: `${screenshotDirectory}/kit-section-${index + 1}.png` });
+    }
   });
 
   it('renders an open popover and saves a screenshot', async () => {

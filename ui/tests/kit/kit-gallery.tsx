@@ -65,7 +65,7 @@ const shadeFill: Record<string, string> = {
 
 function Section({ title, children }: { title: string; children: ReactNode }) {
   return (
-    <section className="flex flex-col gap-3">
+    <section data-gallery-section={title} className="flex flex-col gap-3">
       <h2 className="font-heading text-xs font-semibold tracking-wide text-muted-foreground uppercase">{title}</h2>
       {children}
     </section>

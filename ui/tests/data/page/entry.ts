@@ -10,6 +10,7 @@ import * as deviceIdentity from '@/data/deviceIdentity';
 import * as payees from '@/data/payees';
 import * as runtimeConfig from '@/data/runtimeConfig';
 import * as uploads from '@/data/uploads';
+import { Channel, invoke } from '@/host/bridge';
 
 const data = {
   ...accountRecord,
@@ -21,6 +22,7 @@ const data = {
   ...payees,
   ...runtimeConfig,
   ...uploads,
+  bridge: { Channel, invoke },
 };
 
 export type ScenarioData = typeof data;
