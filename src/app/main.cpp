@@ -1,6 +1,3 @@
 #include "app/run.hpp"
 
-int main() {
-  vellumo::app::run();
-  return 0;
-}
+int main() { vellumo::app::run(); }

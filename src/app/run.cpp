@@ -20,7 +20,7 @@ namespace {
 
 }  // namespace
 
-void run() {
+[[noreturn]] void run() {
   shell::Builder builder;
   manage_host_state(builder);
   builder.plugin(shell::process_plugin());
@@ -31,6 +31,9 @@ void run() {
   shell::ApplicationContext context = build_context_on_thread(build_application_context, context_inputs());
   Status ran = std::move(builder).run(std::move(context));
   if (!ran) fatal("error while running the VELLUMO application: " + ran.error());
+  // The process ends with its event loop: nothing stops a running Private
+  // host first, and no managed state is torn down behind its connections.
+  std::exit(0);
 }
 
 }  // namespace vellumo::app

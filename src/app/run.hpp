@@ -6,9 +6,9 @@
 
 namespace vellumo::app {
 
-// Assembles the application and runs its event loop until it exits. Fatal
-// start-up failures end the process with status 101.
-void run();
+// Assembles the application and runs its event loop; the process ends when
+// the loop does. Fatal start-up failures end it with status 101.
+[[noreturn]] void run();
 
 // Builds the context on a named thread with an 8 MiB stack and joins it at
 // once. A context builder that throws ends the process with status 101 after

@@ -2,7 +2,8 @@
 
 namespace vellumo::shell {
 
-// Native replies are envelopes, {"ok": value} or {"error": "text"}: a reply
+// Native replies are envelopes in JSON text, {"ok": value} or
+// {"error": "text"}: a reply
 // sent as a native error reaches the page as an Error object, and the page
 // tells plain-text rejections (command errors) apart from Error objects.
 std::string_view bridge_script() {
@@ -48,7 +49,8 @@ std::string_view bridge_script() {
       message = { cmd: String(cmd), args: JSON.parse(JSON.stringify(args === undefined || args === null ? {} : args)) };
     }
     return handler.postMessage(message).then(
-      (reply) => {
+      (text) => {
+        const reply = typeof text === 'string' ? JSON.parse(text) : text;
         if (reply && typeof reply === 'object' && typeof reply.error === 'string') throw reply.error;
         return reply && typeof reply === 'object' && 'ok' in reply ? reply.ok : null;
       },

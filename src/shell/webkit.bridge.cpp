@@ -24,7 +24,10 @@ void send_reply(WebKitScriptMessageReply* reply, JSCContext* js, const Reply& an
     envelope["error"] = answer.error;
   // Replacement instead of an exception for invalid UTF-8 in a reply.
   const std::string text = envelope.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
-  GObjectHandle<JSCValue> value(jsc_value_new_from_json(js, text.c_str()));
+  // Sent as JSON text, parsed by the page's script: measured, an object reply
+  // crosses to the web process with its keys reordered, and the page relies
+  // on fixed key orders (PrivateHostStatus, PrinterList).
+  GObjectHandle<JSCValue> value(jsc_value_new_string(js, text.c_str()));
   webkit_script_message_reply_return_value(reply, value.get());
 }
 

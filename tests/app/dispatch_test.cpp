@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <filesystem>
 #include <future>
 #include <optional>
 
 #include "app/command_args.hpp"
 #include "app/dispatch_command.hpp"
+#include "private_server/host_manager.hpp"
 
 using namespace vellumo;
 
@@ -33,6 +37,9 @@ shell::Invoke make_call(const std::shared_ptr<shell::AppCore>& core, std::string
 // commands answer from a task).
 shell::Reply dispatch(std::string command, nlohmann::json args = nlohmann::json::object()) {
   auto core = std::make_shared<shell::AppCore>();
+  // As run registers it; no case here gets as far as starting a host.
+  core->state.manage(std::make_shared<server::PrivateServerManager>(
+      []() -> Result<std::filesystem::path> { return fail("no data directory in this test"); }));
   auto outcome = std::make_shared<Outcome>();
   auto future = outcome->promise.get_future();
   auto call = make_call(core, std::move(command), std::move(args), outcome);
@@ -148,4 +155,34 @@ TEST(CommandArgs, AnOptionalFlagIsFalseWhenAbsentOrNull) {
   }
   shell::Payload on{{{"lanAccess", true}, {"ignored", "x"}}, std::nullopt};
   EXPECT_EQ(*app::optional_bool("start_private_server", on, "lanAccess"), std::optional<bool>(true));
+}
+
+TEST(DispatchCommand, HostCommandsRunAsTasksAgainstTheManagedManager) {
+  const auto dir = std::filesystem::temp_directory_path() / ("vellumo-dispatch-" + std::to_string(::getpid()));
+  auto core = std::make_shared<shell::AppCore>();
+  core->state.manage(std::make_shared<server::PrivateServerManager>(
+      [dir]() -> Result<std::filesystem::path> { return dir; }));
+  auto run = [&](std::string command, nlohmann::json args) {
+    auto outcome = std::make_shared<Outcome>();
+    auto future = outcome->promise.get_future();
+    auto call = make_call(core, std::move(command), std::move(args), outcome);
+    EXPECT_TRUE(app::dispatch_command(call));
+    EXPECT_EQ(future.wait_for(std::chrono::seconds(30)), std::future_status::ready);
+    return future.get();
+  };
+  const nlohmann::ordered_json stopped = server::stopped_status();
+
+  EXPECT_EQ(run("private_server_status", nlohmann::json::object()).value, stopped);
+  shell::Reply refused = run("start_private_server", {{"lanAccess", "yes"}});
+  EXPECT_FALSE(refused.ok);
+  EXPECT_EQ(run("private_server_status", nlohmann::json::object()).value, stopped) << "the host was not touched";
+
+  shell::Reply started = run("start_private_server", nlohmann::json::object());
+  ASSERT_TRUE(started.ok) << started.error;
+  EXPECT_EQ(started.value["running"], true);
+  EXPECT_EQ(started.value["lanAccess"], false);
+  EXPECT_EQ(started.value["dataDirectory"], (dir / "private").string());
+  EXPECT_EQ(run("private_server_status", nlohmann::json::object()).value, started.value);
+  EXPECT_EQ(run("stop_private_server", {{"ignored", 1}}).value, stopped);
+  std::filesystem::remove_all(dir);
 }

@@ -53,11 +53,13 @@ class Driver:
         return self.s("POST", "/execute/async", {"script": script, "args": list(args)})
 
     def invoke(self, command, args=None):
-        """The page's invoke: {'ok': value} or {'error': rejection, 'type': typeof rejection}."""
+        """The page's invoke: {'ok': value, 'keys': its keys in the page's order} or
+        {'error': rejection, 'type': typeof rejection}. WebDriver's own JSON does not keep key order."""
         script = """
           const [command, args, done] = arguments;
           window.__VELLUMO_BRIDGE__.invoke(command, args).then(
-            (value) => done({ ok: value === undefined ? null : value }),
+            (value) => done({ ok: value === undefined ? null : value,
+                              keys: value && typeof value === 'object' ? Object.keys(value) : null }),
             (error) => done({ error: typeof error === 'string' ? error : String(error), type: typeof error }));
         """
         return self.run_async(script, command, {} if args is None else args)
@@ -201,27 +203,26 @@ class ShellEndToEnd(unittest.TestCase):
         """)
         self.assertEqual(answer, {"page": "text/html", "html": True, "png": "image/png", "same": True})
 
-    @unittest.skipUnless(os.environ.get("VELLUMO_E2E_HOST") == "1", "Private host commands not built in")
     def test_10_the_private_host_starts_reports_and_stops_through_the_bridge(self):
         stopped = {"running": False, "lanAccess": False, "bindAddress": None, "localUrl": None,
                    "lanUrl": None, "dataDirectory": None}
-        self.assertEqual(self.d.invoke("private_server_status"), {"ok": stopped})
+        order = ["running", "lanAccess", "bindAddress", "localUrl", "lanUrl", "dataDirectory"]
+        self.assertEqual(self.d.invoke("private_server_status"), {"ok": stopped, "keys": order})
         started = self.d.invoke("start_private_server", {})
         self.assertIn("ok", started, started)
         status = started["ok"]
-        self.assertEqual(list(status.keys()), ["running", "lanAccess", "bindAddress", "localUrl", "lanUrl",
-                                               "dataDirectory"])
+        self.assertEqual(started["keys"], order)
         self.assertEqual((status["running"], status["lanAccess"]), (True, False))
         self.assertEqual(status["bindAddress"], "127.0.0.1:3584")
         self.assertEqual(status["localUrl"], "http://127.0.0.1:3584")
         self.assertEqual(status["dataDirectory"],
                          os.path.join(self.home, "data", "com.vellumo.desktop", "private"))
-        self.assertEqual(self.d.invoke("private_server_status"), {"ok": status})
+        self.assertEqual(self.d.invoke("private_server_status")["ok"], status)
         self.assertEqual(self.d.invoke("start_private_server", {"lanAccess": "yes"})["error"],
                          "invalid args `lanAccess` for command `start_private_server`: invalid type: string \"yes\", "
                          "expected a boolean")
-        self.assertEqual(self.d.invoke("stop_private_server"), {"ok": stopped})
-        self.assertEqual(self.d.invoke("private_server_status"), {"ok": stopped})
+        self.assertEqual(self.d.invoke("stop_private_server"), {"ok": stopped, "keys": order})
+        self.assertEqual(self.d.invoke("private_server_status")["ok"], stopped)
 
 
     def test_99_local_storage_persists_across_runs(self):
