@@ -70,7 +70,11 @@ void open_window(const std::shared_ptr<WindowState>& state, WebKitWebContext* co
   }
   gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(view));
   // The only window: closing it ends the application.
-  g_signal_connect(window, "destroy", G_CALLBACK(+[](GtkWidget*, gpointer) { gtk_main_quit(); }), nullptr);
+  g_signal_connect(window, "destroy", G_CALLBACK(+[](GtkWidget*, gpointer data) {
+                     static_cast<WindowState*>(data)->window = nullptr;
+                     gtk_main_quit();
+                   }),
+                   state.get());
 
   webkit_web_view_load_uri(view, page_url(config).c_str());
   gtk_widget_show_all(window);
