@@ -1,0 +1,186 @@
+// The shell's only navigation: a panel that widens under the pointer on a
+// wide window, a top bar with a full-window drawer on a narrow one.
+
+import { AnimatePresence, motion } from 'motion/react';
+import { MenuIcon, SettingsIcon, XIcon, type LucideIcon } from 'lucide-react';
+import { useState, type MouseEvent, type ReactNode } from 'react';
+import { cn } from '@/kit';
+import type { AppType } from '@/data';
+import { productName } from './brand';
+import { navItemsForAppType } from './navItems';
+import { SidebarProvider, useSidebar } from './sidebarContext';
+
+export const SIDEBAR_OPEN_WIDTH_PX = 320;
+export const SIDEBAR_CLOSED_WIDTH_PX = 72;
+
+const labelTransition = (open: boolean) => ({ duration: open ? 0.2 : 0.12, ease: 'easeInOut' as const });
+
+export function SidebarLink({
+  label,
+  icon: Icon,
+  active,
+  onSelect,
+}: {
+  label: string;
+  icon: LucideIcon;
+  active: boolean;
+  onSelect: () => void;
+}) {
+  const { open } = useSidebar();
+  const onClick = (event: MouseEvent<HTMLAnchorElement>) => {
+    // The page has no router: a click never changes the address.
+    event.preventDefault();
+    onSelect();
+  };
+  return (
+    <a
+      href="#"
+      onClick={onClick}
+      aria-current={active ? 'page' : undefined}
+      data-active={active ? 'true' : undefined}
+      className={cn(
+        'flex h-11 items-center gap-3 rounded-xl px-3 text-sm font-medium transition-colors outline-none focus-visible:ring-[3px] focus-visible:ring-ring/50',
+        active ? 'bg-theme-600 text-white' : 'text-muted-foreground hover:bg-theme-600/10 hover:text-foreground',
+      )}
+    >
+      <Icon aria-hidden="true" className="size-5 shrink-0" />
+      <motion.span
+        initial={false}
+        animate={open ? { opacity: 1, maxWidth: 192, x: 0 } : { opacity: 0, maxWidth: 0, x: -4 }}
+        transition={labelTransition(open)}
+        className="overflow-hidden whitespace-nowrap"
+      >
+        {label}
+      </motion.span>
+    </a>
+  );
+}
+
+export function SidebarBrand() {
+  const { open } = useSidebar();
+  const bold = productName.slice(0, 4);
+  const thin = productName.slice(4);
+  return (
+    <div className="flex items-center gap-3 px-1.5 py-2">
+      <img src="/brand/tq-logo-b.png" alt={productName} width={36} height={36} className="size-9 shrink-0 rounded-lg" />
+      <motion.div
+        initial={false}
+        animate={open ? { opacity: 1, maxWidth: 220 } : { opacity: 0, maxWidth: 0 }}
+        transition={labelTransition(open)}
+        className="overflow-hidden whitespace-nowrap"
+      >
+        <div className="text-lg leading-tight tracking-wide">
+          <span className="font-bold">{bold}</span>
+          <span className="font-thin">{thin}</span>
+        </div>
+        <div className="text-xs text-muted-foreground">Business cheques, simplified.</div>
+      </motion.div>
+    </div>
+  );
+}
+
+export function DesktopSidebar({ children }: { children: ReactNode }) {
+  const { open, setOpen } = useSidebar();
+  return (
+    <motion.nav
+      aria-label="Main"
+      data-slot="desktop-sidebar"
+      initial={false}
+      animate={{ width: open ? SIDEBAR_OPEN_WIDTH_PX : SIDEBAR_CLOSED_WIDTH_PX }}
+      transition={{ duration: 0.22, ease: 'easeInOut' }}
+      onMouseEnter={() => setOpen(true)}
+      onMouseLeave={() => setOpen(false)}
+      style={{ width: SIDEBAR_CLOSED_WIDTH_PX }}
+      className="hidden h-full shrink-0 flex-col gap-2 overflow-hidden border-r border-border bg-card px-2.5 py-4 md:flex"
+    >
+      {children}
+    </motion.nav>
+  );
+}
+
+export function MobileSidebar({ children }: { children: ReactNode }) {
+  const { open, setOpen } = useSidebar();
+  return (
+    <div data-slot="mobile-sidebar" className="md:hidden">
+      <div className="flex h-10 items-center justify-between border-b border-border bg-card px-3">
+        <span className="text-sm font-bold tracking-wide">{productName}</span>
+        <button
+          type="button"
+          aria-label={open ? 'Close menu' : 'Open menu'}
+          aria-expanded={open}
+          onClick={() => setOpen(!open)}
+          className="inline-flex size-8 items-center justify-center rounded-lg hover:bg-muted"
+        >
+          <MenuIcon aria-hidden="true" className="size-5" />
+        </button>
+      </div>
+      <AnimatePresence>
+        {open && (
+          <motion.nav
+            aria-label="Main"
+            initial={{ x: '-100%', opacity: 0 }}
+            animate={{ x: 0, opacity: 1 }}
+            exit={{ x: '-100%', opacity: 0 }}
+            transition={{ duration: 0.3, ease: 'easeInOut' }}
+            className="fixed inset-0 z-50 flex flex-col gap-2 bg-card p-6"
+          >
+            <button
+              type="button"
+              aria-label="Close menu"
+              onClick={() => setOpen(false)}
+              className="absolute top-4 right-4 inline-flex size-8 items-center justify-center rounded-lg hover:bg-muted"
+            >
+              <XIcon aria-hidden="true" className="size-5" />
+            </button>
+            {children}
+          </motion.nav>
+        )}
+      </AnimatePresence>
+    </div>
+  );
+}
+
+export interface AppSidebarProps {
+  activeView: string;
+  appType: AppType | string;
+  onNavigate: (view: string) => void;
+}
+
+function SidebarContent({ activeView, appType, onNavigate }: AppSidebarProps) {
+  return (
+    <>
+      <SidebarBrand />
+      <div className="mt-4 flex flex-1 flex-col gap-1">
+        {navItemsForAppType(appType).map((item) => (
+          <SidebarLink
+            key={item.view}
+            label={item.label}
+            icon={item.icon}
+            active={item.view === activeView}
+            onSelect={() => onNavigate(item.view)}
+          />
+        ))}
+      </div>
+      <SidebarLink
+        label="Settings"
+        icon={SettingsIcon}
+        active={activeView === 'settings'}
+        onSelect={() => onNavigate('settings')}
+      />
+    </>
+  );
+}
+
+export function AppSidebar(props: AppSidebarProps) {
+  const [open, setOpen] = useState(false);
+  return (
+    <SidebarProvider open={open} setOpen={setOpen}>
+      <DesktopSidebar>
+        <SidebarContent {...props} />
+      </DesktopSidebar>
+      <MobileSidebar>
+        <SidebarContent {...props} />
+      </MobileSidebar>
+    </SidebarProvider>
+  );
+}

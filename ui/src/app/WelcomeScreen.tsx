@@ -1,0 +1,300 @@
+// The first-run screen of a workstation without an account record: make this
+// computer the office's Private host, or join the one the office runs.
+
+import { MonitorIcon, NetworkIcon, ServerIcon } from 'lucide-react';
+import { useId, useState, type FormEvent, type ReactNode } from 'react';
+import {
+  appVersion,
+  detectPlatform,
+  isDesktopApp,
+  resolveDeviceId,
+  resolveDeviceName,
+  storeAccountRecord,
+  type AccountRecord,
+  type AppType,
+} from '@/data';
+import { pairWithPrivateHost } from '@/host/pairing';
+import { setUpLocalPrivateHost } from '@/host/startup';
+import { Button, Card, CardContent, CardDescription, CardHeader, CardTitle, Input, Label } from '@/kit';
+import { productName } from './brand';
+
+export interface WelcomeScreenProps {
+  onAccountReady: (record: AccountRecord) => void;
+  /** Injected by tests; the real ones by default. */
+  setUpHost?: (record: AccountRecord) => Promise<void>;
+  pair?: (address: string, code: string) => Promise<{ registration: Record<string, unknown> }>;
+}
+
+type Path = 'choose' | 'host' | 'join';
+
+function failureText(failure: unknown, fallback: string): string {
+  return failure instanceof Error && failure.message !== '' ? failure.message : fallback;
+}
+
+function Field({ label, children, id }: { label: string; id: string; children: ReactNode }) {
+  return (
+    <div className="flex flex-col gap-1.5">
+      <Label htmlFor={id}>{label}</Label>
+      {children}
+    </div>
+  );
+}
+
+/** A plain shape check: the address is only shown on payment vouchers and in Settings. */
+const EMAIL = /^[^\s@]+@[^\s@]+\.[^\s@]+$/;
+
+export function validateHostSetUp(input: { companyName: string; accountName: string; accountEmail: string }): string | null {
+  if (input.companyName.trim() === '') return 'Enter the company name.';
+  if (input.accountName.trim() === '') return 'Enter the account name.';
+  if (!EMAIL.test(input.accountEmail.trim())) return 'Enter a valid e-mail address.';
+  return null;
+}
+
+export async function buildHostAccountRecord(input: {
+  companyName: string;
+  accountName: string;
+  accountEmail: string;
+  appType: AppType;
+}): Promise<AccountRecord> {
+  const deviceId = await resolveDeviceId();
+  const deviceName = await resolveDeviceName();
+  return {
+    deploymentMode: 'private',
+    appType: input.appType,
+    accountId: crypto.randomUUID(),
+    deviceId,
+    deviceName,
+    platform: detectPlatform(),
+    appVersion,
+    accountName: input.accountName.trim(),
+    accountEmail: input.accountEmail.trim(),
+    companyName: input.companyName.trim(),
+    companyAddress: '',
+    companyLogoUrl: '',
+    safetyPasswordRequired: false,
+    safetyPasswordVerifier: null,
+    registeredAt: new Date().toISOString(),
+    lastSeenAt: null,
+  };
+}
+
+function HostSetUpForm({ onDone, onBack, setUpHost }: { onDone: (r: AccountRecord) => void; onBack: () => void; setUpHost: (r: AccountRecord) => Promise<void> }) {
+  const ids = useId();
+  const [companyName, setCompanyName] = useState('');
+  const [accountName, setAccountName] = useState('');
+  const [accountEmail, setAccountEmail] = useState('');
+  const [appType, setAppType] = useState<AppType>('REAL_ESTATE');
+  const [error, setError] = useState<string | null>(null);
+  const [busy, setBusy] = useState(false);
+
+  const submit = async (event: FormEvent) => {
+    event.preventDefault();
+    const invalid = validateHostSetUp({ companyName, accountName, accountEmail });
+    setError(invalid);
+    if (invalid) return;
+    setBusy(true);
+    try {
+      const record = await buildHostAccountRecord({ companyName, accountName, accountEmail, appType });
+      await setUpHost(record);
+      onDone(storeAccountRecord(record));
+    } catch (failure) {
+      setError(failureText(failure, 'The Private host could not be set up.'));
+      setBusy(false);
+    }
+  };
+
+  return (
+    <form className="flex flex-col gap-4" onSubmit={submit} noValidate>
+      <Field label="Company name" id={`${ids}-company`}>
+        <Input id={`${ids}-company`} value={companyName} onChange={(e) => setCompanyName(e.target.value)} autoFocus />
+      </Field>
+      <Field label="Account name" id={`${ids}-account`}>
+        <Input id={`${ids}-account`} value={accountName} onChange={(e) => setAccountName(e.target.value)} />
+      </Field>
+      <Field label="E-mail" id={`${ids}-email`}>
+        <Input id={`${ids}-email`} type="email" value={accountEmail} onChange={(e) => setAccountEmail(e.target.value)} />
+      </Field>
+      <fieldset className="flex flex-col gap-2">
+        <legend className="mb-1 text-sm font-medium">How the office prints cheques</legend>
+        {(
+          [
+            ['REAL_ESTATE', 'Real estate', 'Cheque jobs per customer and unit, payment vouchers, cheque backsides.'],
+            ['GENERAL', 'General', 'Chequebooks with number ranges, payment details, a cheques register.'],
+          ] as const
+        ).map(([value, label, note]) => (
+          <label key={value} className="flex cursor-pointer items-start gap-2 rounded-xl border border-border p-3 has-[:checked]:border-theme-600">
+            <input
+              type="radio"
+              name={`${ids}-app-type`}
+              value={value}
+              checked={appType === value}
+              onChange={() => setAppType(value)}
+              className="mt-1 accent-theme-600"
+            />
+            <span>
+              <span className="block text-sm font-medium">{label}</span>
+              <span className="block text-xs text-muted-foreground">{note}</span>
+            </span>
+          </label>
+        ))}
+      </fieldset>
+      {error && (
+        <p role="alert" className="text-sm text-destructive">
+          {error}
+        </p>
+      )}
+      <div className="flex gap-2">
+        <Button type="submit" isLoading={busy} disabled={busy}>
+          Set up the Private host
+        </Button>
+        <Button type="button" variant="outline" onClick={onBack} disabled={busy}>
+          Back
+        </Button>
+      </div>
+    </form>
+  );
+}
+
+function JoinForm({
+  onDone,
+  onBack,
+  pair,
+}: {
+  onDone: (r: AccountRecord) => void;
+  onBack: () => void;
+  pair: (address: string, code: string) => Promise<{ registration: Record<string, unknown> }>;
+}) {
+  const ids = useId();
+  const [address, setAddress] = useState('');
+  const [code, setCode] = useState('');
+  const [error, setError] = useState<string | null>(null);
+  const [busy, setBusy] = useState(false);
+
+  const submit = async (event: FormEvent) => {
+    event.preventDefault();
+    setError(null);
+    setBusy(true);
+    try {
+      const answer = await pair(address, code);
+      onDone(storeAccountRecord(answer.registration));
+    } catch (failure) {
+      setError(failureText(failure, 'The Private host could not be reached.'));
+      setBusy(false);
+    }
+  };
+
+  return (
+    <form className="flex flex-col gap-4" onSubmit={submit} noValidate>
+      <Field label="Private host address" id={`${ids}-address`}>
+        <Input
+          id={`${ids}-address`}
+          placeholder="192.168.1.20:3584"
+          value={address}
+          onChange={(e) => setAddress(e.target.value)}
+          autoFocus
+        />
+      </Field>
+      <Field label="Pairing code" id={`${ids}-code`}>
+        <Input
+          id={`${ids}-code`}
+          inputMode="numeric"
+          autoComplete="one-time-code"
+          placeholder="123456"
+          value={code}
+          onChange={(e) => setCode(e.target.value)}
+        />
+      </Field>
+      <p className="text-xs text-muted-foreground">
+        Both are shown on the host computer under Settings, Private host, while sharing with other workstations is on.
+      </p>
+      {error && (
+        <p role="alert" className="text-sm text-destructive">
+          {error}
+        </p>
+      )}
+      <div className="flex gap-2">
+        <Button type="submit" isLoading={busy} disabled={busy}>
+          Join
+        </Button>
+        <Button type="button" variant="outline" onClick={onBack} disabled={busy}>
+          Back
+        </Button>
+      </div>
+    </form>
+  );
+}
+
+function Choice({ icon, title, text, onClick }: { icon: ReactNode; title: string; text: string; onClick: () => void }) {
+  return (
+    <button
+      type="button"
+      onClick={onClick}
+      className="flex items-start gap-3 rounded-2xl border border-border bg-card p-4 text-left transition-colors hover:border-theme-600 hover:bg-theme-600/5 focus-visible:ring-[3px] focus-visible:ring-ring/50 focus-visible:outline-none"
+    >
+      <span className="mt-0.5 text-theme-600">{icon}</span>
+      <span>
+        <span className="block font-medium">{title}</span>
+        <span className="block text-sm text-muted-foreground">{text}</span>
+      </span>
+    </button>
+  );
+}
+
+export function WelcomeScreen({ onAccountReady, setUpHost = setUpLocalPrivateHost, pair = pairWithPrivateHost }: WelcomeScreenProps) {
+  const canHost = isDesktopApp();
+  const [path, setPath] = useState<Path>('choose');
+  const back = () => setPath('choose');
+  return (
+    <div className="flex min-h-screen items-center justify-center bg-background p-6" data-testid="welcome-screen">
+      <Card className="w-full max-w-lg">
+        <CardHeader>
+          <div className="mb-2 flex items-center gap-3">
+            <img src="/brand/tq-logo-b.png" alt={productName} width={40} height={40} className="size-10 rounded-lg" />
+            <span className="text-xl tracking-wide">
+              <span className="font-bold">{productName.slice(0, 4)}</span>
+              <span className="font-thin">{productName.slice(4)}</span>
+            </span>
+          </div>
+          <CardTitle>
+            {path === 'host' ? 'Set up the Private host' : path === 'join' ? 'Join an office Private host' : 'Welcome'}
+          </CardTitle>
+          <CardDescription>
+            {path === 'host'
+              ? "This computer will keep the office's banks, templates and cheques and serve them to the other workstations."
+              : path === 'join'
+                ? 'Type the address and the pairing code shown on the computer that runs the Private host.'
+                : 'Choose how this computer takes part in your office.'}
+          </CardDescription>
+        </CardHeader>
+        <CardContent>
+          {path === 'choose' && (
+            <div className="flex flex-col gap-3">
+              {canHost && (
+                <Choice
+                  icon={<ServerIcon aria-hidden="true" className="size-5" />}
+                  title="Set up this computer as the office's Private host"
+                  text="Start a new office account whose records stay on this computer."
+                  onClick={() => setPath('host')}
+                />
+              )}
+              <Choice
+                icon={<NetworkIcon aria-hidden="true" className="size-5" />}
+                title="Join an office Private host"
+                text="Use the records of the office computer that already runs the Private host."
+                onClick={() => setPath('join')}
+              />
+              {!canHost && (
+                <p className="flex items-center gap-2 text-xs text-muted-foreground">
+                  <MonitorIcon aria-hidden="true" className="size-4" />
+                  Only the desktop application can run a Private host.
+                </p>
+              )}
+            </div>
+          )}
+          {path === 'host' && <HostSetUpForm onDone={onAccountReady} onBack={back} setUpHost={setUpHost} />}
+          {path === 'join' && <JoinForm onDone={onAccountReady} onBack={back} pair={pair} />}
+        </CardContent>
+      </Card>
+    </div>
+  );
+}

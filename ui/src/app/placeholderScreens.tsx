@@ -1,0 +1,151 @@
+// Stand-ins for the screens that later work brings, each accepting the
+// properties the root hands it, so the view table is complete today and a
+// real screen replaces its stand-in by import alone.
+
+import { useState, type FormEvent, type ReactNode } from 'react';
+import type { AccountRecord, Bank, ChequeJob, Chequebook, ChequeTemplate, GeneralCheque, Payee, PayeeInput } from '@/data';
+import { isLocalPrivateHost } from '@/data';
+import { PrivateHostPanel } from '@/host/PrivateHostPanel';
+import { Button, Card, CardContent, CardHeader, CardTitle, Input } from '@/kit';
+
+function Placeholder({ view, title, children }: { view: string; title: string; children?: ReactNode }) {
+  return (
+    <section data-view={view} className="mx-auto flex w-full max-w-5xl flex-col gap-4 p-6">
+      <h1 className="text-2xl font-semibold">{title}</h1>
+      <p className="text-sm text-muted-foreground">This screen is not part of this build yet.</p>
+      {children}
+    </section>
+  );
+}
+
+export function BankPicker(_: { onSelectBank: (bank: Bank) => void }) {
+  return <Placeholder view="create-cheque-job" title="Print Cheques" />;
+}
+
+export function TemplatePicker(_: { bank: Bank; onSelectTemplate: (template: ChequeTemplate) => void; onBack: () => void }) {
+  return <Placeholder view="create-cheque-job" title="Choose a template" />;
+}
+
+export interface ChequeJobPageProps {
+  bank: Bank;
+  template: ChequeTemplate;
+  registration: AccountRecord;
+  payees: Payee[];
+  onSavePayee: (input: PayeeInput) => Promise<boolean>;
+  initialJob: ChequeJob | null;
+  onBack: () => void;
+  backLabel: string;
+}
+
+export function ChequeJobPage(_: ChequeJobPageProps) {
+  return <Placeholder view="create-cheque-job" title="Cheque job" />;
+}
+
+export function SavedChequeJobsScreen(_: { onOpenJob: (job: ChequeJob) => void }) {
+  return <Placeholder view="saved-cheque-jobs" title="Saved Cheque Jobs" />;
+}
+
+export function ChequebooksScreen(_: { onOpenChequebook: (chequebook: Chequebook) => void }) {
+  return <Placeholder view="your-chequebooks" title="Print Cheques" />;
+}
+
+export interface GeneralChequeEntryProps {
+  chequebook: Chequebook;
+  registration: AccountRecord;
+  payees: Payee[];
+  initialCheque: GeneralCheque | null;
+  onSavePayee: (input: PayeeInput) => Promise<boolean>;
+  onBack: () => void;
+}
+
+export function GeneralChequeEntry(_: GeneralChequeEntryProps) {
+  return <Placeholder view="general-cheque-entry" title="General cheque" />;
+}
+
+export function ChequeRegister({ mode }: { mode: 'directory' | 'reconciliation'; onOpenCheque: (cheque: GeneralCheque) => void }) {
+  return mode === 'directory' ? (
+    <Placeholder view="saved-general-cheques" title="Cheques Directory" />
+  ) : (
+    <Placeholder view="saved-general-cheques-reconciliation" title="Cheques Reconciliation" />
+  );
+}
+
+export function TemplatesAndBanksScreen() {
+  return <Placeholder view="cheque-templates-banks" title="Templates & Banks" />;
+}
+
+export function SavedPaymentVouchersScreen(_: { registration: AccountRecord }) {
+  return <Placeholder view="payment-vouchers" title="Saved Payment Vouchers" />;
+}
+
+export interface PayeesDirectoryProps {
+  payees: Payee[];
+  onSavePayee: (input: PayeeInput) => Promise<boolean>;
+  onEditPayee: (payeeId: string, input: PayeeInput) => Promise<boolean>;
+  onDeletePayee: (payeeId: string) => Promise<void>;
+}
+
+/** Lists the root's payees and adds one, so the shared list can be seen working. */
+export function PayeesDirectory({ payees, onSavePayee }: PayeesDirectoryProps) {
+  const [name, setName] = useState('');
+  const [error, setError] = useState<string | null>(null);
+  const add = async (event: FormEvent) => {
+    event.preventDefault();
+    setError(null);
+    try {
+      if (await onSavePayee({ name })) setName('');
+      else setError('The payee was not saved.');
+    } catch (failure) {
+      setError(failure instanceof Error ? failure.message : 'Failed to save payee.');
+    }
+  };
+  return (
+    <Placeholder view="payees" title="Payees Directory">
+      <form className="flex max-w-md gap-2" onSubmit={add}>
+        <Input aria-label="Payee name" value={name} onChange={(event) => setName(event.target.value)} />
+        <Button type="submit">Add payee</Button>
+      </form>
+      {error && (
+        <p role="alert" className="text-sm text-destructive">
+          {error}
+        </p>
+      )}
+      <ul aria-label="Payees" className="flex flex-col gap-1">
+        {payees.map((payee) => (
+          <li key={payee.id} className="text-sm">
+            {payee.name}
+          </li>
+        ))}
+      </ul>
+    </Placeholder>
+  );
+}
+
+export interface SettingsScreenProps {
+  registration: AccountRecord;
+  onLogout: () => void;
+  onRegistrationUpdated: (record: unknown) => void;
+}
+
+export function SettingsScreen({ registration, onLogout }: SettingsScreenProps) {
+  const showHostPanel = registration.deploymentMode === 'private' && isLocalPrivateHost();
+  return (
+    <Placeholder view="settings" title="Settings">
+      {showHostPanel && <PrivateHostPanel />}
+      <Card>
+        <CardHeader>
+          <CardTitle>This workstation</CardTitle>
+        </CardHeader>
+        <CardContent className="flex items-center justify-between gap-4">
+          <div className="text-sm">
+            <div className="font-medium">{String(registration.companyName || registration.accountName || '')}</div>
+            <div className="text-muted-foreground">{String(registration.deviceName ?? '')}</div>
+          </div>
+          <Button type="button" variant="outline" onClick={onLogout}>
+            Log out
+          </Button>
+        </CardContent>
+      </Card>
+    </Placeholder>
+  );
+}

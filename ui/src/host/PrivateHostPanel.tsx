@@ -1,0 +1,114 @@
+// The host's own workstation shares its Private host with the office here,
+// and reads off the address and pairing code that other workstations type.
+
+import { useMutation, useQuery, useQueryClient } from '@tanstack/react-query';
+import { CopyIcon } from 'lucide-react';
+import { useId } from 'react';
+import { toast } from 'sonner';
+import { apiRequest, privateHostQueryKeys, type PrivateHostStatus } from '@/data';
+import { Button, Card, CardContent, CardHeader, CardTitle, Switch } from '@/kit';
+import { getPrivateHostStatus, setPrivateHostLanSharing } from './privateHost';
+
+/** The code rotates after every pairing, so the panel reads it again now and then. */
+const PAIRING_CODE_REFRESH_MS = 10_000;
+
+export const pairingCodeQueryKey = () => ['private-host', 'pairing-code'] as const;
+
+async function readPairingCode(): Promise<string> {
+  const answer = (await apiRequest('GET', '/api/private/pairing-code')) as { code?: unknown } | null;
+  return typeof answer?.code === 'string' ? answer.code : '';
+}
+
+async function copyText(text: string, done: string, failed: string) {
+  try {
+    await navigator.clipboard.writeText(text);
+    toast.success(done);
+  } catch {
+    toast.error(failed);
+  }
+}
+
+function ValueBox({ label, value, copyLabel, onCopy }: { label: string; value: string; copyLabel: string; onCopy: () => void }) {
+  return (
+    <div className="flex items-center gap-2 rounded-xl border border-border bg-muted/40 p-3">
+      <div className="min-w-0 flex-1">
+        <div className="text-xs font-medium text-muted-foreground">{label}</div>
+        <div className="truncate font-mono text-sm">{value}</div>
+      </div>
+      <Button type="button" variant="ghost" size="icon" aria-label={copyLabel} title={copyLabel} onClick={onCopy}>
+        <CopyIcon aria-hidden="true" />
+      </Button>
+    </div>
+  );
+}
+
+export function PrivateHostPanel() {
+  const client = useQueryClient();
+  const switchId = useId();
+  const status = useQuery({ queryKey: privateHostQueryKeys.status(), queryFn: () => getPrivateHostStatus() });
+  const sharing = status.data?.running === true && status.data.lanAccess === true;
+  const pairingCode = useQuery({
+    queryKey: pairingCodeQueryKey(),
+    queryFn: readPairingCode,
+    enabled: sharing,
+    refetchInterval: PAIRING_CODE_REFRESH_MS,
+    staleTime: 0,
+  });
+  const change = useMutation<PrivateHostStatus, Error, boolean>({
+    mutationFn: (flag) => setPrivateHostLanSharing(flag),
+    onSuccess: (answered, flag) => {
+      client.setQueryData(privateHostQueryKeys.status(), answered);
+      toast.success(flag ? 'Other workstations on this network can now connect.' : 'This host is no longer reachable from the network.');
+    },
+    onError: (failure) => {
+      toast.error(failure.message !== '' ? failure.message : 'Could not change LAN sharing.');
+    },
+  });
+
+  if (!status.data || status.data.running !== true) return null;
+  const { lanAccess, lanUrl } = status.data;
+
+  return (
+    <Card data-testid="private-host-panel">
+      <CardHeader>
+        <CardTitle>Private host</CardTitle>
+      </CardHeader>
+      <CardContent className="flex flex-col gap-4">
+        <div className="flex items-start justify-between gap-4">
+          <div>
+            <label htmlFor={switchId} className="text-sm font-medium">
+              Share with other workstations
+            </label>
+            <p className="text-sm text-muted-foreground">
+              Off by default. When on, other workstations on this network can read and write this office's cheque data
+              over an unencrypted local connection.
+            </p>
+          </div>
+          <Switch
+            id={switchId}
+            aria-label="Share this Private host with other workstations"
+            checked={lanAccess === true}
+            disabled={change.isPending}
+            onCheckedChange={(flag) => change.mutate(flag)}
+          />
+        </div>
+        {lanAccess === true && typeof lanUrl === 'string' && lanUrl !== '' && (
+          <ValueBox
+            label="Host address"
+            value={lanUrl}
+            copyLabel="Copy Private host address"
+            onCopy={() => copyText(lanUrl, 'Private host address copied.', 'Could not copy the Private host address.')}
+          />
+        )}
+        {sharing && pairingCode.data && (
+          <ValueBox
+            label="Pairing code"
+            value={pairingCode.data}
+            copyLabel="Copy pairing code"
+            onCopy={() => copyText(pairingCode.data, 'Pairing code copied.', 'Could not copy the pairing code.')}
+          />
+        )}
+      </CardContent>
+    </Card>
+  );
+}

@@ -1,0 +1,46 @@
+// A workstation joins the office's Private host once, with the address and
+// the six-digit code that the host's own Settings panel shows. Sent
+// directly: a failed pairing must not switch the page to the unavailable
+// screen.
+
+import { readApiResponse } from '@/data/apiClient';
+import { appVersion } from '@/data/buildSettings';
+import { desktopBridge, type DesktopBridge } from '@/data/desktopBridge';
+import { detectPlatform, resolveDeviceId, resolveDeviceName } from '@/data/deviceIdentity';
+import { writeRuntimeConfig } from '@/data/runtimeConfig';
+import { normalisePrivateHostAddress } from './hostAddress';
+
+export interface PairingAnswer {
+  registration: Record<string, unknown>;
+}
+
+/** Spaces and dashes are how people copy a code off a screen; anything else is a typo. */
+export function normalisePairingCode(text: string): string {
+  const code = text.replace(/[\s-]/g, '');
+  if (!/^\d{6}$/.test(code)) throw new Error('Enter the six-digit pairing code shown on the Private host.');
+  return code;
+}
+
+export async function pairWithPrivateHost(
+  address: string,
+  pairingCode: string,
+  bridge: DesktopBridge | undefined = desktopBridge(),
+): Promise<PairingAnswer> {
+  const deviceId = await resolveDeviceId(bridge);
+  const deviceName = await resolveDeviceName(bridge);
+  const hostUrl = normalisePrivateHostAddress(address);
+  const code = normalisePairingCode(pairingCode);
+  const response = await fetch(new URL('/api/private/pair', hostUrl).toString(), {
+    method: 'POST',
+    headers: { 'Content-Type': 'application/json' },
+    body: JSON.stringify({ deviceId, deviceName, platform: detectPlatform(), appVersion, pairingCode: code }),
+  });
+  const answer = (await readApiResponse(response)) as Partial<PairingAnswer> | null;
+  const registration = answer?.registration;
+  // Without a record the workstation would go on as nobody: refuse before anything is stored.
+  if (typeof registration !== 'object' || registration === null || Array.isArray(registration)) {
+    throw new Error('The Private host did not answer a workstation record.');
+  }
+  writeRuntimeConfig({ mode: 'private', apiBaseUrl: hostUrl, lanSharing: false });
+  return { registration };
+}

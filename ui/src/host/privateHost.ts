@@ -1,0 +1,75 @@
+// The embedded Private host's three lifecycle commands, as the page calls
+// them through the desktop shell's command bridge.
+
+import { desktopBridge, type DesktopBridge } from '@/data/desktopBridge';
+import type { PrivateHostStatus } from '@/data/records';
+import { readRuntimeConfig, setLanSharingFlag } from '@/data/runtimeConfig';
+import { NO_BRIDGE_ERROR } from './bridge';
+
+function asError(failure: unknown, prefix: string): Error {
+  if (failure instanceof Error) return failure;
+  return new Error(`${prefix}${String(failure)}`);
+}
+
+async function callHost(bridge: DesktopBridge | undefined, command: string, args?: Record<string, unknown>) {
+  if (!bridge) throw NO_BRIDGE_ERROR;
+  return (await bridge.invoke(command, args ?? {})) as PrivateHostStatus;
+}
+
+export async function startPrivateHost(
+  lanAccess = false,
+  bridge: DesktopBridge | undefined = desktopBridge(),
+): Promise<PrivateHostStatus> {
+  try {
+    return await callHost(bridge, 'start_private_server', { lanAccess });
+  } catch (failure) {
+    throw asError(failure, 'Unable to start the embedded Private host: ');
+  }
+}
+
+/** Safe at every start-up and retry: a running host with the same LAN setting is kept. */
+export async function ensurePrivateHostStarted(
+  bridge: DesktopBridge | undefined = desktopBridge(),
+): Promise<PrivateHostStatus & { localUrl: string }> {
+  const status = await startPrivateHost(readRuntimeConfig().lanSharing, bridge);
+  if (!status || status.running !== true || typeof status.localUrl !== 'string' || status.localUrl === '') {
+    throw new Error('The embedded Private host did not start.');
+  }
+  return status as PrivateHostStatus & { localUrl: string };
+}
+
+/**
+ * The stored flag is written first so the next start uses the user's choice;
+ * when the restart fails the previous flag is written back, so the stored
+ * value never disagrees with the switch (a stale "on" would share the
+ * office's data on the LAN at the next start while the switch shows off).
+ */
+export async function setPrivateHostLanSharing(
+  flag: boolean,
+  bridge: DesktopBridge | undefined = desktopBridge(),
+): Promise<PrivateHostStatus> {
+  const previous = readRuntimeConfig().lanSharing;
+  setLanSharingFlag(flag);
+  try {
+    return await startPrivateHost(flag, bridge);
+  } catch (failure) {
+    setLanSharingFlag(previous);
+    throw failure;
+  }
+}
+
+export async function getPrivateHostStatus(bridge: DesktopBridge | undefined = desktopBridge()): Promise<PrivateHostStatus> {
+  try {
+    return await callHost(bridge, 'private_server_status');
+  } catch (failure) {
+    throw asError(failure, 'Unable to read the Private host status: ');
+  }
+}
+
+export async function stopPrivateHost(bridge: DesktopBridge | undefined = desktopBridge()): Promise<PrivateHostStatus> {
+  try {
+    return await callHost(bridge, 'stop_private_server');
+  } catch (failure) {
+    throw asError(failure, 'Unable to stop the embedded Private host: ');
+  }
+}

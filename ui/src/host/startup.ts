@@ -1,0 +1,76 @@
+// What the page does before it shows the shell: on the host's own
+// workstation it starts the embedded host, then it probes the resource API
+// (5 s at most) and, on the host, checks that the offline catalog is there.
+
+import { ApiResponseError, fetchWithReachability, identificationHeaders, readApiResponse, resourceUrl } from '@/data/apiClient';
+import { normaliseAccountRecord, readAccountRecord } from '@/data/accountRecord';
+import { desktopBridge, type DesktopBridge } from '@/data/desktopBridge';
+import type { AccountRecord } from '@/data/records';
+import { isLocalPrivateHost, readRuntimeConfig, writeRuntimeConfig } from '@/data/runtimeConfig';
+import { fetchCatalogStatus, sendCatalogImport, syncPrivateCatalog } from './catalogSync';
+import { ensurePrivateHostStarted } from './privateHost';
+
+export const STARTUP_PROBE_TIMEOUT_MS = 5000;
+
+export interface ProbeAnswer {
+  valid: unknown;
+  registration: Record<string, unknown>;
+}
+
+async function probe(): Promise<ProbeAnswer> {
+  const response = await fetchWithReachability(resourceUrl('/api/app/validate'), {
+    headers: identificationHeaders(),
+    signal: AbortSignal.timeout(STARTUP_PROBE_TIMEOUT_MS),
+  });
+  const answer = (await readApiResponse(response)) as Partial<ProbeAnswer> | null;
+  const registration = answer?.registration;
+  if (typeof registration !== 'object' || registration === null || Array.isArray(registration)) {
+    throw new Error('The start-up check answered no account record.');
+  }
+  return { valid: answer?.valid, registration };
+}
+
+function startCatalogSyncInBackground(hostUrl: string, record: AccountRecord): void {
+  // A failed run reports through its banner event; the next start tries again.
+  syncPrivateCatalog(hostUrl, record).catch(() => undefined);
+}
+
+export async function runStartupSequence(bridge: DesktopBridge | undefined = desktopBridge()): Promise<ProbeAnswer> {
+  const record = readAccountRecord();
+  const config = readRuntimeConfig();
+  let localUrl: string | undefined;
+  if (record?.deploymentMode === 'private' && isLocalPrivateHost(config)) {
+    localUrl = (await ensurePrivateHostStarted(bridge)).localUrl;
+  }
+  let answer: ProbeAnswer;
+  try {
+    answer = await probe();
+  } catch (failure) {
+    // A host whose database lost its account record refuses its own
+    // workstation; handing the stored record over again mends that instead of
+    // leaving the office on the unavailable screen for good.
+    if (!localUrl || !record || !(failure instanceof ApiResponseError) || failure.code !== 'registration_invalid') {
+      throw failure;
+    }
+    await sendCatalogImport(localUrl, record);
+    answer = await probe();
+  }
+  if (localUrl) {
+    const answered = normaliseAccountRecord(answer.registration);
+    if (!(await fetchCatalogStatus(localUrl, answered))) startCatalogSyncInBackground(localUrl, answered);
+  }
+  return answer;
+}
+
+/** Makes this workstation the Private host of a private-deployment account. */
+export async function setUpLocalPrivateHost(
+  record: AccountRecord,
+  bridge: DesktopBridge | undefined = desktopBridge(),
+): Promise<void> {
+  const status = await ensurePrivateHostStarted(bridge);
+  await sendCatalogImport(status.localUrl, record);
+  writeRuntimeConfig({ mode: 'private', apiBaseUrl: status.localUrl, lanSharing: status.lanAccess === true });
+  // The host's own localUrl, as the start-up sequence uses it, so that the
+  // next start-up joins this run instead of replacing it.
+  if (!(await fetchCatalogStatus(status.localUrl, record))) startCatalogSyncInBackground(status.localUrl, record);
+}
