@@ -271,6 +271,22 @@ TEST_F(Pipeline, AKeepAliveConnectionStaysInStepAcrossAnswersAndRefusals) {
   EXPECT_TRUE(connection.closed_by_peer());
 }
 
+TEST_F(Pipeline, AClientThatExpects100ContinueIsInvitedOnlyWhenItsBodyWillBeRead) {
+  auto connection = host.connect();
+  connection.write_raw(
+      "POST /test/echo HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: application/json\r\n"
+      "Content-Length: 7\r\nExpect: 100-continue\r\n\r\n");
+  EXPECT_EQ(connection.receive(false).status, 100);
+  EXPECT_EQ(connection.send_raw("{\"a\":1}").json()["echo"]["a"], 1);
+
+  auto refused = host.connect();
+  refused.write_raw(
+      "POST /test/echo HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: text/plain\r\n"
+      "Content-Length: 7\r\nExpect: 100-continue\r\n\r\n");
+  // The final answer comes at once; the client need not send the body.
+  EXPECT_EQ(refused.receive(false).status, 415);
+}
+
 TEST_F(Pipeline, AMalformedRequestOrAnOversizedHeaderIsRefusedAndClosed) {
   auto garbage = host.connect();
   EXPECT_EQ(garbage.send_raw("NOT HTTP AT ALL\r\n\r\n").status, 400);

@@ -101,9 +101,12 @@ class HttpConnection {
 
   // Writes `bytes` exactly as given and reads one response.
   HttpResponse send_raw(std::string_view bytes) {
-    boost::asio::write(socket_, boost::asio::buffer(bytes.data(), bytes.size()));
+    write_raw(bytes);
     return read_response();
   }
+  void write_raw(std::string_view bytes) { boost::asio::write(socket_, boost::asio::buffer(bytes.data(), bytes.size())); }
+  // Reads one response; with `skip_interim` false a 100 Continue is returned too.
+  HttpResponse receive(bool skip_interim = true) { return read_response(skip_interim); }
 
   // True when the server has closed the connection (reads end of stream).
   bool closed_by_peer() {
@@ -115,14 +118,14 @@ class HttpConnection {
   }
 
  private:
-  HttpResponse read_response() {
+  HttpResponse read_response(bool skip_interim = true) {
     namespace http = boost::beast::http;
     http::response_parser<http::string_body> parser;
     parser.body_limit(boost::none);
     parser.header_limit(64 * 1024);
     http::read(socket_, buffer_, parser);
     // A 100 Continue is followed by the real answer.
-    if (parser.get().result() == http::status::continue_) return read_response();
+    if (skip_interim && parser.get().result() == http::status::continue_) return read_response();
     auto& res = parser.get();
     HttpResponse out;
     out.status = res.result_int();
