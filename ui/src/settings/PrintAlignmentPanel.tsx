@@ -1,0 +1,159 @@
+import { PrinterIcon, SaveIcon } from 'lucide-react';
+import { useState } from 'react';
+import { printPreferencesOrDefault, savePrintPreferences } from '@/engine/print-preferences';
+import type { PrintAlignment, PrintOrientation, PrintPreferences } from '@/engine/types';
+import {
+  Button,
+  Card,
+  CardContent,
+  CardHeader,
+  CardTitle,
+  Checkbox,
+  Label,
+  Select,
+  SelectContent,
+  SelectItem,
+  SelectTrigger,
+  SelectValue,
+} from '@/kit';
+import {
+  alignmentOptions,
+  alignmentPreviewPlacement,
+  orientationOptions,
+  orientationPreviewTransform,
+} from './printAlignmentPreview';
+
+const samePreferences = (a: PrintPreferences, b: PrintPreferences) =>
+  a.orientation === b.orientation &&
+  a.alignment === b.alignment &&
+  a.flipHorizontal === b.flipHorizontal &&
+  a.flipVertical === b.flipVertical;
+
+export function PrintAlignmentPanel() {
+  const [saved, setSaved] = useState<PrintPreferences>(() => printPreferencesOrDefault());
+  const [edited, setEdited] = useState<PrintPreferences>(saved);
+  const [justSaved, setJustSaved] = useState(false);
+  const changed = !samePreferences(edited, saved);
+  const edit = (patch: Partial<PrintPreferences>) => setEdited((current) => ({ ...current, ...patch }));
+
+  const save = () => {
+    const record = savePrintPreferences(edited);
+    setSaved(record);
+    setEdited(record);
+    setJustSaved(true);
+  };
+  const reset = () => {
+    setEdited(saved);
+    setJustSaved(false);
+  };
+
+  const landscape = edited.orientation === 'landscape';
+  return (
+    <Card data-slot="print-alignment-panel">
+      <CardHeader>
+        <CardTitle className="flex items-center gap-2">
+          <PrinterIcon aria-hidden="true" className="size-4" />
+          Print Alignment
+        </CardTitle>
+      </CardHeader>
+      <CardContent className="grid gap-6 md:grid-cols-[minmax(0,1fr)_minmax(0,19rem)]">
+        <div className="grid min-w-0 content-start gap-4">
+          <div className="grid gap-4 sm:grid-cols-2">
+            <div className="grid gap-2">
+              <Label htmlFor="print-orientation">Orientation</Label>
+              <Select value={edited.orientation} onValueChange={(value) => edit({ orientation: value as PrintOrientation })}>
+                <SelectTrigger id="print-orientation" className="w-full">
+                  <SelectValue placeholder="Select orientation" />
+                </SelectTrigger>
+                <SelectContent>
+                  {orientationOptions.map((option) => (
+                    <SelectItem key={option.value} value={option.value}>
+                      {option.label}
+                    </SelectItem>
+                  ))}
+                </SelectContent>
+              </Select>
+            </div>
+            <div className="grid gap-2">
+              <Label htmlFor="print-alignment">Position</Label>
+              <Select value={edited.alignment} onValueChange={(value) => edit({ alignment: value as PrintAlignment })}>
+                <SelectTrigger id="print-alignment" className="w-full">
+                  <SelectValue placeholder="Select alignment" />
+                </SelectTrigger>
+                <SelectContent>
+                  {alignmentOptions.map((option) => (
+                    <SelectItem key={option.value} value={option.value}>
+                      {option.label}
+                    </SelectItem>
+                  ))}
+                </SelectContent>
+              </Select>
+            </div>
+            <div className="grid gap-2">
+              <Label>Horizontal flip</Label>
+              <Label className="flex items-center gap-2 font-normal">
+                <Checkbox
+                  checked={edited.flipHorizontal}
+                  onCheckedChange={(state) => edit({ flipHorizontal: state === true })}
+                />
+                Flip horizontally
+              </Label>
+            </div>
+            <div className="grid gap-2">
+              <Label>Vertical flip</Label>
+              <Label className="flex items-center gap-2 font-normal">
+                <Checkbox
+                  checked={edited.flipVertical}
+                  onCheckedChange={(state) => edit({ flipVertical: state === true })}
+                />
+                Flip vertically
+              </Label>
+            </div>
+          </div>
+          <div className="flex flex-wrap items-center justify-end gap-2">
+            {justSaved && !changed ? (
+              <span role="status" className="text-sm text-emerald-700">
+                Print alignment settings saved
+              </span>
+            ) : null}
+            <Button variant="outline" disabled={!changed} onClick={reset}>
+              Reset
+            </Button>
+            <Button disabled={!changed} onClick={save}>
+              <SaveIcon aria-hidden="true" />
+              Save print settings
+            </Button>
+          </div>
+        </div>
+        <div className="w-full max-w-[19rem] justify-self-center md:justify-self-end">
+          <div
+            data-slot="print-alignment-sheet"
+            className="relative w-full overflow-hidden rounded-md border border-border bg-white shadow-surface-md"
+            style={{ aspectRatio: '210 / 297' }}
+          >
+            <div
+              data-slot="print-alignment-box"
+              className="absolute"
+              style={{
+                ...alignmentPreviewPlacement(edited.alignment),
+                width: landscape ? '12rem' : '6rem',
+                aspectRatio: landscape ? '2 / 1' : '1 / 2',
+              }}
+            >
+              <div
+                data-slot="print-alignment-face"
+                className="absolute flex items-center justify-center rounded-lg border border-theme-300 bg-theme-50 text-xs font-bold tracking-widest text-theme-700 uppercase"
+                style={{
+                  transformOrigin: 'center',
+                  ...orientationPreviewTransform(edited.orientation, edited.flipHorizontal, edited.flipVertical),
+                }}
+              >
+                Cheque
+              </div>
+            </div>
+          </div>
+        </div>
+      </CardContent>
+    </Card>
+  );
+}

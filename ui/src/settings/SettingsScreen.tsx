@@ -1,0 +1,67 @@
+import { useMutation, useQueryClient } from '@tanstack/react-query';
+import { useMemo, type ReactNode } from 'react';
+import { toast } from 'sonner';
+import { appVersion, isLocalPrivateHost, type AccountRecord } from '@/data';
+import { AccountCard } from './AccountCard';
+import { BrandLink } from './BrandLink';
+import { refreshCatalogLists, refreshFailureMessage } from './catalogRefresh';
+import { CompanyProfileCard } from './CompanyProfileCard';
+import { recordText } from './companyProfile';
+import { PrintAlignmentPanel } from './PrintAlignmentPanel';
+import { PrintersPanel } from './PrintersPanel';
+
+export interface SettingsScreenProps {
+  registration: AccountRecord;
+  onLogout: () => void;
+  onRegistrationUpdated: (record: AccountRecord) => void;
+  /** The Private host panel, shown only on the host's own workstation. */
+  hostPanel?: ReactNode;
+}
+
+/**
+ * The root keys this screen by `settingsScreenKey`, so a saved profile that
+ * changes the address or logo starts it afresh from the saved record.
+ */
+export function settingsScreenKey(record: AccountRecord): string {
+  return `${recordText(record.accountId)}:${recordText(record.companyAddress)}:${recordText(record.companyLogoUrl)}`;
+}
+
+export function SettingsScreen({ registration, onLogout, onRegistrationUpdated, hostPanel }: SettingsScreenProps) {
+  const client = useQueryClient();
+  const displayName = recordText(registration.companyName) || recordText(registration.accountName);
+  const deploymentMode = registration.deploymentMode;
+  const showHostPanel = useMemo(() => deploymentMode === 'private' && isLocalPrivateHost(), [deploymentMode]);
+
+  const refresh = useMutation({
+    mutationFn: () => refreshCatalogLists(client),
+    onSuccess: () => toast.success('Banks and cheque templates refreshed.'),
+    onError: (failure) => toast.error(refreshFailureMessage(failure)),
+  });
+
+  return (
+    <div data-slot="settings-screen" className="mx-auto grid w-full max-w-5xl gap-6 p-6">
+      <AccountCard
+        displayName={displayName}
+        accountEmail={recordText(registration.accountEmail)}
+        deviceName={recordText(registration.deviceName)}
+        refreshing={refresh.isPending}
+        onRefresh={() => refresh.mutate()}
+        onLogout={onLogout}
+      />
+      <CompanyProfileCard
+        registration={registration}
+        displayName={displayName}
+        onRegistrationUpdated={onRegistrationUpdated}
+      />
+      {showHostPanel ? hostPanel : null}
+      <PrintAlignmentPanel />
+      <PrintersPanel />
+      <footer className="flex items-center justify-end gap-3">
+        <span data-slot="app-version" className="rounded-2xl bg-muted/60 px-3 py-2 text-sm font-medium">
+          Version {appVersion}
+        </span>
+        <BrandLink />
+      </footer>
+    </div>
+  );
+}
