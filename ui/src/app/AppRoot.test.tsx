@@ -1,0 +1,182 @@
+// @vitest-environment happy-dom
+import { QueryClient, QueryClientProvider } from '@tanstack/react-query';
+import { act, cleanup, fireEvent, render, screen, waitFor } from '@testing-library/react';
+import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import { normaliseAccountRecord, storageKeys, type AccountRecord } from '@/data';
+import { AppRoot, HOST_RETRY_INTERVAL_MS, rootScreen, type RootServices } from './AppRoot';
+import { ThemeProvider } from './ThemeProvider';
+
+const privateAccount = {
+  deploymentMode: 'private',
+  appType: 'REAL_ESTATE',
+  accountId: 'acct-1',
+  deviceId: 'win-desk-2',
+  companyName: 'Acme',
+};
+
+function store(record: Record<string, unknown>, apiBaseUrl = 'http://192.168.1.20:3584/') {
+  localStorage.setItem(storageKeys.registration, JSON.stringify(record));
+  localStorage.setItem(storageKeys.runtimeConfig, JSON.stringify({ mode: record.deploymentMode, apiBaseUrl, lanSharing: false }));
+}
+
+function fakeServices(overrides: Partial<RootServices> = {}) {
+  const calls: string[] = [];
+  const services: RootServices = {
+    runStartupSequence: vi.fn(async () => ({ valid: true, registration: JSON.parse(localStorage.getItem(storageKeys.registration)!) })),
+    stopPrivateHost: vi.fn(async () => {
+      calls.push(`stop (record ${localStorage.getItem(storageKeys.registration) ? 'still stored' : 'gone'})`);
+      return {};
+    }),
+    abortCatalogSync: vi.fn(() => calls.push('abort catalog sync')),
+    listPayees: vi.fn(async () => []),
+    ...overrides,
+  };
+  return { services, calls };
+}
+
+function renderRoot(services: RootServices, client = new QueryClient()) {
+  render(
+    <QueryClientProvider client={client}>
+      <ThemeProvider>
+        <AppRoot services={services} />
+      </ThemeProvider>
+    </QueryClientProvider>,
+  );
+  return client;
+}
+
+beforeEach(() => localStorage.clear());
+afterEach(() => {
+  cleanup();
+  vi.useRealTimers();
+});
+
+describe('the root’s full-window states', () => {
+  const account = normaliseAccountRecord(privateAccount);
+  const cloud = normaliseAccountRecord({ ...privateAccount, deploymentMode: 'cloud' });
+  it.each([
+    [{ validating: true, account: undefined, hostUnavailable: true }, 'loading'],
+    [{ validating: true, account, hostUnavailable: true }, 'loading'],
+    [{ validating: false, account: undefined, hostUnavailable: true }, 'welcome'],
+    [{ validating: false, account, hostUnavailable: true }, 'unavailable'],
+    [{ validating: false, account: cloud, hostUnavailable: true }, 'shell'],
+    [{ validating: false, account, hostUnavailable: false }, 'shell'],
+  ] as Array<[{ validating: boolean; account: AccountRecord | undefined; hostUnavailable: boolean }, string]>)(
+    '%o shows %s',
+    (state, expected) => {
+      expect(rootScreen(state)).toBe(expected);
+    },
+  );
+});
+
+describe('AppRoot', () => {
+  it('without an account record it shows the first-run screen and validates nothing', async () => {
+    const { services } = fakeServices();
+    renderRoot(services);
+    expect(await screen.findByTestId('welcome-screen')).toBeTruthy();
+    expect(services.runStartupSequence).not.toHaveBeenCalled();
+  });
+
+  it('a stored GENERAL account opens on the chequebooks after validation and loads the payees', async () => {
+    store({ ...privateAccount, appType: 'GENERAL' });
+    const { services } = fakeServices();
+    renderRoot(services);
+    expect(screen.getByRole('status', { name: 'Loading' })).toBeTruthy();
+    await waitFor(() => expect(document.querySelector('[data-view="your-chequebooks"]')).toBeTruthy());
+    const current = document.querySelectorAll('[aria-current="page"]');
+    expect([...current].map((link) => link.textContent)).toContain('Print Cheques');
+    await waitFor(() => expect(services.listPayees).toHaveBeenCalledTimes(1));
+  });
+
+  it('a failed probe of a private account shows the unavailable screen over the still-mounted shell', async () => {
+    store(privateAccount);
+    const { services } = fakeServices({ runStartupSequence: vi.fn(async () => Promise.reject(new TypeError('Failed to fetch'))) });
+    vi.spyOn(console, 'error').mockImplementation(() => {});
+    renderRoot(services);
+    expect(await screen.findByText('Private host unavailable')).toBeTruthy();
+    const shell = screen.getByTestId('app-shell');
+    expect(shell.hasAttribute('inert')).toBe(true);
+    expect(shell.getAttribute('aria-hidden')).toBe('true');
+    expect(screen.getByTestId('host-address').textContent).toBe('http://192.168.1.20:3584/');
+    expect(screen.getByRole('button', { name: 'Change host address' })).toBeTruthy();
+  });
+
+  it('retries every 5 s while unavailable, never two at once, and returns to the shell on success', async () => {
+    vi.useFakeTimers({ shouldAdvanceTime: true });
+    store(privateAccount);
+    vi.spyOn(console, 'error').mockImplementation(() => {});
+    let answer: (value: unknown) => void = () => {};
+    const runStartupSequence = vi
+      .fn()
+      .mockRejectedValueOnce(new TypeError('Failed to fetch'))
+      .mockImplementation(() => new Promise((resolve) => (answer = resolve)));
+    const { services } = fakeServices({ runStartupSequence });
+    renderRoot(services);
+    await screen.findByText('Private host unavailable');
+    expect(runStartupSequence).toHaveBeenCalledTimes(1);
+
+    await act(() => vi.advanceTimersByTimeAsync(HOST_RETRY_INTERVAL_MS));
+    expect(runStartupSequence).toHaveBeenCalledTimes(2);
+    // A retry is under way: the button and the timer start no second one.
+    fireEvent.click(screen.getByRole('button', { name: 'Retry now' }));
+    await act(() => vi.advanceTimersByTimeAsync(HOST_RETRY_INTERVAL_MS * 2));
+    expect(runStartupSequence).toHaveBeenCalledTimes(2);
+
+    await act(async () => answer({ valid: true, registration: privateAccount }));
+    await waitFor(() => expect(screen.queryByText('Private host unavailable')).toBeNull());
+    expect(screen.getByTestId('app-shell').hasAttribute('inert')).toBe(false);
+  });
+
+  it('the host’s own workstation is offered no address change', async () => {
+    store(privateAccount, 'http://127.0.0.1:3584/');
+    vi.spyOn(console, 'error').mockImplementation(() => {});
+    const { services } = fakeServices({ runStartupSequence: vi.fn(async () => Promise.reject(new Error('down'))) });
+    renderRoot(services);
+    await screen.findByText('Private host unavailable');
+    expect(screen.getByRole('button', { name: 'Retry now' })).toBeTruthy();
+    expect(screen.queryByRole('button', { name: 'Change host address' })).toBeNull();
+  });
+
+  it('a reachability event from any request switches to the unavailable screen and back', async () => {
+    store(privateAccount);
+    const { services } = fakeServices();
+    renderRoot(services);
+    await screen.findByTestId('app-shell');
+    act(() => void window.dispatchEvent(new CustomEvent('tallyquiverpro:private-host-unavailable', { detail: { message: 'x' } })));
+    expect(screen.getByText('Private host unavailable')).toBeTruthy();
+    act(() => void window.dispatchEvent(new CustomEvent('tallyquiverpro:private-host-available')));
+    expect(screen.queryByText('Private host unavailable')).toBeNull();
+  });
+
+  it('logout aborts the copy, stops the host, clears the account and the cache, and keeps the device id', async () => {
+    store(privateAccount, 'http://127.0.0.1:3584/');
+    localStorage.setItem(storageKeys.deviceId, 'win-desk-2');
+    localStorage.setItem(storageKeys.printPreferences, '{"offsetXMm":1}');
+    const { services, calls } = fakeServices();
+    const client = renderRoot(services);
+    client.setQueryData(['payees'], [{ id: 'p1' }]);
+    await screen.findByTestId('app-shell');
+    fireEvent.click(screen.getAllByText('Settings')[0].closest('a')!);
+    fireEvent.click(await screen.findByRole('button', { name: 'Log out' }));
+    expect(await screen.findByTestId('welcome-screen')).toBeTruthy();
+    expect(calls).toEqual(['abort catalog sync', 'stop (record still stored)']);
+    expect(localStorage.getItem(storageKeys.registration)).toBeNull();
+    expect(localStorage.getItem(storageKeys.runtimeConfig)).toBeNull();
+    expect(localStorage.getItem(storageKeys.deviceId)).toBe('win-desk-2');
+    expect(localStorage.getItem(storageKeys.printPreferences)).toBe('{"offsetXMm":1}');
+    expect(client.getQueryCache().getAll()).toHaveLength(0);
+  });
+
+  it('a catalog event drives the banner; "complete" removes it', async () => {
+    store(privateAccount);
+    const { services } = fakeServices();
+    renderRoot(services);
+    await screen.findByTestId('app-shell');
+    const emit = (detail: unknown) =>
+      act(() => void window.dispatchEvent(new CustomEvent('tallyquiverpro:private-catalog-sync', { detail })));
+    emit({ status: 'syncing', completed: 3, total: 10 });
+    expect(screen.getByTestId('catalog-sync-banner').textContent).toContain('Downloading bank and cheque assets 3 of 10');
+    emit({ status: 'complete', completed: 10, total: 10 });
+    expect(screen.queryByTestId('catalog-sync-banner')).toBeNull();
+  });
+});
