@@ -2,11 +2,14 @@
 import { QueryClientProvider, type QueryClient } from '@tanstack/react-query';
 import { act, cleanup, fireEvent, render, screen, waitFor, within } from '@testing-library/react';
 import { Toaster } from 'sonner';
-import { afterEach, beforeEach, describe, expect, it } from 'vitest';
+import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { bankQueries, chequeTemplateQueries, createQueryClient, normaliseAccountRecord, type AccountRecord } from '@/data';
 import { signIn } from '@/data/testing/accounts';
 import { useLoopbackServer, type RecordedRequest } from '@/data/testing/loopbackServer';
 import { SettingsScreen } from './SettingsScreen';
+
+// The host panel has its own tests; here only its place on the screen matters.
+vi.mock('@/host/PrivateHostPanel', () => ({ PrivateHostPanel: () => <div>Host panel</div> }));
 
 const server = useLoopbackServer({ cors: true });
 
@@ -31,7 +34,7 @@ interface Rendered {
   logouts: number;
 }
 
-function renderScreen(registration: AccountRecord, hostPanel = <div>Host panel</div>): Rendered {
+function renderScreen(registration: AccountRecord): Rendered {
   const result: Rendered = { client: createQueryClient(), updated: [], logouts: 0 };
   render(
     <QueryClientProvider client={result.client}>
@@ -39,7 +42,6 @@ function renderScreen(registration: AccountRecord, hostPanel = <div>Host panel</
         registration={registration}
         onLogout={() => (result.logouts += 1)}
         onRegistrationUpdated={(next) => result.updated.push(next)}
-        hostPanel={hostPanel}
       />
       <Toaster />
     </QueryClientProvider>,

@@ -1,7 +1,8 @@
 import { useMutation, useQueryClient } from '@tanstack/react-query';
-import { useMemo, type ReactNode } from 'react';
+import { useMemo } from 'react';
 import { toast } from 'sonner';
 import { appVersion, isLocalPrivateHost, type AccountRecord } from '@/data';
+import { PrivateHostPanel } from '@/host/PrivateHostPanel';
 import { AccountCard } from './AccountCard';
 import { BrandLink } from './BrandLink';
 import { refreshCatalogLists, refreshFailureMessage } from './catalogRefresh';
@@ -14,19 +15,14 @@ export interface SettingsScreenProps {
   registration: AccountRecord;
   onLogout: () => void;
   onRegistrationUpdated: (record: AccountRecord) => void;
-  /** The Private host panel, shown only on the host's own workstation. */
-  hostPanel?: ReactNode;
 }
 
 /**
- * The root keys this screen by `settingsScreenKey`, so a saved profile that
- * changes the address or logo starts it afresh from the saved record.
+ * The root keys this screen by account id, address and logo URL, so a saved
+ * profile that changes either starts it afresh from the saved record.
  */
-export function settingsScreenKey(record: AccountRecord): string {
-  return `${recordText(record.accountId)}:${recordText(record.companyAddress)}:${recordText(record.companyLogoUrl)}`;
-}
 
-export function SettingsScreen({ registration, onLogout, onRegistrationUpdated, hostPanel }: SettingsScreenProps) {
+export function SettingsScreen({ registration, onLogout, onRegistrationUpdated }: SettingsScreenProps) {
   const client = useQueryClient();
   const displayName = recordText(registration.companyName) || recordText(registration.accountName);
   const deploymentMode = registration.deploymentMode;
@@ -53,7 +49,7 @@ export function SettingsScreen({ registration, onLogout, onRegistrationUpdated, 
         displayName={displayName}
         onRegistrationUpdated={onRegistrationUpdated}
       />
-      {showHostPanel ? hostPanel : null}
+      {showHostPanel ? <PrivateHostPanel /> : null}
       <PrintAlignmentPanel />
       <PrintersPanel />
       <footer className="flex items-center justify-end gap-3">
