@@ -12,10 +12,10 @@ import {
   PayeesDirectory,
   SavedChequeJobsScreen,
   SavedPaymentVouchersScreen,
-  SettingsScreen,
   TemplatePicker,
   TemplatesAndBanksScreen,
 } from './placeholderScreens';
+import { SettingsScreen } from '@/settings';
 
 export interface ViewActions {
   selectBank: (bank: Bank) => void;

@@ -3,6 +3,7 @@ import { QueryClient, QueryClientProvider } from '@tanstack/react-query';
 import { act, cleanup, fireEvent, render, screen, waitFor } from '@testing-library/react';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { normaliseAccountRecord, storageKeys, type AccountRecord } from '@/data';
+import { defaultPrintPreferences } from '@/engine';
 import { AppRoot, HOST_RETRY_INTERVAL_MS, rootScreen, type RootServices } from './AppRoot';
 import { ThemeProvider } from './ThemeProvider';
 
@@ -151,19 +152,21 @@ describe('AppRoot', () => {
   it('logout aborts the copy, stops the host, clears the account and the cache, and keeps the device id', async () => {
     store(privateAccount, 'http://127.0.0.1:3584/');
     localStorage.setItem(storageKeys.deviceId, 'win-desk-2');
-    localStorage.setItem(storageKeys.printPreferences, '{"offsetXMm":1}');
+    const preferences = JSON.stringify({ ...defaultPrintPreferences, orientation: 'landscape' });
+    localStorage.setItem(storageKeys.printPreferences, preferences);
     const { services, calls } = fakeServices();
     const client = renderRoot(services);
     client.setQueryData(['payees'], [{ id: 'p1' }]);
     await screen.findByTestId('app-shell');
     fireEvent.click(screen.getAllByText('Settings')[0].closest('a')!);
-    fireEvent.click(await screen.findByRole('button', { name: 'Log out' }));
+    fireEvent.click(await screen.findByRole('button', { name: 'Logout' }));
+    fireEvent.click(await screen.findByRole('button', { name: 'Logout' }));
     expect(await screen.findByTestId('welcome-screen')).toBeTruthy();
     expect(calls).toEqual(['abort catalog sync', 'stop (record still stored)']);
     expect(localStorage.getItem(storageKeys.registration)).toBeNull();
     expect(localStorage.getItem(storageKeys.runtimeConfig)).toBeNull();
     expect(localStorage.getItem(storageKeys.deviceId)).toBe('win-desk-2');
-    expect(localStorage.getItem(storageKeys.printPreferences)).toBe('{"offsetXMm":1}');
+    expect(localStorage.getItem(storageKeys.printPreferences)).toBe(preferences);
     expect(client.getQueryCache().getAll()).toHaveLength(0);
   });
 

@@ -4,9 +4,7 @@
 
 import { useState, type FormEvent, type ReactNode } from 'react';
 import type { AccountRecord, Bank, ChequeJob, Chequebook, ChequeTemplate, GeneralCheque, Payee, PayeeInput } from '@/data';
-import { isLocalPrivateHost } from '@/data';
-import { PrivateHostPanel } from '@/host/PrivateHostPanel';
-import { Button, Card, CardContent, CardHeader, CardTitle, Input } from '@/kit';
+import { Button, Input } from '@/kit';
 
 function Placeholder({ view, title, children }: { view: string; title: string; children?: ReactNode }) {
   return (
@@ -117,35 +115,6 @@ export function PayeesDirectory({ payees, onSavePayee }: PayeesDirectoryProps) {
           </li>
         ))}
       </ul>
-    </Placeholder>
-  );
-}
-
-export interface SettingsScreenProps {
-  registration: AccountRecord;
-  onLogout: () => void;
-  onRegistrationUpdated: (record: unknown) => void;
-}
-
-export function SettingsScreen({ registration, onLogout }: SettingsScreenProps) {
-  const showHostPanel = registration.deploymentMode === 'private' && isLocalPrivateHost();
-  return (
-    <Placeholder view="settings" title="Settings">
-      {showHostPanel && <PrivateHostPanel />}
-      <Card>
-        <CardHeader>
-          <CardTitle>This workstation</CardTitle>
-        </CardHeader>
-        <CardContent className="flex items-center justify-between gap-4">
-          <div className="text-sm">
-            <div className="font-medium">{String(registration.companyName || registration.accountName || '')}</div>
-            <div className="text-muted-foreground">{String(registration.deviceName ?? '')}</div>
-          </div>
-          <Button type="button" variant="outline" onClick={onLogout}>
-            Log out
-          </Button>
-        </CardContent>
-      </Card>
     </Placeholder>
   );
 }
