@@ -4,6 +4,7 @@
 // or a plugin: the command name, its payload, the calling view, the
 // application, and the one-shot responder that answers the page.
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -13,6 +14,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "common/result.hpp"
 #include "shell/app_handle.hpp"
 
 namespace vellumo::shell {
