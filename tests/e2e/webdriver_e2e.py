@@ -131,6 +131,11 @@ class ShellEndToEnd(unittest.TestCase):
         rect = self.d.s("GET", "/window/rect")
         self.assertEqual((rect["width"], rect["height"]), (1200, 800))
         if ARGS.screenshot_dir:
+            # The picture is of the page once its root has rendered.
+            self.wait_for(lambda: self.d.run_async(
+                "arguments[0](document.getElementById('root').childElementCount > 0"
+                " && [...document.images].every((i) => i.complete && i.naturalWidth > 0))"), "the page's first view")
+            time.sleep(1.0)
             os.makedirs(ARGS.screenshot_dir, exist_ok=True)
             png = base64.b64decode(self.d.s("GET", "/screenshot"))
             with open(os.path.join(ARGS.screenshot_dir, "vellumo-page.png"), "wb") as f:
