@@ -45,6 +45,7 @@ export default defineConfig({
       'class-variance-authority',
       'clsx',
       'tailwind-merge',
+      'motion/react',
     ],
   },
   test: {

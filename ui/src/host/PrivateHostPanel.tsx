@@ -28,12 +28,26 @@ async function copyText(text: string, done: string, failed: string) {
   }
 }
 
-function ValueBox({ label, value, copyLabel, onCopy }: { label: string; value: string; copyLabel: string; onCopy: () => void }) {
+function ValueBox({
+  label,
+  value,
+  copyLabel,
+  onCopy,
+  testId,
+}: {
+  label: string;
+  value: string;
+  copyLabel: string;
+  onCopy: () => void;
+  testId: string;
+}) {
   return (
     <div className="flex items-center gap-2 rounded-xl border border-border bg-muted/40 p-3">
       <div className="min-w-0 flex-1">
         <div className="text-xs font-medium text-muted-foreground">{label}</div>
-        <div className="truncate font-mono text-sm">{value}</div>
+        <div className="truncate font-mono text-sm" data-testid={testId}>
+          {value}
+        </div>
       </div>
       <Button type="button" variant="ghost" size="icon" aria-label={copyLabel} title={copyLabel} onClick={onCopy}>
         <CopyIcon aria-hidden="true" />
@@ -97,6 +111,7 @@ export function PrivateHostPanel() {
             label="Host address"
             value={lanUrl}
             copyLabel="Copy Private host address"
+            testId="private-host-lan-url"
             onCopy={() => copyText(lanUrl, 'Private host address copied.', 'Could not copy the Private host address.')}
           />
         )}
@@ -105,6 +120,7 @@ export function PrivateHostPanel() {
             label="Pairing code"
             value={pairingCode.data}
             copyLabel="Copy pairing code"
+            testId="private-host-pairing-code"
             onCopy={() => copyText(pairingCode.data, 'Pairing code copied.', 'Could not copy the pairing code.')}
           />
         )}
