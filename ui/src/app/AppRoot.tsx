@@ -28,7 +28,6 @@ import { HostUnavailableScreen } from '@/host/HostUnavailableScreen';
 import { parseChangedHostAddress } from '@/host/hostAddress';
 import { stopPrivateHost } from '@/host/privateHost';
 import { runStartupSequence, type ProbeAnswer } from '@/host/startup';
-import { UpdatePrompt } from '@/settings';
 import { ActiveView, type ViewActions } from './ActiveView';
 import { AppSidebar } from './AppSidebar';
 import { LoadingScreen } from './LoadingScreen';
@@ -290,7 +289,6 @@ export function AppRoot({ services = defaultRootServices }: { services?: RootSer
         </div>
       )}
       <TestBadge />
-      <UpdatePrompt />
       <CatalogSyncBanner status={syncStatus} />
     </>
   );
