@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "private_server/api/pairing_code.hpp"
 #include "private_server/database/private_database.hpp"
 
 namespace vellumo::server {
@@ -20,6 +21,9 @@ struct AppState {
   // Taken when the host starts, after its listener is bound; the health
   // check reads it for uptimeSeconds.
   std::shared_ptr<const std::chrono::steady_clock::time_point> started_at;
+  // The running host's pairing code: one keeper per start, shared by every
+  // copy of the state (the only part of it that changes while it runs).
+  std::shared_ptr<api::PairingCode> pairing = std::make_shared<api::PairingCode>();
 };
 
 }  // namespace vellumo::server

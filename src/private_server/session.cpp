@@ -65,7 +65,9 @@ Response to_response(Reply&& reply) {
   if (auto* error = std::get_if<api::ApiError>(&reply)) return make_response(error->status, JSON, dump(error->body));
   if (auto* refusal = std::get_if<api::Refusal>(&reply)) return plain(refusal->status, std::move(refusal->text));
   auto& raw = std::get<api::RawReply>(reply);
-  return make_response(raw.status, raw.content_type, std::move(raw.body));
+  Response res = make_response(raw.status, raw.content_type, std::move(raw.body));
+  for (const auto& [name, value] : raw.headers) res.insert(bv(name), bv(value));
+  return res;
 }
 
 Response task_failed(const std::string& failure) {

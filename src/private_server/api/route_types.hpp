@@ -51,6 +51,9 @@ struct RawReply {
   std::uint16_t status;
   std::string content_type;  // empty: no Content-Type header
   std::string body;
+  // Further headers, added in this order (the asset route's nosniff, CSP and
+  // disposition).
+  std::vector<std::pair<std::string, std::string>> headers = {};
 };
 
 // Json: 200 with application/json.

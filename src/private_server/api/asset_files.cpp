@@ -1,0 +1,114 @@
+#include "private_server/api/asset_files.hpp"
+
+#include <cerrno>
+#include <system_error>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace vellumo::api {
+
+namespace {
+
+std::string os_text(int error) { return std::generic_category().message(error); }
+
+std::string path_of(const std::filesystem::path& dir, std::string_view name) {
+  return (dir / std::string(name)).string();
+}
+
+class Fd {
+ public:
+  explicit Fd(int fd) : fd_(fd) {}
+  ~Fd() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  Fd(const Fd&) = delete;
+  Fd& operator=(const Fd&) = delete;
+  int get() const { return fd_; }
+  // Closes now, answering the close's own errno (0 when it succeeded).
+  int close_now() {
+    int fd = fd_;
+    fd_ = -1;
+    return ::close(fd) == 0 ? 0 : errno;
+  }
+
+ private:
+  int fd_;
+};
+
+}  // namespace
+
+std::variant<std::monostate, FileError> write_new_asset(const std::filesystem::path& dir, std::string_view name,
+                                                       std::string_view bytes) {
+  const std::string path = path_of(dir, name);
+  // O_EXCL with O_NOFOLLOW: never write through a link or over a file that
+  // is already there (the name is a fresh random one).
+  Fd fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644));
+  if (fd.get() < 0) return FileError{os_text(errno)};
+  auto failed = [&](int error) -> FileError {
+    fd.close_now();
+    ::unlink(path.c_str());
+    return FileError{os_text(error)};
+  };
+  std::size_t written = 0;
+  while (written < bytes.size()) {
+    ssize_t n = ::write(fd.get(), bytes.data() + written, bytes.size() - written);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return failed(errno);
+    }
+    if (n == 0) return failed(EIO);
+    written += static_cast<std::size_t>(n);
+  }
+  // A record will point at this file as soon as the answer arrives, so it is
+  // on disk before that (a power cut would otherwise leave an empty image).
+  if (::fsync(fd.get()) != 0) return failed(errno);
+  if (int error = fd.close_now(); error != 0) {
+    ::unlink(path.c_str());
+    return FileError{os_text(error)};
+  }
+  return std::monostate{};
+}
+
+std::variant<std::string, FileMissing, FileError> read_asset_file(const std::filesystem::path& dir,
+                                                                  std::string_view name) {
+  const std::string path = path_of(dir, name);
+  // O_NONBLOCK: opening a FIFO planted under an asset name must not hang the
+  // request; regular files ignore the flag.
+  Fd fd(::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK));
+  if (fd.get() < 0) {
+    const int error = errno;
+    if (error == ENOENT || error == ELOOP || error == ENOTDIR || error == EISDIR) return FileMissing{};
+    return FileError{os_text(error)};
+  }
+  struct stat info {};
+  if (::fstat(fd.get(), &info) != 0) return FileError{os_text(errno)};
+  if (!S_ISREG(info.st_mode)) return FileMissing{};
+  std::string bytes;
+  bytes.reserve(static_cast<std::size_t>(info.st_size));
+  char buffer[65536];
+  for (;;) {
+    ssize_t n = ::read(fd.get(), buffer, sizeof buffer);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return FileError{os_text(errno)};
+    }
+    if (n == 0) break;
+    bytes.append(buffer, static_cast<std::size_t>(n));
+  }
+  return bytes;
+}
+
+std::variant<std::monostate, FileError> remove_asset_file(const std::filesystem::path& dir, std::string_view name) {
+  const std::string path = path_of(dir, name);
+  if (::unlink(path.c_str()) == 0 || errno == ENOENT) return std::monostate{};
+  return FileError{os_text(errno)};
+}
+
+bool is_regular_asset(const std::filesystem::path& dir, std::string_view name) {
+  struct stat info {};
+  return ::lstat(path_of(dir, name).c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+}  // namespace vellumo::api

@@ -1,0 +1,75 @@
+#include "private_server/api/pairing.hpp"
+
+#include <array>
+#include <string_view>
+
+#include "private_server/api/company_profile.hpp"
+#include "private_server/api/require_workstation.hpp"
+#include "private_server/api/text_rules.hpp"
+#include "private_server/api/timestamps.hpp"
+#include "private_server/database/resource_store.hpp"
+
+namespace vellumo::api {
+
+namespace {
+
+constexpr std::array<std::string_view, 4> DEVICE_KEYS = {"deviceId", "deviceName", "platform", "appVersion"};
+constexpr const char* NOT_SET_UP = "The Private host has not been set up yet.";
+constexpr const char* NOT_PAIRED = "This workstation is not paired with the Private host.";
+
+bool is_host_device(const std::optional<Json>& account, std::string_view device_id) {
+  if (!account || !account->is_object()) return false;
+  auto own = account->find("deviceId");
+  return own != account->end() && own->is_string() && own->get_ref<const std::string&>() == device_id;
+}
+
+}  // namespace
+
+Reply pair_workstation(const RouteContext& context, const Json& body) {
+  auto device = require_field(body, "deviceId");
+  if (auto* e = std::get_if<ApiError>(&device)) return *e;
+  const std::string& device_id = std::get<std::string>(device);
+
+  auto account = db::read_host_account(*context.state.database);
+  if (!account) return error_response(500, account.error());
+  if (!*account) return error_response(409, NOT_SET_UP);
+  if (!(*account)->is_object()) return error_response(400, "A JSON object is required.");
+
+  auto given = body.find("pairingCode");
+  if (given == body.end() || !given->is_string() || !context.state.pairing ||
+      !context.state.pairing->accept(given->get_ref<const std::string&>())) {
+    return error_response_with_code(403, "The pairing code is incorrect.", "pairing_code_invalid");
+  }
+
+  Json record = **account;
+  for (auto key : DEVICE_KEYS) {
+    if (auto found = body.find(key); found != body.end()) record[std::string(key)] = *found;
+  }
+  const std::string now = now_timestamp();
+  record["registeredAt"] = now;
+  record["lastSeenAt"] = now;
+  record["status"] = "active";
+  record.erase("safetyPasswordVerifier");
+
+  if (auto saved = db::save_resource(*context.state.database, "workstation", device_id, std::nullopt, record); !saved) {
+    return error_response(500, saved.error());
+  }
+  prepare_registration_answer(record, *account, context.headers);
+  return Json{{"registration", std::move(record)}};
+}
+
+Reply pairing_code(const RouteContext& context) {
+  if (!context.state.database || !context.state.pairing) return error_response(500, "The private database is not open.");
+  auto account = db::read_host_account(*context.state.database);
+  if (!account) return error_response(500, account.error());
+  if (is_loopback_peer(context.peer) && is_host_device(*account, device_id_from(context.headers))) {
+    return Json{{"code", context.state.pairing->current()}};
+  }
+  // Not the host's own screen: the guard's refusal, also for a paired
+  // workstation, which must never learn the code that admits others.
+  auto guard = require_workstation(context);
+  if (auto* e = std::get_if<ApiError>(&guard)) return *e;
+  return error_response_with_code(403, NOT_PAIRED, "registration_invalid");
+}
+
+}  // namespace vellumo::api
