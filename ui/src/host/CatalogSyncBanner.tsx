@@ -5,7 +5,9 @@ export type CatalogSyncStatus = Exclude<CatalogSyncDetail, { status: 'complete' 
 
 export function catalogSyncTexts(status: Exclude<CatalogSyncDetail, { status: 'complete' }>): { title: string; text: string } {
   if (status.status === 'error') {
-    return { title: 'Catalog download paused', text: `${status.message} It will retry the next time VELLUMO starts.` };
+    // Transport failures ("Load failed", "Failed to fetch") carry no full stop of their own.
+    const sentence = /[.!?]$/.test(status.message) ? status.message : `${status.message}.`;
+    return { title: 'Catalog download paused', text: `${sentence} It will retry the next time VELLUMO starts.` };
   }
   if (status.total === null) return { title: 'Preparing offline catalog', text: 'Checking banks and cheque templates…' };
   return {
