@@ -14,6 +14,11 @@
 // on a known path 405; CORS, the Host check and the body readers apply to
 // every route alike, so a body never repeats them.
 
+#include "private_server/api/banks.hpp"
+#include "private_server/api/cheque_templates.hpp"
+#include "private_server/api/chequebooks.hpp"
+#include "private_server/api/payees.hpp"
+#include "private_server/api/template_overrides.hpp"
 #include "private_server/health.hpp"
 #include "private_server/router.hpp"
 
@@ -23,6 +28,23 @@ Router build_private_router(AppState state, const ExtraRoutes& extra) {
   auto table = std::make_shared<RouteTable>();
   table->no_body(http::verb::get, "/health", handle_health);
   table->no_body(http::verb::get, "/api/private/health", handle_health);
+  table->no_body(http::verb::get, "/api/app/banks", api::list_banks);
+  table->json(http::verb::post, "/api/app/banks", api::create_bank);
+  table->json(http::verb::put, "/api/app/banks", api::update_bank);
+  table->json(http::verb::delete_, "/api/app/banks", api::delete_bank);
+  table->query(http::verb::get, "/api/app/cheque-templates", api::list_templates);
+  table->json({http::verb::post, http::verb::put}, "/api/app/cheque-templates", api::save_template);
+  table->json(http::verb::delete_, "/api/app/cheque-templates", api::delete_template);
+  table->no_body(http::verb::get, "/api/app/payees", api::list_payees);
+  table->json(http::verb::post, "/api/app/payees", api::create_payee);
+  table->json(http::verb::put, "/api/app/payees", api::update_payee);
+  table->json(http::verb::delete_, "/api/app/payees", api::delete_payee);
+  table->no_body(http::verb::get, "/api/app/chequebooks", api::list_chequebooks);
+  table->json({http::verb::post, http::verb::put}, "/api/app/chequebooks", api::save_chequebook);
+  table->json(http::verb::delete_, "/api/app/chequebooks", api::delete_chequebook);
+  table->query(http::verb::get, "/api/app/template-overrides", api::get_template_override);
+  table->json(http::verb::put, "/api/app/template-overrides", api::save_template_override);
+  table->json(http::verb::delete_, "/api/app/template-overrides", api::delete_template_override);
   if (extra) extra(*table);
   return Router{std::move(table), std::move(state)};
 }

@@ -46,9 +46,15 @@ WebKitWebView* create_web_view(WebKitWebContext* context, WebKitUserContentManag
                    }),
                    window.get());
   // window.print() prints on A4 with zero margins through the same code as
-  // the print command, instead of WebKit's dialog with its own margins.
-  g_signal_connect(view, "print", G_CALLBACK(+[](WebKitWebView* v, WebKitPrintOperation*, gpointer) -> gboolean {
-                     platform::print_web_view(v, std::nullopt, [](Status) {});
+  // the print command, instead of WebKit's dialog with its own margins. The
+  // operation WebKit hands over is run inside the handler, so window.print()
+  // returns only when printing has ended and the page cannot clear its deck
+  // under a running print. The margins must already be in force then: the
+  // page's script is blocked, too late for a per-print style sheet.
+  platform::install_print_margins(view);
+  g_signal_connect(view, "print",
+                   G_CALLBACK(+[](WebKitWebView*, WebKitPrintOperation* operation, gpointer) -> gboolean {
+                     platform::run_print_operation(operation, std::nullopt, std::nullopt, [](Status) {});
                      return TRUE;
                    }),
                    nullptr);
