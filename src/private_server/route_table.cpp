@@ -19,7 +19,12 @@
 #include "private_server/api/chequebooks.hpp"
 #include "private_server/api/payees.hpp"
 #include "private_server/api/template_overrides.hpp"
+#include "private_server/api/catalog.hpp"
+#include "private_server/api/company_profile.hpp"
+#include "private_server/api/pairing.hpp"
+#include "private_server/api/uploads.hpp"
 #include "private_server/health.hpp"
+#include "private_server/request_rules.hpp"
 #include "private_server/router.hpp"
 
 namespace vellumo::server {
@@ -28,6 +33,13 @@ Router build_private_router(AppState state, const ExtraRoutes& extra) {
   auto table = std::make_shared<RouteTable>();
   table->no_body(http::verb::get, "/health", handle_health);
   table->no_body(http::verb::get, "/api/private/health", handle_health);
+  table->json(http::verb::post, "/api/private/catalog-import", api::catalog_import_route(is_allowed_origin));
+  table->json(http::verb::post, "/api/private/pair", api::pair_workstation);
+  table->no_body(http::verb::get, "/api/private/pairing-code", api::pairing_code);
+  table->no_body(http::verb::get, "/api/private/catalog-status", api::catalog_readiness);
+  table->query(http::verb::get, "/api/private/catalog-asset", api::lookup_catalog_asset);
+  table->no_body(http::verb::get, "/api/app/validate", api::validate_workstation);
+  table->json(http::verb::put, "/api/app/account", api::update_company_profile);
   table->no_body(http::verb::get, "/api/app/banks", api::list_banks);
   table->json(http::verb::post, "/api/app/banks", api::create_bank);
   table->json(http::verb::put, "/api/app/banks", api::update_bank);
@@ -45,6 +57,9 @@ Router build_private_router(AppState state, const ExtraRoutes& extra) {
   table->query(http::verb::get, "/api/app/template-overrides", api::get_template_override);
   table->json(http::verb::put, "/api/app/template-overrides", api::save_template_override);
   table->json(http::verb::delete_, "/api/app/template-overrides", api::delete_template_override);
+  table->staged(http::verb::post, "/api/app/uploads/image", api::upload_image_route());
+  table->json(http::verb::post, "/api/app/uploads/delete", api::delete_asset);
+  table->path_param(http::verb::get, "/assets/", api::read_asset);
   if (extra) extra(*table);
   return Router{std::move(table), std::move(state)};
 }
