@@ -1,0 +1,88 @@
+#include "private_server/api/cheque_templates.hpp"
+
+#include <string>
+#include <utility>
+
+#include "private_server/api/asset_urls.hpp"
+#include "private_server/api/prepare_record.hpp"
+#include "private_server/api/query_values.hpp"
+#include "private_server/api/require_workstation.hpp"
+#include "private_server/api/safety_password.hpp"
+#include "private_server/api/text_rules.hpp"
+#include "private_server/database/resource_store.hpp"
+
+namespace vellumo::api {
+
+namespace {
+
+constexpr const char* TEMPLATE = "template";
+
+// The host's account record for the safety-password check, or the 500.
+ApiResult<Json> password_checked(const RouteContext& context, const Json& body) {
+  auto account = db::read_host_account(*context.state.database);
+  if (!account) return error_response(500, account.error());
+  return verify_safety_password(*account, body);
+}
+
+}  // namespace
+
+Reply list_templates(const RouteContext& context, const QueryParams& query) {
+  auto bank_id = read_required_text_param(query, "bankId");
+  if (auto* refusal = std::get_if<Refusal>(&bank_id)) return *refusal;
+
+  auto guard = require_workstation(context);
+  if (auto* e = std::get_if<ApiError>(&guard)) return *e;
+
+  auto templates = db::list_resources(*context.state.database, TEMPLATE, std::get<std::string>(bank_id));
+  if (!templates) return error_response(500, templates.error());
+  Json list = Json::array();
+  for (Json& record : *templates) {
+    rewrite_asset_urls(record, context.headers);
+    list.push_back(std::move(record));
+  }
+  return Json{{"templates", std::move(list)}};
+}
+
+Reply save_template(const RouteContext& context, const Json& body) {
+  auto guard = require_workstation(context);
+  if (auto* e = std::get_if<ApiError>(&guard)) return *e;
+
+  auto checked = password_checked(context, body);
+  if (auto* e = std::get_if<ApiError>(&checked)) return *e;
+  Json& request = std::get<Json>(checked);
+  // An edit names the template by templateId; it becomes the id unless the
+  // body brings one of its own.
+  if (auto edited = request.find("templateId"); edited != request.end() && !request.contains("id")) {
+    request["id"] = Json(*edited);
+  }
+  auto prepared = prepare_record(std::move(request), "id", "user");
+  if (auto* e = std::get_if<ApiError>(&prepared)) return *e;
+  Json& record = std::get<Json>(prepared);
+  auto bank_id = require_field(record, "bankId");
+  if (auto* e = std::get_if<ApiError>(&bank_id)) return *e;
+
+  const std::string id = record["id"].get<std::string>();
+  if (auto saved = db::save_resource(*context.state.database, TEMPLATE, id, std::get<std::string>(bank_id), record);
+      !saved) {
+    return error_response(500, saved.error());
+  }
+  return Json{{"template", std::move(record)}};
+}
+
+Reply delete_template(const RouteContext& context, const Json& body) {
+  auto guard = require_workstation(context);
+  if (auto* e = std::get_if<ApiError>(&guard)) return *e;
+
+  // The password comes first: a wrong one is refused before the id is read.
+  auto checked = password_checked(context, body);
+  if (auto* e = std::get_if<ApiError>(&checked)) return *e;
+  auto template_id = require_field(std::get<Json>(checked), "templateId");
+  if (auto* e = std::get_if<ApiError>(&template_id)) return *e;
+  if (auto removed = db::delete_template_cascade(*context.state.database, std::get<std::string>(template_id));
+      !removed) {
+    return error_response(500, removed.error());
+  }
+  return success_reply();
+}
+
+}  // namespace vellumo::api

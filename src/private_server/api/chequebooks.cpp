@@ -1,0 +1,74 @@
+#include "private_server/api/chequebooks.hpp"
+
+#include <string>
+#include <utility>
+
+#include "private_server/api/asset_urls.hpp"
+#include "private_server/api/prepare_record.hpp"
+#include "private_server/api/require_workstation.hpp"
+#include "private_server/api/text_rules.hpp"
+#include "private_server/database/resource_store.hpp"
+
+namespace vellumo::api {
+
+namespace {
+
+constexpr const char* CHEQUEBOOK = "chequebook";
+
+}  // namespace
+
+Reply list_chequebooks(const RouteContext& context) {
+  auto guard = require_workstation(context);
+  if (auto* e = std::get_if<ApiError>(&guard)) return *e;
+
+  auto chequebooks = db::list_resources(*context.state.database, CHEQUEBOOK);
+  if (!chequebooks) return error_response(500, chequebooks.error());
+  Json list = Json::array();
+  for (Json& record : *chequebooks) {
+    rewrite_asset_urls(record, context.headers);
+    list.push_back(std::move(record));
+  }
+  return Json{{"chequebooks", std::move(list)}};
+}
+
+Reply save_chequebook(const RouteContext& context, const Json& body) {
+  auto guard = require_workstation(context);
+  if (auto* e = std::get_if<ApiError>(&guard)) return *e;
+
+  Json request = body;
+  // An edit names the chequebook by chequebookId, which wins over any id the
+  // body carries; a blank one leaves prepare_record to make a new id.
+  if (request.is_object()) {
+    if (auto edited = request.find("chequebookId"); edited != request.end() && edited->is_string()) {
+      request["id"] = Json(*edited);
+    }
+  }
+  auto prepared = prepare_record(std::move(request), "id", std::nullopt);
+  if (auto* e = std::get_if<ApiError>(&prepared)) return *e;
+  Json& record = std::get<Json>(prepared);
+  auto bank_id = require_field(record, "bankId");
+  if (auto* e = std::get_if<ApiError>(&bank_id)) return *e;
+  auto template_id = require_field(record, "templateId");
+  if (auto* e = std::get_if<ApiError>(&template_id)) return *e;
+
+  const std::string id = record["id"].get<std::string>();
+  if (auto saved = db::save_resource(*context.state.database, CHEQUEBOOK, id, std::nullopt, record); !saved) {
+    return error_response(500, saved.error());
+  }
+  return Json{{"chequebook", std::move(record)}};
+}
+
+Reply delete_chequebook(const RouteContext& context, const Json& body) {
+  auto guard = require_workstation(context);
+  if (auto* e = std::get_if<ApiError>(&guard)) return *e;
+
+  auto chequebook_id = require_field(body, "chequebookId");
+  if (auto* e = std::get_if<ApiError>(&chequebook_id)) return *e;
+  if (auto removed = db::delete_resource(*context.state.database, CHEQUEBOOK, std::get<std::string>(chequebook_id));
+      !removed) {
+    return error_response(500, removed.error());
+  }
+  return success_reply();
+}
+
+}  // namespace vellumo::api

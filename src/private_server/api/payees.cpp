@@ -1,0 +1,107 @@
+#include "private_server/api/payees.hpp"
+
+#include <utility>
+
+#include <unicode/locid.h>
+#include <unicode/unistr.h>
+
+#include "private_server/api/prepare_record.hpp"
+#include "private_server/api/require_workstation.hpp"
+#include "private_server/api/text_rules.hpp"
+#include "private_server/database/checked_saves.hpp"
+#include "private_server/database/resource_store.hpp"
+
+namespace vellumo::api {
+
+namespace {
+
+constexpr const char* PAYEE = "payee";
+
+}  // namespace
+
+std::string payee_name_key(std::string_view name) {
+  const std::string_view trimmed = trim_white_space(name);
+  auto text = icu::UnicodeString::fromUTF8(icu::StringPiece(trimmed.data(), static_cast<int32_t>(trimmed.size())));
+  text.toLower(icu::Locale::getRoot());
+  std::string key;
+  text.toUTF8String(key);
+  return key;
+}
+
+Reply list_payees(const RouteContext& context) {
+  auto guard = require_workstation(context);
+  if (auto* e = std::get_if<ApiError>(&guard)) return *e;
+
+  auto payees = db::list_resources(*context.state.database, PAYEE);
+  if (!payees) return error_response(500, payees.error());
+  Json list = Json::array();
+  for (Json& payee : *payees) list.push_back(std::move(payee));
+  return Json{{"payees", std::move(list)}};
+}
+
+Reply create_payee(const RouteContext& context, const Json& body) {
+  auto guard = require_workstation(context);
+  if (auto* e = std::get_if<ApiError>(&guard)) return *e;
+
+  auto prepared = prepare_record(body, "id", std::nullopt);
+  if (auto* e = std::get_if<ApiError>(&prepared)) return *e;
+  Json& record = std::get<Json>(prepared);
+  auto name = require_field(record, "name");
+  if (auto* e = std::get_if<ApiError>(&name)) return *e;
+
+  const std::string id = record["id"].get<std::string>();
+  if (auto saved = db::save_resource(*context.state.database, PAYEE, id, std::nullopt, record); !saved) {
+    return error_response(500, saved.error());
+  }
+  return Json{{"payee", std::move(record)}};
+}
+
+Reply update_payee(const RouteContext& context, const Json& body) {
+  auto guard = require_workstation(context);
+  if (auto* e = std::get_if<ApiError>(&guard)) return *e;
+
+  auto payee_id = require_field(body, "payeeId");
+  if (auto* e = std::get_if<ApiError>(&payee_id)) return *e;
+  auto name = require_field(body, "name");
+  if (auto* e = std::get_if<ApiError>(&name)) return *e;
+  const std::string& id = std::get<std::string>(payee_id);
+  const std::string wanted = payee_name_key(std::get<std::string>(name));
+
+  // The body alone becomes the record: nothing is merged from the stored
+  // payee, so a key the page left out is gone after the update.
+  Json record = body;
+  record.erase("payeeId");
+  record["id"] = id;
+  auto prepared = prepare_record(std::move(record), "id", std::nullopt);
+  if (auto* e = std::get_if<ApiError>(&prepared)) return *e;
+  Json& ready = std::get<Json>(prepared);
+
+  // The duplicate test and the save share one hold of the lock, so two
+  // renames to one name cannot both pass it.
+  auto saved = db::save_resource_unless_clash(
+      *context.state.database, PAYEE, id, std::nullopt, ready, [&](const Json& stored) {
+        if (!stored.is_object()) return false;
+        auto own = stored.find("id");
+        if (own != stored.end() && own->is_string() && own->get_ref<const std::string&>() == id) return false;
+        auto other = stored.find("name");
+        if (other == stored.end() || !other->is_string()) return false;
+        return payee_name_key(other->get_ref<const std::string&>()) == wanted;
+      });
+  if (!saved) return error_response(500, saved.error());
+  if (!*saved) return Json{{"payee", nullptr}};
+  return Json{{"payee", std::move(ready)}};
+}
+
+Reply delete_payee(const RouteContext& context, const Json& body) {
+  auto guard = require_workstation(context);
+  if (auto* e = std::get_if<ApiError>(&guard)) return *e;
+
+  auto payee_id = require_field(body, "payeeId");
+  if (auto* e = std::get_if<ApiError>(&payee_id)) return *e;
+  if (auto removed = db::delete_resource(*context.state.database, PAYEE, std::get<std::string>(payee_id)); !removed) {
+    return error_response(500, removed.error());
+  }
+  return success_reply();
+}
+
+}  // namespace vellumo::api

@@ -1,0 +1,61 @@
+#include "private_server/api/template_overrides.hpp"
+
+#include <string>
+#include <utility>
+
+#include "private_server/api/prepare_record.hpp"
+#include "private_server/api/query_values.hpp"
+#include "private_server/api/require_workstation.hpp"
+#include "private_server/api/text_rules.hpp"
+#include "private_server/database/resource_store.hpp"
+
+namespace vellumo::api {
+
+namespace {
+
+constexpr const char* OVERRIDE = "template-override";
+
+}  // namespace
+
+Reply get_template_override(const RouteContext& context, const QueryParams& query) {
+  auto template_id = read_required_text_param(query, "templateId");
+  if (auto* refusal = std::get_if<Refusal>(&template_id)) return *refusal;
+
+  auto guard = require_workstation(context);
+  if (auto* e = std::get_if<ApiError>(&guard)) return *e;
+
+  auto stored = db::get_resource(*context.state.database, OVERRIDE, std::get<std::string>(template_id));
+  if (!stored) return error_response(500, stored.error());
+  Json answer = Json::object();
+  answer["override"] = *stored ? std::move(**stored) : Json(nullptr);
+  return answer;
+}
+
+Reply save_template_override(const RouteContext& context, const Json& body) {
+  auto guard = require_workstation(context);
+  if (auto* e = std::get_if<ApiError>(&guard)) return *e;
+
+  auto prepared = prepare_record(body, "templateId", std::nullopt);
+  if (auto* e = std::get_if<ApiError>(&prepared)) return *e;
+  Json& record = std::get<Json>(prepared);
+  const std::string id = record["templateId"].get<std::string>();
+  if (auto saved = db::save_resource(*context.state.database, OVERRIDE, id, std::nullopt, record); !saved) {
+    return error_response(500, saved.error());
+  }
+  return Json{{"override", std::move(record)}};
+}
+
+Reply delete_template_override(const RouteContext& context, const Json& body) {
+  auto guard = require_workstation(context);
+  if (auto* e = std::get_if<ApiError>(&guard)) return *e;
+
+  auto template_id = require_field(body, "templateId");
+  if (auto* e = std::get_if<ApiError>(&template_id)) return *e;
+  if (auto removed = db::delete_resource(*context.state.database, OVERRIDE, std::get<std::string>(template_id));
+      !removed) {
+    return error_response(500, removed.error());
+  }
+  return success_reply();
+}
+
+}  // namespace vellumo::api

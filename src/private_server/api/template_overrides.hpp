@@ -1,0 +1,17 @@
+#pragma once
+
+// Template overrides: GET, PUT and DELETE /api/app/template-overrides. An
+// override is stored whole under its template's id and never merged with
+// the template here; the page lays it over the template.
+
+#include "private_server/api/route_types.hpp"
+
+namespace vellumo::api {
+
+// {"override": the stored override, or null}. The query's `templateId` is
+// required and matched exactly.
+Reply get_template_override(const RouteContext& context, const QueryParams& query);
+Reply save_template_override(const RouteContext& context, const Json& body);
+Reply delete_template_override(const RouteContext& context, const Json& body);
+
+}  // namespace vellumo::api
