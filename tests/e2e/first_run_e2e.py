@@ -1,0 +1,151 @@
+#!/usr/bin/env python3
+"""The first run in the real window: the office's Private host is set up from
+the welcome screen, the embedded host starts through the real bridge, and the
+shell opens with its sidebar.
+
+  first_run_e2e.py --app <vellumo> [--screenshot-dir <dir>]
+
+Run under Xvfb (xvfb-run) with a page built against a loopback cloud base on
+which nothing listens, so the catalog copy pauses instead of reaching out.
+Every address used is on loopback; every wait is bounded.
+"""
+
+import argparse
+import base64
+import json
+import os
+import shutil
+import socket
+import subprocess
+import sys
+import tempfile
+import time
+import unittest
+import urllib.request
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from webdriver_e2e import Driver, free_port  # noqa: E402
+
+ARGS = None
+ELEMENT = "element-6066-11e4-a52e-4f735466cecf"
+
+
+class FirstRun(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        # The Private host's port is fixed; another suite's host holding it is not this flow's fault.
+        with socket.socket() as probe:
+            if probe.connect_ex(("127.0.0.1", 3584)) == 0:
+                raise unittest.SkipTest("port 3584 is in use by another process")
+        cls.home = tempfile.mkdtemp(prefix="vellumo-first-run-")
+        env = dict(os.environ)
+        for name, sub in (("XDG_DATA_HOME", "data"), ("XDG_CACHE_HOME", "cache"), ("XDG_CONFIG_HOME", "config")):
+            env[name] = os.path.join(cls.home, sub)
+        env["HOME"] = cls.home
+        port = free_port()
+        cls.driver_process = subprocess.Popen(
+            ["/usr/bin/WebKitWebDriver", f"--port={port}", "--host=127.0.0.1"],
+            env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        cls.d = Driver(f"http://127.0.0.1:{port}")
+        cls.wait_for(lambda: cls.d.call("GET", "/status", timeout=2) is not None, "WebKitWebDriver")
+        caps = {"capabilities": {"alwaysMatch": {"webkitgtk:browserOptions": {"binary": ARGS.app, "args": ["--automation"]}}}}
+        cls.d.session = cls.d.call("POST", "/session", caps)["sessionId"]
+        cls.wait_for(lambda: cls.d.s("GET", "/title") == "VELLUMO", "the page title")
+
+    @classmethod
+    def tearDownClass(cls):
+        try:
+            if cls.d.session:
+                cls.d.invoke("stop_private_server")
+                cls.d.call("DELETE", f"/session/{cls.d.session}", timeout=30)
+        finally:
+            cls.driver_process.terminate()
+            try:
+                cls.driver_process.wait(timeout=10)
+            except subprocess.TimeoutExpired:
+                cls.driver_process.kill()
+            shutil.rmtree(cls.home, ignore_errors=True)
+
+    @staticmethod
+    def wait_for(predicate, what, seconds=30):
+        deadline = time.monotonic() + seconds
+        last = None
+        while time.monotonic() < deadline:
+            try:
+                if predicate():
+                    return
+            except Exception as e:  # an element not there yet, a driver still starting
+                last = e
+            time.sleep(0.25)
+        raise AssertionError(f"timed out waiting for {what}: {last}")
+
+    def find(self, xpath):
+        return self.d.s("POST", "/element", {"using": "xpath", "value": xpath})[ELEMENT]
+
+    def present(self, xpath):
+        return len(self.d.s("POST", "/elements", {"using": "xpath", "value": xpath})) > 0
+
+    def click(self, xpath):
+        self.d.s("POST", f"/element/{self.find(xpath)}/click", {})
+
+    def type_into(self, label, text):
+        field = self.find(f"//label[normalize-space()='{label}']/following-sibling::input")
+        self.d.s("POST", f"/element/{field}/value", {"text": text})
+
+    def shot(self, name):
+        if not ARGS.screenshot_dir:
+            return
+        os.makedirs(ARGS.screenshot_dir, exist_ok=True)
+        with open(os.path.join(ARGS.screenshot_dir, name), "wb") as f:
+            f.write(base64.b64decode(self.d.s("GET", "/screenshot")))
+
+    def storage(self, key):
+        return self.d.run_async("arguments[1](localStorage.getItem(arguments[0]))", key)
+
+    def test_the_office_sets_up_its_private_host_from_the_welcome_screen(self):
+        setup = "//button[contains(., \"Set up this computer as the office's Private host\")]"
+        self.wait_for(lambda: self.present(setup), "the welcome screen")
+        time.sleep(0.5)
+        self.shot("first-run-welcome.png")
+        self.click(setup)
+        self.type_into("Company name", "Harbour Lettings LLC")
+        self.type_into("Account name", "Amira Haddad")
+        self.type_into("E-mail", "amira@harbour.example")
+        self.click("//button[normalize-space()='Set up the Private host']")
+
+        try:
+            self.wait_for(lambda: self.present("//*[@data-testid='app-shell']"), "the shell", seconds=40)
+        except AssertionError:
+            self.shot("first-run-failed.png")
+            raise
+        banner = "//*[@data-testid='catalog-sync-banner'][contains(., 'Catalog download paused')]"
+        self.wait_for(lambda: self.present(banner), "the paused catalog banner", seconds=40)
+        self.assertTrue(self.present("//nav[@aria-label='Main']//a[@aria-current='page'][contains(., 'Print Cheques')]"))
+        time.sleep(0.5)
+        self.shot("first-run-shell.png")
+
+        status = self.d.invoke("private_server_status")["ok"]
+        self.assertEqual((status["running"], status["lanAccess"], status["localUrl"]), (True, False, "http://127.0.0.1:3584"))
+        config = json.loads(self.storage("tallyquiverpro.runtimeConfig"))
+        self.assertEqual(config, {"mode": "private", "apiBaseUrl": "http://127.0.0.1:3584/", "lanSharing": False})
+        record = json.loads(self.storage("tallyquiverpro.registration"))
+        self.assertEqual((record["deploymentMode"], record["companyName"]), ("private", "Harbour Lettings LLC"))
+        # The host holds the account: its own workstation passes the guard.
+        request = urllib.request.Request("http://127.0.0.1:3584/api/app/validate", headers={"X-Device-Id": record["deviceId"]})
+        with urllib.request.urlopen(request, timeout=10) as response:
+            answer = json.loads(response.read())
+        self.assertEqual(answer["registration"]["companyName"], "Harbour Lettings LLC")
+
+
+def main():
+    global ARGS
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--app", required=True)
+    parser.add_argument("--screenshot-dir")
+    ARGS, rest = parser.parse_known_args()
+    ARGS.app = os.path.abspath(ARGS.app)
+    unittest.main(argv=[sys.argv[0]] + rest, verbosity=2)
+
+
+if __name__ == "__main__":
+    main()
