@@ -23,7 +23,13 @@ export async function buildTestPage(options: TestPageOptions): Promise<string> {
     root: uiRoot,
     logLevel: 'warn',
     resolve: { alias: { '@': fileURLToPath(new URL('../../src', import.meta.url)) } },
-    define: { 'import.meta.env.VITE_VELLUMO_CLOUD_BASE_URL': JSON.stringify(options.cloudBaseUrl) },
+    define: {
+      'import.meta.env.VITE_VELLUMO_CLOUD_BASE_URL': JSON.stringify(options.cloudBaseUrl),
+      // Library builds leave React's process.env checks in place, and a page
+      // has no process. Under the test runner JSX compiles in its development
+      // form, which only React's development build provides.
+      'process.env.NODE_ENV': JSON.stringify('development'),
+    },
     build: {
       outDir,
       emptyOutDir: false,
