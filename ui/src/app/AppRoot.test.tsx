@@ -128,6 +128,25 @@ describe('AppRoot', () => {
     expect(screen.getByTestId('app-shell').hasAttribute('inert')).toBe(false);
   });
 
+  it('a retry that ends after a logout from the unavailable screen brings no account back', async () => {
+    store(privateAccount);
+    vi.spyOn(console, 'error').mockImplementation(() => {});
+    let answer: (value: unknown) => void = () => {};
+    const runStartupSequence = vi
+      .fn()
+      .mockRejectedValueOnce(new TypeError('Failed to fetch'))
+      .mockImplementation(() => new Promise((resolve) => (answer = resolve)));
+    const { services } = fakeServices({ runStartupSequence });
+    renderRoot(services);
+    await screen.findByText('Private host unavailable');
+    fireEvent.click(screen.getByRole('button', { name: 'Retry now' }));
+    fireEvent.click(screen.getByRole('button', { name: 'Log out of this workstation' }));
+    await screen.findByTestId('welcome-screen');
+    await act(async () => answer({ valid: true, registration: privateAccount }));
+    expect(screen.getByTestId('welcome-screen')).toBeTruthy();
+    expect(localStorage.getItem(storageKeys.registration)).toBeNull();
+  });
+
   it('the host’s own workstation is offered no address change', async () => {
     store(privateAccount, 'http://127.0.0.1:3584/');
     vi.spyOn(console, 'error').mockImplementation(() => {});

@@ -78,6 +78,8 @@ export function AppRoot({ services = defaultRootServices }: { services?: RootSer
   const [syncStatus, setSyncStatus] = useState<CatalogSyncStatus>(null);
   // The guard itself is a ref: two clicks in one turn must not start two retries.
   const retryRunning = useRef(false);
+  // Raised by logout, so a retry still running then cannot bring the account back.
+  const session = useRef(0);
   const servicesRef = useRef(services);
   servicesRef.current = services;
 
@@ -96,6 +98,7 @@ export function AppRoot({ services = defaultRootServices }: { services?: RootSer
 
   const logOut = useCallback(() => {
     const { abortCatalogSync: abort, stopPrivateHost: stop } = servicesRef.current;
+    session.current += 1;
     abort();
     stop().catch(() => undefined);
     clearLocalAccount();
@@ -112,16 +115,18 @@ export function AppRoot({ services = defaultRootServices }: { services?: RootSer
     if (retryRunning.current) return;
     retryRunning.current = true;
     setRetrying(true);
+    const started = session.current;
     try {
       const answer = await servicesRef.current.runStartupSequence();
+      if (session.current !== started) return;
       setAccount(storeAccountRecord(answer.registration));
       setHostUnavailable(false);
       await queryClient.invalidateQueries();
     } catch (failure) {
       console.error('Private host retry failed.', failure);
-      setHostUnavailable(true);
+      if (session.current === started) setHostUnavailable(true);
     } finally {
-      setValidating(false);
+      if (session.current === started) setValidating(false);
       retryRunning.current = false;
       setRetrying(false);
     }
