@@ -32,24 +32,119 @@ const hostRegistration = {
   lastSeenAt: null,
 };
 
-// Skipped until the catalog import, pairing, payee and upload routes are in the host's route table.
-describe.skip('a provisioned Private host', () => {
-  beforeAll(async () => {
-    const pageDir = await buildScenarioPage();
-    harness = await startHarness({ pageDir, removeOnClose: [pageDir], host: { lanAccess: true } });
-    await harness.host!.provision(hostRegistration);
-    hostDesk = await harness.workstation({ machineId: HOST_DEVICE_ID, deviceName: 'FRONT-DESK' });
-    await hostDesk.open();
-    await inPage(
-      hostDesk.page,
-      async (data, record) => {
-        data.writeRuntimeConfig({ mode: 'private', apiBaseUrl: 'http://127.0.0.1:3584/', lanSharing: true });
-        data.storeAccountRecord(record);
-      },
-      hostRegistration,
-    );
+async function startProvisionedHost() {
+  const pageDir = await buildScenarioPage();
+  harness = await startHarness({ pageDir, removeOnClose: [pageDir], host: { lanAccess: true } });
+  await harness.host!.provision(hostRegistration);
+  hostDesk = await harness.workstation({ machineId: HOST_DEVICE_ID, deviceName: 'FRONT-DESK' });
+  await hostDesk.open();
+  await inPage(
+    hostDesk.page,
+    async (data, record) => {
+      data.writeRuntimeConfig({ mode: 'private', apiBaseUrl: 'http://127.0.0.1:3584/', lanSharing: true });
+      data.storeAccountRecord(record);
+    },
+    hostRegistration,
+  );
+}
+
+/** A second workstation at 127.0.0.2, paired the way its page pairs. */
+async function pairedLanDesk(): Promise<Workstation> {
+  const identity = { deviceId: 'win-lan-workstation-02', deviceName: 'ACCOUNTS', platform: 'Windows', appVersion: '2.56.1' };
+  const registration = await harness.host!.pair(HOST_DEVICE_ID, identity);
+  const lanDesk = await harness.workstation({ machineId: identity.deviceId });
+  await lanDesk.open();
+  await inPage(
+    lanDesk.page,
+    async (data, record) => {
+      data.writeRuntimeConfig({ mode: 'private', apiBaseUrl: 'http://127.0.0.2:3584/' });
+      return data.storeAccountRecord(record);
+    },
+    registration,
+  );
+  return lanDesk;
+}
+
+// Skipped until the host's route table registers its upload, catalog-import and pairing routes.
+describe.skip('uploads, the device guard and pairing on a provisioned host', () => {
+  beforeAll(startProvisionedHost);
+  afterAll(async () => {
+    await harness?.close();
   });
 
+  it('an uploaded PNG is served back byte for byte, and is gone after deleteUpload', async () => {
+    const png = [...makePng(12, 6)];
+    const settled = await inPage(
+      hostDesk.page,
+      async (data, bytes) => {
+        const file = new File([new Uint8Array(bytes)], 'logo.png', { type: 'image/png' });
+        const { upload } = await data.uploadImage(file, 'bank-logo');
+        const served = [...new Uint8Array(await (await fetch(upload.url)).arrayBuffer())];
+        await data.deleteUpload(upload.key);
+        const afterDelete = (await fetch(upload.url)).status;
+        return { key: upload.key, same: JSON.stringify(served) === JSON.stringify(bytes), afterDelete };
+      },
+      png,
+    );
+    expect(settled).toMatchObject({ ok: true, value: { same: true, afterDelete: 404 } });
+    expect((settled as { value: { key: string } }).value.key).toMatch(/^[0-9a-f-]{36}\.png$/);
+  });
+
+  it('a text file is refused with the 415 text as a plain Error', async () => {
+    const settled = await inPage(
+      hostDesk.page,
+      (data) => data.uploadImage(new File(['hello'], 'notes.txt', { type: 'text/plain' }), 'bank-logo'),
+      null,
+    );
+    expect(settled).toEqual({
+      ok: false,
+      name: 'Error',
+      message: 'Only PNG, JPEG, WebP, GIF, and BMP images can be uploaded.',
+      code: null,
+      isApiResponseError: false,
+    });
+  });
+
+  it('an unknown device is refused with ApiResponseError and code "registration_invalid"', async () => {
+    const stranger = await harness.workstation({ machineId: 'win-unknown-device-99' });
+    try {
+      await stranger.open();
+      await stranger.setStorage({
+        'tallyquiverpro.runtimeConfig': JSON.stringify({ mode: 'private', apiBaseUrl: HOST_URL }),
+        'tallyquiverpro.registration': JSON.stringify({ deploymentMode: 'private', deviceId: 'win-unknown-device-99' }),
+      });
+      const settled = await inPage(stranger.page, (data) => data.updateAccountProfile({ companyAddress: 'Elsewhere' }), null);
+      expect(settled).toEqual({
+        ok: false,
+        name: 'ApiResponseError',
+        message: 'This workstation is not paired with the Private host.',
+        code: 'registration_invalid',
+        isApiResponseError: true,
+      });
+    } finally {
+      await stranger.close();
+    }
+  });
+
+  it('a paired workstation at 127.0.0.2 is answered as itself and keeps no verifier', async () => {
+    const lanDesk = await pairedLanDesk();
+    try {
+      const settled = await inPage(lanDesk.page, (data) => data.apiRequest('GET', '/api/app/validate'), null);
+      expect(settled).toMatchObject({
+        ok: true,
+        value: { valid: true, registration: { deviceId: 'win-lan-workstation-02', companyName: 'E2E Office LLC' } },
+      });
+      const stored = await lanDesk.page.evaluate(() => JSON.parse(localStorage.getItem('tallyquiverpro.registration')!));
+      expect(stored).toMatchObject({ deploymentMode: 'private', deviceId: 'win-lan-workstation-02', safetyPasswordVerifier: null });
+    } finally {
+      await lanDesk.close();
+    }
+  });
+});
+
+// Skipped until the host's route table registers the bank and payee routes.
+describe.skip('banks and payees on a provisioned host', () => {
+  beforeAll(startProvisionedHost);
   afterAll(async () => {
     await harness?.close();
   });
@@ -95,79 +190,12 @@ describe.skip('a provisioned Private host', () => {
     expect(settled).toEqual({ ok: true, value: { answer: false, names: ['Gulf Traders', 'Harbour Co'] } });
   });
 
-  it('an uploaded PNG is served back byte for byte, and is gone after deleteUpload', async () => {
-    const png = [...makePng(12, 6)];
-    const settled = await inPage(
-      hostDesk.page,
-      async (data, bytes) => {
-        const file = new File([new Uint8Array(bytes)], 'logo.png', { type: 'image/png' });
-        const { upload } = await data.uploadImage(file, 'bank-logo');
-        const served = [...new Uint8Array(await (await fetch(upload.url)).arrayBuffer())];
-        await data.deleteUpload(upload.key);
-        const afterDelete = (await fetch(upload.url)).status;
-        return { key: upload.key, same: JSON.stringify(served) === JSON.stringify(bytes), afterDelete };
-      },
-      png,
-    );
-    expect(settled).toMatchObject({ ok: true, value: { same: true, afterDelete: 404 } });
-    expect((settled as { value: { key: string } }).value.key).toMatch(/^[0-9a-f-]{36}\.png$/);
-  });
-
-  it('a text file is refused with the 415 text as a plain Error', async () => {
-    const settled = await inPage(
-      hostDesk.page,
-      (data) => data.uploadImage(new File(['hello'], 'notes.txt', { type: 'text/plain' }), 'bank-logo'),
-      null,
-    );
-    expect(settled).toEqual({
-      ok: false,
-      name: 'Error',
-      message: 'Only PNG, JPEG, WebP, GIF, and BMP images can be uploaded.',
-      code: null,
-      isApiResponseError: false,
-    });
-  });
-
-  it('an unknown device is refused with ApiResponseError and code "registration_invalid"', async () => {
-    const stranger = await harness.workstation({ machineId: 'win-unknown-device-99' });
+  it('a paired workstation at 127.0.0.2 reads the bank the host’s own workstation wrote', async () => {
+    const lanDesk = await pairedLanDesk();
     try {
-      await stranger.open();
-      await stranger.setStorage({
-        'tallyquiverpro.runtimeConfig': JSON.stringify({ mode: 'private', apiBaseUrl: HOST_URL }),
-        'tallyquiverpro.registration': JSON.stringify({ deploymentMode: 'private', deviceId: 'win-unknown-device-99' }),
-      });
-      const settled = await inPage(stranger.page, (data) => data.listBanks(), null);
-      expect(settled).toEqual({
-        ok: false,
-        name: 'ApiResponseError',
-        message: 'This workstation is not paired with the Private host.',
-        code: 'registration_invalid',
-        isApiResponseError: true,
-      });
-    } finally {
-      await stranger.close();
-    }
-  });
-
-  it('a paired workstation at 127.0.0.2 reads what the host’s own workstation wrote', async () => {
-    const identity = { deviceId: 'win-lan-workstation-02', deviceName: 'ACCOUNTS', platform: 'Windows', appVersion: '2.56.1' };
-    const registration = await harness.host!.pair(HOST_DEVICE_ID, identity);
-    const lanDesk = await harness.workstation({ machineId: identity.deviceId });
-    try {
-      await lanDesk.open();
-      await inPage(
-        lanDesk.page,
-        async (data, record) => {
-          data.writeRuntimeConfig({ mode: 'private', apiBaseUrl: 'http://127.0.0.2:3584/' });
-          return data.storeAccountRecord(record);
-        },
-        registration,
-      );
       await inPage(hostDesk.page, (data) => data.createBank({ name: 'Shared  Bank' }), null);
       const settled = await inPage(lanDesk.page, async (data) => (await data.listBanks()).banks.map((b) => b.name), null);
       expect(settled).toMatchObject({ ok: true, value: expect.arrayContaining(['Shared Bank']) });
-      const stored = await lanDesk.page.evaluate(() => JSON.parse(localStorage.getItem('tallyquiverpro.registration')!));
-      expect(stored.safetyPasswordVerifier).toBeNull();
     } finally {
       await lanDesk.close();
     }

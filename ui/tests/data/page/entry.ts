@@ -1,6 +1,7 @@
 // The scenario page: the real data layer, put on the window so that a
 // scenario can call it through page.evaluate.
 
+import * as accountProfile from '@/data/accountProfile';
 import * as accountRecord from '@/data/accountRecord';
 import * as apiClient from '@/data/apiClient';
 import * as banks from '@/data/banks';
@@ -13,6 +14,7 @@ import * as uploads from '@/data/uploads';
 import { Channel, invoke } from '@/host/bridge';
 
 const data = {
+  ...accountProfile,
   ...accountRecord,
   ...apiClient,
   ...banks,
