@@ -1,7 +1,6 @@
 // Resource round trips in Chromium against a real, provisioned Private host.
 // Provisioning goes through the catalog import and pairing routes, and the
-// scenarios through the payee, upload and guarded routes; each group is
-// skipped until the host serves its routes.
+// scenarios through the payee, bank, upload and guarded routes.
 
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import { makePng, startHarness, type Harness, type Workstation } from '../harness';
@@ -65,8 +64,7 @@ async function pairedLanDesk(): Promise<Workstation> {
   return lanDesk;
 }
 
-// Skipped until the host's route table registers its upload, catalog-import and pairing routes.
-describe.skip('uploads, the device guard and pairing on a provisioned host', () => {
+describe('uploads, the device guard and pairing on a provisioned host', () => {
   beforeAll(startProvisionedHost);
   afterAll(async () => {
     await harness?.close();
@@ -142,8 +140,7 @@ describe.skip('uploads, the device guard and pairing on a provisioned host', () 
   });
 });
 
-// Skipped until the host's route table registers the bank and payee routes.
-describe.skip('banks and payees on a provisioned host', () => {
+describe('banks and payees on a provisioned host', () => {
   beforeAll(startProvisionedHost);
   afterAll(async () => {
     await harness?.close();
