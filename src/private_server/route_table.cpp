@@ -16,7 +16,9 @@
 
 #include "private_server/api/banks.hpp"
 #include "private_server/api/cheque_templates.hpp"
+#include "private_server/api/cheque_jobs.hpp"
 #include "private_server/api/chequebooks.hpp"
+#include "private_server/api/general_cheques.hpp"
 #include "private_server/api/payees.hpp"
 #include "private_server/api/template_overrides.hpp"
 #include "private_server/api/catalog.hpp"
@@ -54,6 +56,14 @@ Router build_private_router(AppState state, const ExtraRoutes& extra) {
   table->no_body(http::verb::get, "/api/app/chequebooks", api::list_chequebooks);
   table->json({http::verb::post, http::verb::put}, "/api/app/chequebooks", api::save_chequebook);
   table->json(http::verb::delete_, "/api/app/chequebooks", api::delete_chequebook);
+  table->query(http::verb::get, "/api/app/general-cheques", api::list_general_cheques);
+  table->json({http::verb::post, http::verb::put}, "/api/app/general-cheques", api::save_general_cheque);
+  table->json(http::verb::delete_, "/api/app/general-cheques", api::delete_general_cheque);
+  table->query(http::verb::get, "/api/app/cheque-jobs", api::list_cheque_jobs);
+  table->json(http::verb::post, "/api/app/cheque-jobs", api::save_cheque_job);
+  table->json(http::verb::delete_, "/api/app/cheque-jobs", api::delete_cheque_job);
+  table->no_body(http::verb::get, "/api/app/payment-vouchers", api::list_payment_vouchers);
+  table->json(http::verb::post, "/api/app/payment-vouchers", api::save_payment_voucher);
   table->query(http::verb::get, "/api/app/template-overrides", api::get_template_override);
   table->json(http::verb::put, "/api/app/template-overrides", api::save_template_override);
   table->json(http::verb::delete_, "/api/app/template-overrides", api::delete_template_override);

@@ -1,0 +1,195 @@
+#include "private_server/api/cheque_jobs.hpp"
+
+#include <optional>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "private_server/api/asset_urls.hpp"
+#include "private_server/api/dates.hpp"
+#include "private_server/api/list_query.hpp"
+#include "private_server/api/paging.hpp"
+#include "private_server/api/prepare_record.hpp"
+#include "private_server/api/require_workstation.hpp"
+#include "private_server/api/text_rules.hpp"
+#include "private_server/api/text_search.hpp"
+#include "private_server/database/resource_store.hpp"
+
+namespace vellumo::api {
+
+namespace {
+
+constexpr const char* CHEQUE_JOB = "cheque-job";
+constexpr const char* PAYMENT_VOUCHER = "payment-voucher";
+
+struct JobFilter {
+  std::string search;
+  std::string bank_id;
+  std::optional<std::string> created_from;
+  std::optional<std::string> created_to;
+};
+
+const Json* member(const Json& record, std::string_view key) {
+  if (!record.is_object()) return nullptr;
+  auto found = record.find(key);
+  return found == record.end() ? nullptr : &*found;
+}
+
+// The key's text, or the empty text.
+std::string_view text_of(const Json* record, std::string_view key) {
+  const Json* value = record ? member(*record, key) : nullptr;
+  if (!value || !value->is_string()) return {};
+  return value->get_ref<const std::string&>();
+}
+
+bool is_utf8_continuation(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
+
+bool matches_cheque_job_filter(const Json& job, const JobFilter& f) {
+  const Json* bank = member(job, "bank");
+  if (!f.bank_id.empty() && text_of(bank, "id") != f.bank_id) return false;
+  if (!f.search.empty()) {
+    const Json* tmpl = member(job, "template");
+    const std::string_view texts[] = {text_of(&job, "voucherNo"),  text_of(&job, "customer"),
+                                      text_of(&job, "payee"),      text_of(&job, "unit"),
+                                      text_of(&job, "contactNo"),  text_of(&job, "propertyRef"),
+                                      text_of(bank, "name"),       text_of(tmpl, "name")};
+    bool found = false;
+    for (auto text : texts) {
+      if (contains_ignore_case(text, f.search)) {
+        found = true;
+        break;
+      }
+    }
+    if (!found) return false;
+  }
+  if (f.created_from || f.created_to) {
+    // The date is the first ten bytes of the host's UTC timestamp; a text too
+    // short, or one whose tenth byte ends inside a character, has none.
+    const std::string_view created = text_of(&job, "createdAt");
+    if (created.size() < 10 || (created.size() > 10 && is_utf8_continuation(created[10]))) return false;
+    const std::string_view day = created.substr(0, 10);
+    if (f.created_from && day < std::string_view(*f.created_from)) return false;
+    if (f.created_to && day > std::string_view(*f.created_to)) return false;
+  }
+  return true;
+}
+
+// One option per bank id, named as in the most recently updated job that
+// holds it (the store lists newest updates first), then ordered by name.
+Json bank_options(const std::vector<Json>& jobs) {
+  std::vector<Json> options;
+  std::set<std::string, std::less<>> seen;
+  for (const Json& job : jobs) {
+    const Json* bank = member(job, "bank");
+    const Json* id = bank ? member(*bank, "id") : nullptr;
+    const Json* name = bank ? member(*bank, "name") : nullptr;
+    if (!id || !id->is_string() || !name || !name->is_string()) continue;
+    if (!seen.insert(id->get<std::string>()).second) continue;
+    options.push_back(Json{{"id", *id}, {"name", *name}});
+  }
+  sort_by_name(options);
+  return Json(std::move(options));
+}
+
+}  // namespace
+
+Reply save_job(const RouteContext& context, const Json& body, std::string_view resource_type) {
+  auto guard = require_workstation(context);
+  if (auto* e = std::get_if<ApiError>(&guard)) return *e;
+
+  Json request = body;
+  if (request.is_object()) {
+    if (auto job_id = request.find("jobId"); job_id != request.end()) {
+      Json named = std::move(*job_id);
+      request.erase(job_id);
+      if (named.is_string() && !is_blank(named.get_ref<const std::string&>())) request["id"] = std::move(named);
+    }
+  }
+  auto prepared = prepare_record(std::move(request), "id", std::nullopt);
+  if (auto* e = std::get_if<ApiError>(&prepared)) return *e;
+  Json& record = std::get<Json>(prepared);
+
+  const std::string id = record["id"].get<std::string>();
+  if (auto saved = db::save_resource(*context.state.database, resource_type, id, std::nullopt, record); !saved) {
+    return error_response(500, saved.error());
+  }
+  return Json{{"job", std::move(record)}};
+}
+
+Reply save_cheque_job(const RouteContext& context, const Json& body) { return save_job(context, body, CHEQUE_JOB); }
+
+Reply save_payment_voucher(const RouteContext& context, const Json& body) {
+  return save_job(context, body, PAYMENT_VOUCHER);
+}
+
+Reply list_payment_vouchers(const RouteContext& context) {
+  auto guard = require_workstation(context);
+  if (auto* e = std::get_if<ApiError>(&guard)) return *e;
+
+  auto vouchers = db::list_resources(*context.state.database, PAYMENT_VOUCHER);
+  if (!vouchers) return error_response(500, vouchers.error());
+  Json list = Json::array();
+  for (Json& voucher : *vouchers) {
+    rewrite_asset_urls(voucher, context.headers);
+    list.push_back(std::move(voucher));
+  }
+  return Json{{"jobs", std::move(list)}};
+}
+
+Reply list_cheque_jobs(const RouteContext& context, const QueryParams& params) {
+  auto read = read_list_query(params, {"search", "bankId", "createdDateFrom", "createdDateTo"});
+  if (auto* refusal = std::get_if<Refusal>(&read)) return *refusal;
+  const ListQuery& query = std::get<ListQuery>(read);
+
+  auto guard = require_workstation(context);
+  if (auto* e = std::get_if<ApiError>(&guard)) return *e;
+
+  JobFilter filter{query.trimmed("search"), query.trimmed("bankId"), std::nullopt, std::nullopt};
+  const std::string created_from = query.trimmed("createdDateFrom");
+  const std::string created_to = query.trimmed("createdDateTo");
+  filter.created_from = normalize_date(created_from);
+  filter.created_to = normalize_date(created_to);
+
+  auto jobs = db::list_resources(*context.state.database, CHEQUE_JOB);
+  if (!jobs) return error_response(500, jobs.error());
+  Json banks = bank_options(*jobs);
+
+  std::vector<Json> kept;
+  for (Json& job : *jobs) {
+    if (matches_cheque_job_filter(job, filter)) kept.push_back(std::move(job));
+  }
+  sort_by_created_at(kept);
+  Page page = paginate(std::move(kept), query.page, query.page_size);
+
+  Json list = Json::array();
+  for (Json& job : page.records) {
+    rewrite_asset_urls(job, context.headers);
+    list.push_back(std::move(job));
+  }
+  Json applied = Json::object();
+  applied["search"] = filter.search;
+  applied["bankId"] = filter.bank_id;
+  applied["createdDateFrom"] = created_from;
+  applied["createdDateTo"] = created_to;
+  Json answer = Json::object();
+  answer["jobs"] = std::move(list);
+  answer["pagination"] = to_json(page.pagination);
+  answer["filters"] = Json{{"applied", std::move(applied)}, {"options", Json{{"banks", std::move(banks)}}}};
+  return answer;
+}
+
+Reply delete_cheque_job(const RouteContext& context, const Json& body) {
+  auto guard = require_workstation(context);
+  if (auto* e = std::get_if<ApiError>(&guard)) return *e;
+
+  auto job_id = require_field(body, "jobId");
+  if (auto* e = std::get_if<ApiError>(&job_id)) return *e;
+  if (auto removed = db::delete_resource(*context.state.database, CHEQUE_JOB, std::get<std::string>(job_id));
+      !removed) {
+    return error_response(500, removed.error());
+  }
+  return success_reply();
+}
+
+}  // namespace vellumo::api
