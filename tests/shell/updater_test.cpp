@@ -417,6 +417,7 @@ TEST(UpdateUrlPolicy, OnlyHttpsUnlessATestBuildAllowsLoopbackHttp) {
                         Case{"http://[::1]:8080/latest", true, true},
                         Case{"http://localhost:8080/latest", true, true},
                         Case{"http://192.168.1.4/latest", true, false},
+                        Case{"http://127.example.test/latest", true, false},
                         Case{"ftp://127.0.0.1/latest", true, false},
                         Case{"file:///etc/passwd", true, false},
                         Case{"not a url", true, false}}) {

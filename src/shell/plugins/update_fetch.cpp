@@ -3,6 +3,7 @@
 #include <memory>
 #include <mutex>
 
+#include <arpa/inet.h>
 #include <curl/curl.h>
 
 namespace vellumo::shell::updater {
@@ -21,8 +22,12 @@ void global_init() {
   std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 }
 
+// A literal loopback address or "localhost"; a name such as "127.example.com"
+// is not one.
 bool loopback_host(const std::string& host) {
-  return host == "localhost" || host.starts_with("127.") || host == "[::1]" || host == "::1";
+  if (host == "localhost" || host == "[::1]" || host == "::1") return true;
+  in_addr v4{};
+  return ::inet_pton(AF_INET, host.c_str(), &v4) == 1 && (ntohl(v4.s_addr) >> 24) == 127;
 }
 
 struct Transfer {
@@ -57,9 +62,12 @@ size_t on_data(char* data, size_t size, size_t count, void* user) {
   return length;
 }
 
-}  // namespace
+struct UrlParts {
+  std::string scheme;
+  std::string host;
+};
 
-Status check_update_url(const std::string& url, const FetchPolicy& policy) {
+Result<UrlParts> url_parts(const std::string& url) {
   global_init();
   std::unique_ptr<CURLU, UrlFree> parsed(curl_url());
   if (!parsed || curl_url_set(parsed.get(), CURLUPART_URL, url.c_str(), 0) != CURLUE_OK)
@@ -68,12 +76,24 @@ Status check_update_url(const std::string& url, const FetchPolicy& policy) {
   char* host = nullptr;
   curl_url_get(parsed.get(), CURLUPART_SCHEME, &scheme, 0);
   curl_url_get(parsed.get(), CURLUPART_HOST, &host, 0);
-  std::string scheme_text = scheme ? scheme : "";
-  std::string host_text = host ? host : "";
+  UrlParts parts{scheme ? scheme : "", host ? host : ""};
   curl_free(scheme);
   curl_free(host);
-  if (scheme_text == "https") return {};
-  if (scheme_text == "http" && policy.allow_loopback_http && loopback_host(host_text)) return {};
+  return parts;
+}
+
+}  // namespace
+
+bool loopback_url(const std::string& url) {
+  auto parts = url_parts(url);
+  return parts && loopback_host(parts->host);
+}
+
+Status check_update_url(const std::string& url, const FetchPolicy& policy) {
+  auto parts = url_parts(url);
+  if (!parts) return fail(parts.error());
+  if (parts->scheme == "https") return {};
+  if (parts->scheme == "http" && policy.allow_loopback_http && loopback_host(parts->host)) return {};
   return fail("Updates are downloaded over HTTPS only: " + url);
 }
 

@@ -27,6 +27,9 @@ struct FetchObserver {
   std::function<void(std::size_t chunk_length)> chunk;
 };
 
+// True for a URL whose host is a literal loopback address or "localhost".
+bool loopback_url(const std::string& url);
+
 // Refuses a URL the policy does not allow before any connection is made.
 Status check_update_url(const std::string& url, const FetchPolicy& policy);
 
