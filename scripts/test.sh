@@ -11,5 +11,8 @@ status=0
 if [ -f "$root/ui/package.json" ]; then
   (cd "$root/ui" && npx vitest run) || status=1
   (cd "$root/ui" && npx vitest run --config vitest.browser.config.ts) || status=1
+  # Scenarios against a real Private host started through the runner; they
+  # bind fixed ports (80, 3584, 3591) and so run one file at a time.
+  (cd "$root/ui" && VELLUMO_BUILD_DIR="$build" npx vitest run --config vitest.e2e.config.ts) || status=1
 fi
 exit $status
