@@ -1,9 +1,10 @@
 // Settings fixed when the page is built. The cloud service is not part of
-// this system: its address comes from the build environment, and the default
-// sits under the reserved ".invalid" domain so that a build made without one
-// can never reach a real server by accident.
+// this system: its address comes from the build environment. The default is
+// the discard port on loopback, where nothing listens: a build made without
+// one is refused at once and never reaches, or even looks up, another machine
+// (a reserved ".invalid" name would still be sent to the DNS resolver).
 
-const DEFAULT_CLOUD_BASE_URL = 'https://cloud.vellumo.invalid/';
+const DEFAULT_CLOUD_BASE_URL = 'http://127.0.0.1:9/';
 const DEFAULT_FIRM_WEB_ADDRESS = 'https://norvex.invalid/';
 
 function envText(value: unknown, fallback: string): string {
