@@ -9,6 +9,7 @@
 #include "private_server/api/asset_urls.hpp"
 #include "private_server/api/dates.hpp"
 #include "private_server/api/list_query.hpp"
+#include "private_server/api/outlined_list.hpp"
 #include "private_server/api/paging.hpp"
 #include "private_server/api/prepare_record.hpp"
 #include "private_server/api/require_workstation.hpp"
@@ -44,6 +45,15 @@ std::string_view text_of(const Json* record, std::string_view key) {
 }
 
 bool is_utf8_continuation(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
+
+// Every text the filter, the search, the bank options and the ordering read.
+const OutlineShape& job_outline() {
+  static const OutlineShape shape{
+      {"voucherNo", "customer", "payee", "unit", "contactNo", "propertyRef", "createdAt"},
+      {{"bank", {"id", "name"}}, {"template", {"name"}}},
+      std::nullopt};
+  return shape;
+}
 
 bool matches_cheque_job_filter(const Json& job, const JobFilter& f) {
   const Json* bank = member(job, "bank");
@@ -151,19 +161,22 @@ Reply list_cheque_jobs(const RouteContext& context, const QueryParams& params) {
   filter.created_from = normalize_date(created_from);
   filter.created_to = normalize_date(created_to);
 
-  auto jobs = db::list_resources(*context.state.database, CHEQUE_JOB);
-  if (!jobs) return error_response(500, jobs.error());
-  Json banks = bank_options(*jobs);
+  auto stored = read_outlined(*context.state.database, CHEQUE_JOB, job_outline());
+  if (auto* e = std::get_if<ApiError>(&stored)) return *e;
+  OutlinedList& jobs = std::get<OutlinedList>(stored);
+  Json banks = bank_options(jobs.outlines);
 
   std::vector<Json> kept;
-  for (Json& job : *jobs) {
+  for (Json& job : jobs.outlines) {
     if (matches_cheque_job_filter(job, filter)) kept.push_back(std::move(job));
   }
   sort_by_created_at(kept);
   Page page = paginate(std::move(kept), query.page, query.page_size);
+  auto records = parse_outlined(jobs, page.records);
+  if (auto* e = std::get_if<ApiError>(&records)) return *e;
 
   Json list = Json::array();
-  for (Json& job : page.records) {
+  for (Json& job : std::get<std::vector<Json>>(records)) {
     rewrite_asset_urls(job, context.headers);
     list.push_back(std::move(job));
   }

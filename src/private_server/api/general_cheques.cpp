@@ -11,6 +11,7 @@
 #include "private_server/api/asset_urls.hpp"
 #include "private_server/api/dates.hpp"
 #include "private_server/api/list_query.hpp"
+#include "private_server/api/outlined_list.hpp"
 #include "private_server/api/paging.hpp"
 #include "private_server/api/prepare_record.hpp"
 #include "private_server/api/require_workstation.hpp"
@@ -57,6 +58,16 @@ bool status_matches(std::string_view status, const icu::UnicodeString& lowered_f
   return lowered(status) == lowered_filter;
 }
 
+// Every text the filter, the search and the ordering read.
+const OutlineShape& cheque_outline() {
+  static const OutlineShape shape{
+      {"chequebookId", "payee", "payeeName", "memo", "amount", "status", "voucherNo", "issueDate", "chequeDate",
+       "createdAt"},
+      {{"bank", {"name"}}, {"template", {"name"}}},
+      std::pair<std::string_view, std::vector<std::string_view>>{"paymentDetails", {"docNo", "refNo", "description"}}};
+  return shape;
+}
+
 bool matches_general_cheque_filter(const Json& cheque, const ChequeFilter& f, const icu::UnicodeString& status) {
   if (!f.chequebook_id.empty() && text_of(cheque, "chequebookId") != f.chequebook_id) return false;
   if (!f.search.empty() && !matches_general_cheque_search(cheque, f.search)) return false;
@@ -100,17 +111,20 @@ Reply list_general_cheques(const RouteContext& context, const QueryParams& param
   bound("chequeDateTo", filter.cheque_to);
   const icu::UnicodeString status = lowered(filter.status);
 
-  auto cheques = db::list_resources(*context.state.database, GENERAL_CHEQUE);
-  if (!cheques) return error_response(500, cheques.error());
+  auto stored = read_outlined(*context.state.database, GENERAL_CHEQUE, cheque_outline());
+  if (auto* e = std::get_if<ApiError>(&stored)) return *e;
+  OutlinedList& cheques = std::get<OutlinedList>(stored);
   std::vector<Json> kept;
-  for (Json& cheque : *cheques) {
+  for (Json& cheque : cheques.outlines) {
     if (matches_general_cheque_filter(cheque, filter, status)) kept.push_back(std::move(cheque));
   }
   sort_by_created_at(kept);
   Page page = paginate(std::move(kept), query.page, query.page_size);
+  auto records = parse_outlined(cheques, page.records);
+  if (auto* e = std::get_if<ApiError>(&records)) return *e;
 
   Json list = Json::array();
-  for (Json& cheque : page.records) {
+  for (Json& cheque : std::get<std::vector<Json>>(records)) {
     rewrite_asset_urls(cheque, context.headers);
     list.push_back(std::move(cheque));
   }

@@ -1,0 +1,247 @@
+// The two paged lists under volume: GET /api/app/cheque-jobs and
+// GET /api/app/general-cheques over 10,000 and 100,000 stored records, page 1
+// of 50, without and with a search, through the real pipeline on loopback.
+//
+// Workload (fixed, no randomness): records shaped as the page writes them.
+// A cheque job carries its bank and template snapshots (eight template fields)
+// and twelve generated cheques, about 4.6 KB of JSON; a general cheque
+// carries its bank, template and three payment details, about 2.9 KB. Every
+// record has its own createdAt. The searches are "trading 7" for jobs
+// (payee "Trading N", N = i mod 100: 11 % of the jobs match) and "invoice 9"
+// for cheques (a payment detail's description "Invoice N", N = i mod 1000:
+// 1.1 % match). Records are loaded through the store in batches.
+//
+// Baseline in the same run: db::list_resources of the same resource type, the
+// store's plain read and parse of every row, which any full in-memory list
+// would pay. Each figure: 2 warm-up requests, then RUNS requests on one
+// keep-alive connection; p50 and p99 (nearest rank) in milliseconds.
+//
+// Usage: vellumo-bench-lists [count ...]   (default 10000 100000; RUNS=n)
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "host_fixture.hpp"
+#include "private_server/database/payload_lists.hpp"
+#include "private_server/database/resource_store.hpp"
+
+namespace {
+
+using namespace vellumo;
+using Json = nlohmann::json;
+using Clock = std::chrono::steady_clock;
+
+constexpr const char* DEVICE = "bench-device";
+
+std::string two(int n) { return (n < 10 ? "0" : "") + std::to_string(n); }
+
+std::string created_at(int i) {
+  // One record a minute from 2024-01-01, as a host timestamp.
+  const int minutes = i;
+  const int day = minutes / 1440;
+  return "2024-" + two(1 + (day / 28) % 12) + "-" + two(1 + day % 28) + "T" + two((minutes / 60) % 24) + ":" +
+         two(minutes % 60) + ":00.123+00:00";
+}
+
+Json bank(int b) {
+  return {{"id", "bank-" + std::to_string(b)},
+          {"name", "Bank " + std::to_string(b)},
+          {"logoKey", "0d9c4a52-4c8e-4d0e-9a55-1b2c3d4e5f" + two(b) + ".png"},
+          {"logoUrl", "http://127.0.0.1:3584/assets/0d9c4a52-4c8e-4d0e-9a55-1b2c3d4e5f" + two(b) + ".png"},
+          {"source", "catalog"},
+          {"createdAt", "2024-01-01T00:00:00+00:00"},
+          {"updatedAt", "2024-01-01T00:00:00+00:00"}};
+}
+
+Json cheque_template(int b) {
+  Json fields = Json::array();
+  for (const char* key : {"payee", "payee_line_2", "amount_words_line_1", "amount_words_line_2", "amount_numbers",
+                          "date", "crossing", "memo"}) {
+    fields.push_back({{"key", key}, {"label", key}, {"x", 0.125}, {"y", 0.3125}, {"width", 0.5},
+                      {"height", 0.0625}, {"visible", true}, {"fontSize", 12}, {"caseMode", "upper"}});
+  }
+  const std::string image = "a1b2c3d4-1111-4222-8333-44445555" + two(b) + "66.png";
+  return {{"id", "template-" + std::to_string(b)},
+          {"bankId", "bank-" + std::to_string(b)},
+          {"name", "Standard form " + std::to_string(b)},
+          {"chequeWidthMm", 203.2},
+          {"chequeHeightMm", 88.9},
+          {"imageKey", image},
+          {"imageUrl", "http://127.0.0.1:3584/assets/" + image},
+          {"originalImageKey", image},
+          {"originalImageUrl", "http://127.0.0.1:3584/assets/" + image},
+          {"fields", fields},
+          {"fontSize", 12},
+          {"createdAt", "2024-01-01T00:00:00+00:00"},
+          {"updatedAt", "2024-01-01T00:00:00+00:00"}};
+}
+
+Json cheque_job(int i) {
+  Json cheques = Json::array();
+  for (int c = 0; c < 12; ++c) {
+    cheques.push_back({{"id", "repeat-" + std::to_string(c)},
+                       {"number", c + 1},
+                       {"date", "01/" + two(1 + c) + "/2026"},
+                       {"amount", "12,500.00"},
+                       {"amountWordsLine1", "Twelve Thousand Five Hundred"},
+                       {"amountWordsLine2", "Dirhams Only"},
+                       {"payee", "Trading " + std::to_string(i % 100)},
+                       {"crossing", "A/C Payee"},
+                       {"memo", "Rent " + std::to_string(c + 1)}});
+  }
+  return {{"id", "job-" + std::to_string(i)},
+          {"bank", bank(i % 7)},
+          {"template", cheque_template(i % 7)},
+          {"payee", "Trading " + std::to_string(i % 100)},
+          {"crossing", "A/C Payee"},
+          {"memo", "Annual rent"},
+          {"currencyCode", "AED"},
+          {"decimalPlaces", 2},
+          {"amount", "150,000.00"},
+          {"mode", "repeat"},
+          {"frequency", "1m"},
+          {"chequeCount", 12},
+          {"startDate", "01/01/2026"},
+          {"voucherNo", "PV-" + std::to_string(100000 + i)},
+          {"customer", "Customer " + std::to_string(i % 997)},
+          {"unit", "Unit " + std::to_string(i % 311)},
+          {"contactNo", "+971 50 " + std::to_string(1000000 + i)},
+          {"propertyRef", "PR-" + std::to_string(i % 53)},
+          {"printedChequeIds", Json::array({"repeat-0", "repeat-1"})},
+          {"chequeOverrides", Json::object()},
+          {"chequePrintableFieldVisibility", Json::object()},
+          {"cheques", cheques},
+          {"createdAt", created_at(i)},
+          {"updatedAt", created_at(i)}};
+}
+
+Json general_cheque(int i) {
+  Json details = Json::array();
+  for (int d = 0; d < 3; ++d) {
+    details.push_back({{"id", "row-" + std::to_string(d)},
+                       {"docNo", "DOC-" + std::to_string(i) + "-" + std::to_string(d)},
+                       {"date", "05/03/2026"},
+                       {"refNo", "REF-" + std::to_string(d)},
+                       {"description", d == 1 ? "Invoice " + std::to_string(i % 1000) : "Services"},
+                       {"amount", "1,000.00"}});
+  }
+  static const char* statuses[] = {"Issued", "Received", "Delivered", "Honored", "Dishonored", "Canceled"};
+  return {{"id", "cheque-" + std::to_string(i)},
+          {"chequebookId", "book-" + std::to_string(i % 20)},
+          {"chequeNumber", 100000 + i},
+          {"voucherNo", "PV-" + std::to_string(i)},
+          {"bank", bank(i % 7)},
+          {"template", cheque_template(i % 7)},
+          {"payeeId", nullptr},
+          {"payee", "Supplier " + std::to_string(i % 400)},
+          {"payeeName", "Supplier " + std::to_string(i % 400)},
+          {"crossing", "A/C Payee"},
+          {"amount", "3,000.00"},
+          {"memo", "Monthly services"},
+          {"issueDate", "05/03/2026"},
+          {"chequeDate", "10/03/2026"},
+          {"status", statuses[i % 6]},
+          {"paymentDetails", details},
+          {"createdAt", created_at(i)},
+          {"updatedAt", created_at(i)}};
+}
+
+void load(db::PrivateDatabase& database, int count) {
+  const Json account = {{"deviceId", DEVICE}, {"companyName", "Bench"}};
+  constexpr int BATCH = 5000;
+  for (int start = 0; start < count; start += BATCH) {
+    std::vector<db::CatalogRow> rows;
+    for (int i = start; i < std::min(count, start + BATCH); ++i) {
+      Json job = cheque_job(i);
+      rows.push_back({"cheque-job", job["id"], std::move(job), std::nullopt});
+      Json cheque = general_cheque(i);
+      std::string book = cheque["chequebookId"];
+      rows.push_back({"general-cheque", cheque["id"], std::move(cheque), book});
+    }
+    if (auto stored = db::store_catalog_import(database, account, rows); !stored) {
+      std::cerr << "load: " << stored.error() << "\n";
+      std::exit(1);
+    }
+  }
+}
+
+struct Figures {
+  double p50;
+  double p99;
+};
+
+Figures summarize(std::vector<double> ms) {
+  std::sort(ms.begin(), ms.end());
+  const auto rank = [&](double q) {
+    auto index = static_cast<std::size_t>(q * static_cast<double>(ms.size()) + 0.999999);
+    return ms[std::clamp<std::size_t>(index, 1, ms.size()) - 1];
+  };
+  return {rank(0.50), rank(0.99)};
+}
+
+template <class F>
+Figures measure(int runs, F&& once) {
+  once();
+  once();
+  std::vector<double> ms;
+  for (int r = 0; r < runs; ++r) {
+    const auto start = Clock::now();
+    once();
+    ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+  }
+  return summarize(std::move(ms));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::vector<int> counts;
+  for (int a = 1; a < argc; ++a) counts.push_back(std::atoi(argv[a]));
+  if (counts.empty()) counts = {10000, 100000};
+  const int runs = std::getenv("RUNS") ? std::atoi(std::getenv("RUNS")) : 20;
+
+  std::printf("%-10s %-14s %-12s %10s %10s %12s %8s %12s\n", "records", "list", "search", "p50_ms", "p99_ms",
+              "base_p50_ms", "ratio", "read_p50_ms");
+  for (int count : counts) {
+    test::HostFixture host;
+    load(*host.database(), count);
+    auto connection = host.connect();
+    struct Workload {
+      const char* path;
+      const char* type;
+      const char* search;
+    };
+    const Workload workloads[] = {{"/api/app/cheque-jobs", "cheque-job", ""},
+                                  {"/api/app/cheque-jobs", "cheque-job", "trading%207"},
+                                  {"/api/app/general-cheques", "general-cheque", ""},
+                                  {"/api/app/general-cheques", "general-cheque", "invoice%209"}};
+    for (const auto& w : workloads) {
+      std::string target = std::string(w.path) + "?page=1&pageSize=50";
+      if (*w.search) target += std::string("&search=") + w.search;
+      const auto request = test::HttpRequest::get(target).header("X-Device-Id", DEVICE);
+      const Figures route = measure(runs, [&] {
+        auto res = connection.send(request);
+        if (res.status != 200) {
+          std::cerr << target << ": " << res.status << " " << res.body << "\n";
+          std::exit(1);
+        }
+      });
+      const Figures base = measure(std::max(3, runs / 4), [&] {
+        if (auto all = db::list_resources(*host.database(), w.type); !all) std::exit(1);
+      });
+      const Figures read = measure(std::max(3, runs / 4), [&] {
+        if (auto all = db::list_resource_texts(*host.database(), w.type); !all) std::exit(1);
+      });
+      std::printf("%-10d %-14s %-12s %10.1f %10.1f %12.1f %8.2f %12.1f\n", count, w.type + 0,
+                  *w.search ? w.search : "-", route.p50, route.p99, base.p50, route.p50 / base.p50, read.p50);
+    }
+  }
+  std::printf("ratio = route p50 / baseline p50 (db::list_resources of every row of the type);\n"
+              "read = db::list_resource_texts alone (the rows' texts, unparsed)\n");
+  return 0;
+}
