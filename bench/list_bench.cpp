@@ -203,6 +203,7 @@ int main(int argc, char** argv) {
   std::vector<int> counts;
   for (int a = 1; a < argc; ++a) counts.push_back(std::atoi(argv[a]));
   if (counts.empty()) counts = {10000, 100000};
+  std::setvbuf(stdout, nullptr, _IOLBF, 0);
   const int runs = std::getenv("RUNS") ? std::atoi(std::getenv("RUNS")) : 20;
 
   std::printf("%-10s %-14s %-12s %10s %10s %12s %8s %12s\n", "records", "list", "search", "p50_ms", "p99_ms",
@@ -210,7 +211,6 @@ int main(int argc, char** argv) {
   for (int count : counts) {
     test::HostFixture host;
     load(*host.database(), count);
-    auto connection = host.connect();
     struct Workload {
       const char* path;
       const char* type;
@@ -224,6 +224,9 @@ int main(int argc, char** argv) {
       std::string target = std::string(w.path) + "?page=1&pageSize=50";
       if (*w.search) target += std::string("&search=") + w.search;
       const auto request = test::HttpRequest::get(target).header("X-Device-Id", DEVICE);
+      // A fresh connection per workload: the host closes one left idle
+      // through the baseline runs below.
+      auto connection = host.connect();
       const Figures route = measure(runs, [&] {
         auto res = connection.send(request);
         if (res.status != 200) {
