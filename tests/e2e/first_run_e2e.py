@@ -24,7 +24,7 @@ import unittest
 import urllib.request
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from webdriver_e2e import Driver, free_port  # noqa: E402
+from webdriver_e2e import UPDATE_ENDPOINT, Driver, free_port  # noqa: E402
 
 ARGS = None
 ELEMENT = "element-6066-11e4-a52e-4f735466cecf"
@@ -42,6 +42,7 @@ class FirstRun(unittest.TestCase):
         for name, sub in (("XDG_DATA_HOME", "data"), ("XDG_CACHE_HOME", "cache"), ("XDG_CONFIG_HOME", "config")):
             env[name] = os.path.join(cls.home, sub)
         env["HOME"] = cls.home
+        env["VELLUMO_UPDATER_ENDPOINT"] = UPDATE_ENDPOINT  # the start-up update check stays on loopback
         port = free_port()
         cls.driver_process = subprocess.Popen(
             ["/usr/bin/WebKitWebDriver", f"--port={port}", "--host=127.0.0.1"],

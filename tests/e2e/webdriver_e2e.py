@@ -23,6 +23,7 @@ import urllib.error
 import urllib.request
 
 ARGS = None
+UPDATE_ENDPOINT = "https://127.0.0.1:9/api/updates/latest"
 
 
 def free_port():
@@ -74,6 +75,9 @@ class ShellEndToEnd(unittest.TestCase):
         env["XDG_CACHE_HOME"] = os.path.join(cls.home, "cache")
         env["XDG_CONFIG_HOME"] = os.path.join(cls.home, "config")
         env["HOME"] = cls.home
+        # The page checks for updates once per start; here the updater asks a
+        # loopback port where nothing listens instead of resolving the update host.
+        env["VELLUMO_UPDATER_ENDPOINT"] = UPDATE_ENDPOINT
         port = free_port()
         cls.driver_process = subprocess.Popen(
             ["/usr/bin/WebKitWebDriver", f"--port={port}", "--host=127.0.0.1"],
@@ -181,6 +185,11 @@ class ShellEndToEnd(unittest.TestCase):
                          "plugin:log|log not allowed: no permission grants it.")
         self.assertEqual(self.d.invoke("plugin:window|title")["error"],
                          "Command plugin:window|title is not supported by this application.")
+
+    def test_06b_the_updater_check_reaches_only_the_local_endpoint(self):
+        reply = self.d.invoke("plugin:updater|check")
+        self.assertEqual(reply["type"], "string")
+        self.assertTrue(reply["error"].startswith(f"The download from {UPDATE_ENDPOINT} failed"), reply["error"])
 
     def test_07_local_storage_survives_a_reload(self):
         self.d.run_async("localStorage.setItem('tallyquiverpro.e2e', 'kept'); arguments[0](true)")
