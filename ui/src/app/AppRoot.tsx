@@ -34,6 +34,7 @@ import { LoadingScreen } from './LoadingScreen';
 import * as moves from './navigation';
 import { TestBadge } from './TestBadge';
 import { WelcomeScreen, type WelcomeScreenProps } from './WelcomeScreen';
+import { UpdatePrompt } from '@/settings';
 
 export const HOST_RETRY_INTERVAL_MS = 5000;
 
@@ -295,6 +296,7 @@ export function AppRoot({ services = defaultRootServices }: { services?: RootSer
       )}
       <TestBadge />
       <CatalogSyncBanner status={syncStatus} />
+      <UpdatePrompt />
     </>
   );
 }
