@@ -60,3 +60,7 @@ for workload in read save; do
   done
 done
 echo "rps_x = host requests/s ÷ bare requests/s; p99_x = host p99 ÷ bare p99 (median of $RUNS runs of ${SECONDS_PER_RUN}s each)"
+
+# The paged lists at 10,000 and 100,000 stored records.
+echo
+"$build/bench/vellumo-bench-lists" 10000 100000

@@ -12,7 +12,7 @@ apt_packages=(
   libgtest-dev libgmock-dev
   libwebkit2gtk-4.1-dev libcups2-dev libcurl4-openssl-dev libbrotli-dev
   webkit2gtk-driver xvfb xauth chromium wrk curl poppler-utils
-  cups-daemon cups-client
+  cups-daemon cups-client minisign
 )
 
 missing=()
