@@ -1,7 +1,7 @@
 import { PrinterIcon, SaveIcon } from 'lucide-react';
 import { useState } from 'react';
 import { printPreferencesOrDefault, savePrintPreferences } from '@/engine/print-preferences';
-import type { PrintAlignment, PrintOrientation, PrintPreferences } from '@/engine/types';
+import type { PrintPreferences } from '@/engine/types';
 import {
   Button,
   Card,
@@ -28,6 +28,36 @@ const samePreferences = (a: PrintPreferences, b: PrintPreferences) =>
   a.alignment === b.alignment &&
   a.flipHorizontal === b.flipHorizontal &&
   a.flipVertical === b.flipVertical;
+
+interface OptionSelectProps<T extends string> {
+  id: string;
+  label: string;
+  placeholder: string;
+  value: T;
+  options: readonly { value: T; label: string }[];
+  onChange: (value: T) => void;
+}
+
+// A labelled select over one of the print option tables.
+function OptionSelect<T extends string>({ id, label, placeholder, value, options, onChange }: OptionSelectProps<T>) {
+  return (
+    <div className="grid gap-2">
+      <Label htmlFor={id}>{label}</Label>
+      <Select value={value} onValueChange={(next) => onChange(next as T)}>
+        <SelectTrigger id={id} className="w-full">
+          <SelectValue placeholder={placeholder} />
+        </SelectTrigger>
+        <SelectContent>
+          {options.map((option) => (
+            <SelectItem key={option.value} value={option.value}>
+              {option.label}
+            </SelectItem>
+          ))}
+        </SelectContent>
+      </Select>
+    </div>
+  );
+}
 
 export function PrintAlignmentPanel() {
   const [saved, setSaved] = useState<PrintPreferences>(() => printPreferencesOrDefault());
@@ -59,36 +89,22 @@ export function PrintAlignmentPanel() {
       <CardContent className="grid gap-6 md:grid-cols-[minmax(0,1fr)_minmax(0,19rem)]">
         <div className="grid min-w-0 content-start gap-4">
           <div className="grid gap-4 sm:grid-cols-2">
-            <div className="grid gap-2">
-              <Label htmlFor="print-orientation">Orientation</Label>
-              <Select value={edited.orientation} onValueChange={(value) => edit({ orientation: value as PrintOrientation })}>
-                <SelectTrigger id="print-orientation" className="w-full">
-                  <SelectValue placeholder="Select orientation" />
-                </SelectTrigger>
-                <SelectContent>
-                  {orientationOptions.map((option) => (
-                    <SelectItem key={option.value} value={option.value}>
-                      {option.label}
-                    </SelectItem>
-                  ))}
-                </SelectContent>
-              </Select>
-            </div>
-            <div className="grid gap-2">
-              <Label htmlFor="print-alignment">Position</Label>
-              <Select value={edited.alignment} onValueChange={(value) => edit({ alignment: value as PrintAlignment })}>
-                <SelectTrigger id="print-alignment" className="w-full">
-                  <SelectValue placeholder="Select alignment" />
-                </SelectTrigger>
-                <SelectContent>
-                  {alignmentOptions.map((option) => (
-                    <SelectItem key={option.value} value={option.value}>
-                      {option.label}
-                    </SelectItem>
-                  ))}
-                </SelectContent>
-              </Select>
-            </div>
+            <OptionSelect
+              id="print-orientation"
+              label="Orientation"
+              placeholder="Select orientation"
+              value={edited.orientation}
+              options={orientationOptions}
+              onChange={(orientation) => edit({ orientation })}
+            />
+            <OptionSelect
+              id="print-alignment"
+              label="Position"
+              placeholder="Select alignment"
+              value={edited.alignment}
+              options={alignmentOptions}
+              onChange={(alignment) => edit({ alignment })}
+            />
             <div className="grid gap-2">
               <Label>Horizontal flip</Label>
               <Label className="flex items-center gap-2 font-normal">
