@@ -10,15 +10,18 @@ afterEach(cleanup);
 
 const desktopNav = () => document.querySelector<HTMLElement>('[data-slot="desktop-sidebar"]')!;
 const width = () => Math.round(desktopNav().getBoundingClientRect().width);
+// The pointer goes to the desktop rail itself: a locator built from the
+// element's label would also match the drawer's nav, which shares it.
+const desktopRail = () => page.getByRole('navigation', { name: 'Main' }).first();
 
 describe('AppSidebar on a wide window', () => {
   it('is 72 px closed, widens to 320 px under the pointer and narrows again when it leaves', async () => {
     await page.viewport(1200, 800);
     render(<AppSidebar activeView="payees" appType="GENERAL" onNavigate={() => {}} />);
     expect(width()).toBe(SIDEBAR_CLOSED_WIDTH_PX);
-    await userEvent.hover(desktopNav());
+    await userEvent.hover(desktopRail());
     await expect.poll(width).toBe(SIDEBAR_OPEN_WIDTH_PX);
-    await userEvent.unhover(desktopNav());
+    await userEvent.unhover(desktopRail());
     await expect.poll(width).toBe(SIDEBAR_CLOSED_WIDTH_PX);
   });
 
