@@ -11,6 +11,7 @@
 #include "private_server/api/list_query.hpp"
 #include "private_server/api/outlined_list.hpp"
 #include "private_server/api/paging.hpp"
+#include "private_server/api/delete_record.hpp"
 #include "private_server/api/prepare_record.hpp"
 #include "private_server/api/require_workstation.hpp"
 #include "private_server/api/text_rules.hpp"
@@ -193,16 +194,7 @@ Reply list_cheque_jobs(const RouteContext& context, const QueryParams& params) {
 }
 
 Reply delete_cheque_job(const RouteContext& context, const Json& body) {
-  auto guard = require_workstation(context);
-  if (auto* e = std::get_if<ApiError>(&guard)) return *e;
-
-  auto job_id = require_field(body, "jobId");
-  if (auto* e = std::get_if<ApiError>(&job_id)) return *e;
-  if (auto removed = db::delete_resource(*context.state.database, CHEQUE_JOB, std::get<std::string>(job_id));
-      !removed) {
-    return error_response(500, removed.error());
-  }
-  return success_reply();
+  return delete_record_by_field(context, body, "jobId", CHEQUE_JOB);
 }
 
 }  // namespace vellumo::api

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "private_server/api/asset_urls.hpp"
+#include "private_server/api/delete_record.hpp"
 #include "private_server/api/prepare_record.hpp"
 #include "private_server/api/require_workstation.hpp"
 #include "private_server/api/text_rules.hpp"
@@ -59,16 +60,7 @@ Reply save_chequebook(const RouteContext& context, const Json& body) {
 }
 
 Reply delete_chequebook(const RouteContext& context, const Json& body) {
-  auto guard = require_workstation(context);
-  if (auto* e = std::get_if<ApiError>(&guard)) return *e;
-
-  auto chequebook_id = require_field(body, "chequebookId");
-  if (auto* e = std::get_if<ApiError>(&chequebook_id)) return *e;
-  if (auto removed = db::delete_resource(*context.state.database, CHEQUEBOOK, std::get<std::string>(chequebook_id));
-      !removed) {
-    return error_response(500, removed.error());
-  }
-  return success_reply();
+  return delete_record_by_field(context, body, "chequebookId", CHEQUEBOOK);
 }
 
 }  // namespace vellumo::api

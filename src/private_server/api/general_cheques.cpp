@@ -13,6 +13,7 @@
 #include "private_server/api/list_query.hpp"
 #include "private_server/api/outlined_list.hpp"
 #include "private_server/api/paging.hpp"
+#include "private_server/api/delete_record.hpp"
 #include "private_server/api/prepare_record.hpp"
 #include "private_server/api/require_workstation.hpp"
 #include "private_server/api/text_rules.hpp"
@@ -155,16 +156,7 @@ Reply save_general_cheque(const RouteContext& context, const Json& body) {
 }
 
 Reply delete_general_cheque(const RouteContext& context, const Json& body) {
-  auto guard = require_workstation(context);
-  if (auto* e = std::get_if<ApiError>(&guard)) return *e;
-
-  auto cheque_id = require_field(body, "generalChequeId");
-  if (auto* e = std::get_if<ApiError>(&cheque_id)) return *e;
-  if (auto removed = db::delete_resource(*context.state.database, GENERAL_CHEQUE, std::get<std::string>(cheque_id));
-      !removed) {
-    return error_response(500, removed.error());
-  }
-  return success_reply();
+  return delete_record_by_field(context, body, "generalChequeId", GENERAL_CHEQUE);
 }
 
 }  // namespace vellumo::api

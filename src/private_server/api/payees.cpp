@@ -5,6 +5,7 @@
 #include <unicode/locid.h>
 #include <unicode/unistr.h>
 
+#include "private_server/api/delete_record.hpp"
 #include "private_server/api/prepare_record.hpp"
 #include "private_server/api/require_workstation.hpp"
 #include "private_server/api/text_rules.hpp"
@@ -93,15 +94,7 @@ Reply update_payee(const RouteContext& context, const Json& body) {
 }
 
 Reply delete_payee(const RouteContext& context, const Json& body) {
-  auto guard = require_workstation(context);
-  if (auto* e = std::get_if<ApiError>(&guard)) return *e;
-
-  auto payee_id = require_field(body, "payeeId");
-  if (auto* e = std::get_if<ApiError>(&payee_id)) return *e;
-  if (auto removed = db::delete_resource(*context.state.database, PAYEE, std::get<std::string>(payee_id)); !removed) {
-    return error_response(500, removed.error());
-  }
-  return success_reply();
+  return delete_record_by_field(context, body, "payeeId", PAYEE);
 }
 
 }  // namespace vellumo::api

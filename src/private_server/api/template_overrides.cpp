@@ -3,6 +3,7 @@
 #include <string>
 #include <utility>
 
+#include "private_server/api/delete_record.hpp"
 #include "private_server/api/prepare_record.hpp"
 #include "private_server/api/query_values.hpp"
 #include "private_server/api/require_workstation.hpp"
@@ -46,16 +47,7 @@ Reply save_template_override(const RouteContext& context, const Json& body) {
 }
 
 Reply delete_template_override(const RouteContext& context, const Json& body) {
-  auto guard = require_workstation(context);
-  if (auto* e = std::get_if<ApiError>(&guard)) return *e;
-
-  auto template_id = require_field(body, "templateId");
-  if (auto* e = std::get_if<ApiError>(&template_id)) return *e;
-  if (auto removed = db::delete_resource(*context.state.database, OVERRIDE, std::get<std::string>(template_id));
-      !removed) {
-    return error_response(500, removed.error());
-  }
-  return success_reply();
+  return delete_record_by_field(context, body, "templateId", OVERRIDE);
 }
 
 }  // namespace vellumo::api
