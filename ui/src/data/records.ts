@@ -289,7 +289,7 @@ export interface PrivateHostStatus {
 export interface PrinterInfo {
   name: string;
   isDefault: boolean;
-  status: string;
+  status: string | null;
   paperSize: string | null;
 }
 
