@@ -272,20 +272,17 @@ class UpdateThroughTheWindow(unittest.TestCase):
         self.env = isolated_env(self.home)
         self.env["VELLUMO_UPDATER_ENDPOINT"] = self.server.endpoint
         self.log = os.path.join(self.home, "drivers.log")
-        self.addCleanup(self.show_log_on_failure)
         # Cleanups run last-in first-out: the drivers end after the application.
         self.drivers = []
         self.addCleanup(lambda: [stop_process(p) for p in self.drivers])
         self.pid = None
         self.addCleanup(lambda: self.pid and end_pid(self.pid))
 
-    def show_log_on_failure(self):
-        # What the drivers and the program printed, for a failed run only.
-        outcome = getattr(self, "_outcome", None)
-        failed = outcome is not None and not outcome.success
-        if failed and os.path.exists(self.log):
+    def show_log(self):
+        """What the drivers and the program printed, for a failed run."""
+        if os.path.exists(self.log):
             with open(self.log, errors="replace") as f:
-                sys.stderr.write("---- WebKitWebDriver and application output ----\n" + f.read()[-20000:])
+                sys.stderr.write("---- WebKitWebDriver and application output ----\n" + f.read()[-20000:] + "\n----\n")
 
     def open_first_session(self):
         process, driver = start_driver(self.env, log=self.log)
@@ -317,6 +314,13 @@ class UpdateThroughTheWindow(unittest.TestCase):
         return int(match.group(1))
 
     def test_the_prompt_installs_the_signed_package_and_the_app_restarts_into_it(self):
+        try:
+            self.install_and_restart()
+        except BaseException:
+            self.show_log()
+            raise
+
+    def install_and_restart(self):
         window = self.open_first_session()
         address = inspector_address(self.pid)
 
