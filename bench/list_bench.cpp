@@ -11,10 +11,15 @@
 // for cheques (a payment detail's description "Invoice N", N = i mod 1000:
 // 1.1 % match). Records are loaded through the store in batches.
 //
-// Baseline in the same run: db::list_resources of the same resource type, the
-// store's plain read and parse of every row, which any full in-memory list
-// would pay. Each figure: 2 warm-up requests, then RUNS requests on one
-// keep-alive connection; p50 and p99 (nearest rank) in milliseconds.
+// The host keeps a summary of every record per list and follows the store's
+// changes, so three figures per list: "cold", the first request after the
+// host started (every row read and summarised); "warm", repeated requests
+// with nothing changed; "after save", a request right after one record of
+// the listed type was saved. Baseline in the same run: db::list_resources of
+// the same resource type, the store's plain read and parse of every row,
+// which a list without summaries pays on every request. Warm figures: 2
+// warm-up requests, then RUNS requests on one keep-alive connection; p50
+// and p99 (nearest rank) in milliseconds.
 //
 // Usage: vellumo-bench-lists [count ...]   (default 10000 100000; RUNS=n)
 
@@ -23,6 +28,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -168,6 +174,12 @@ void load(db::PrivateDatabase& database, int count) {
       std::exit(1);
     }
   }
+  // The file as a restarted host finds it: the write-ahead log folded in.
+  auto folded = database.with_connection([](db::Connection& c) { return c.exec("PRAGMA wal_checkpoint(TRUNCATE)"); });
+  if (!folded) {
+    std::cerr << "checkpoint: " << folded.error() << "\n";
+    std::exit(1);
+  }
 }
 
 struct Figures {
@@ -206,11 +218,9 @@ int main(int argc, char** argv) {
   std::setvbuf(stdout, nullptr, _IOLBF, 0);
   const int runs = std::getenv("RUNS") ? std::atoi(std::getenv("RUNS")) : 20;
 
-  std::printf("%-10s %-14s %-12s %10s %10s %12s %8s %12s\n", "records", "list", "search", "p50_ms", "p99_ms",
-              "base_p50_ms", "ratio", "read_p50_ms");
+  std::printf("%-8s %-14s %-12s %8s %8s %8s %8s %8s %8s %8s\n", "records", "list", "search", "cold_ms", "warm_p50",
+              "warm_p99", "save_p50", "save_p99", "base_p50", "read_p50");
   for (int count : counts) {
-    test::HostFixture host;
-    load(*host.database(), count);
     struct Workload {
       const char* path;
       const char* type;
@@ -221,30 +231,53 @@ int main(int argc, char** argv) {
                                   {"/api/app/general-cheques", "general-cheque", ""},
                                   {"/api/app/general-cheques", "general-cheque", "invoice%209"}};
     for (const auto& w : workloads) {
+      // A fresh host per workload, so that its first request is a cold one.
+      test::HostFixture host;
+      load(*host.database(), count);
       std::string target = std::string(w.path) + "?page=1&pageSize=50";
       if (*w.search) target += std::string("&search=") + w.search;
       const auto request = test::HttpRequest::get(target).header("X-Device-Id", DEVICE);
-      // A fresh connection per workload: the host closes one left idle
-      // through the baseline runs below.
       auto connection = host.connect();
-      const Figures route = measure(runs, [&] {
+      const auto list_once = [&] {
         auto res = connection.send(request);
         if (res.status != 200) {
           std::cerr << target << ": " << res.status << " " << res.body << "\n";
           std::exit(1);
         }
-      });
-      const Figures base = measure(std::max(3, runs / 4), [&] {
+      };
+      const auto cold_start = Clock::now();
+      list_once();
+      const double cold = std::chrono::duration<double, std::milli>(Clock::now() - cold_start).count();
+      const Figures warm = measure(runs, list_once);
+
+      // One save of the listed type before each list (not timed).
+      int saved = 0;
+      std::vector<double> after_save;
+      for (int r = 0; r < runs; ++r) {
+        const bool job = std::string_view(w.type) == "cheque-job";
+        Json record = job ? cheque_job(count + saved) : general_cheque(count + saved);
+        ++saved;
+        const std::string id = record["id"];
+        std::optional<std::string> parent;
+        if (!job) parent = record["chequebookId"].get<std::string>();
+        if (auto stored = db::save_resource(*host.database(), w.type, id, parent, record); !stored) std::exit(1);
+        const auto start = Clock::now();
+        list_once();
+        after_save.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+      }
+      const Figures save = summarize(std::move(after_save));
+
+      const Figures base = measure(std::max(1, runs / 10), [&] {
         if (auto all = db::list_resources(*host.database(), w.type); !all) std::exit(1);
       });
-      const Figures read = measure(std::max(3, runs / 4), [&] {
+      const Figures read = measure(std::max(1, runs / 10), [&] {
         if (auto all = db::list_resource_texts(*host.database(), w.type); !all) std::exit(1);
       });
-      std::printf("%-10d %-14s %-12s %10.1f %10.1f %12.1f %8.2f %12.1f\n", count, w.type + 0,
-                  *w.search ? w.search : "-", route.p50, route.p99, base.p50, route.p50 / base.p50, read.p50);
+      std::printf("%-8d %-14s %-12s %8.1f %8.1f %8.1f %8.1f %8.1f %8.1f %8.1f\n", count, w.type + 0,
+                  *w.search ? w.search : "-", cold, warm.p50, warm.p99, save.p50, save.p99, base.p50, read.p50);
     }
   }
-  std::printf("ratio = route p50 / baseline p50 (db::list_resources of every row of the type);\n"
-              "read = db::list_resource_texts alone (the rows' texts, unparsed)\n");
+  std::printf("cold = the host's first list request; save = a list right after one save of the type;\n"
+              "base = db::list_resources of every row of the type; read = db::list_resource_texts alone\n");
   return 0;
 }

@@ -77,7 +77,26 @@ TEST(Search, lowerCasingUsesTheFullUnicodeMapping) {
       {"STRASSE", "strasse", true},
       {"Stra\u00DFe", "STRA\u00DF", true},
   };
-  for (const auto& c : cases) EXPECT_EQ(contains_ignore_case(c.text, c.query), c.found) << c.text << " / " << c.query;
+  for (const auto& c : cases) {
+    EXPECT_EQ(contains_ignore_case(c.text, c.query), c.found) << c.text << " / " << c.query;
+    // Lists lower a stored text once and search it as bytes: the same answer.
+    EXPECT_EQ(lower_case(c.text).find(lower_case(c.query)) != std::string::npos, c.found) << c.text << " / " << c.query;
+  }
+}
+
+TEST(Search, searchingLoweredBytesAgreesWithTheUnicodeSearchOnAwkwardTexts) {
+  // Characters outside the BMP (surrogate pairs in ICU's UTF-16), a query
+  // that is the tail of one character's bytes, invalid UTF-8 on either side
+  // (read as U+FFFD), and the one character whose lower case grows.
+  const std::string texts[] = {"\U0001F600 Rent \U00010400", "\xC3\xA9t\xC3\xA9", "ab\xFF" "cd", "\u0130\u0130", std::string("A\0B", 3)};
+  const std::string queries[] = {"\U0001F600", "\U00010428", "\xA9", "\xC3", "\xFF", "\xEF\xBF\xBD", "i\u0307i", std::string("\0b", 2),
+                                 "rent", "\xA9t"};
+  for (const auto& text : texts) {
+    for (const auto& query : queries) {
+      EXPECT_EQ(lower_case(text).find(lower_case(query)) != std::string::npos, contains_ignore_case(text, query))
+          << text << " / " << query;
+    }
+  }
 }
 
 TEST(Search, generalChequeSearchLooksAtItsTextsOnlyInTheirPlaces) {

@@ -1,7 +1,7 @@
 #include "private_server/api/cheque_jobs.hpp"
 
 #include <optional>
-#include <set>
+#include <unordered_map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -9,7 +9,9 @@
 #include "private_server/api/asset_urls.hpp"
 #include "private_server/api/dates.hpp"
 #include "private_server/api/list_query.hpp"
-#include "private_server/api/outlined_list.hpp"
+#include "private_server/api/packed_texts.hpp"
+#include "private_server/api/record_outline.hpp"
+#include "private_server/api/summary_cache.hpp"
 #include "private_server/api/paging.hpp"
 #include "private_server/api/delete_record.hpp"
 #include "private_server/api/prepare_record.hpp"
@@ -17,6 +19,7 @@
 #include "private_server/api/text_rules.hpp"
 #include "private_server/api/text_search.hpp"
 #include "private_server/database/resource_store.hpp"
+#include "private_server/database/store_steps.hpp"
 
 namespace vellumo::api {
 
@@ -56,28 +59,60 @@ const OutlineShape& job_outline() {
   return shape;
 }
 
-bool matches_cheque_job_filter(const Json& job, const JobFilter& f) {
-  const Json* bank = member(job, "bank");
-  if (!f.bank_id.empty() && text_of(bank, "id") != f.bank_id) return false;
-  if (!f.search.empty()) {
+// A job as the list reads it: the eight searched texts lower-cased once,
+// then createdAt, the bank's id and its name as stored.
+struct JobSummary {
+  static constexpr const char* TYPE = CHEQUE_JOB;
+  static constexpr std::size_t SEARCHED = 8, CREATED_AT = 8, BANK_ID = 9, BANK_NAME = 10;
+
+  PackedTexts texts;
+  bool bank_named = false;  // the bank's id and name are both texts: the job offers a bank option
+
+  std::string_view created_at() const { return texts[CREATED_AT]; }
+
+  static Result<JobSummary> of(const std::string& payload) {
+    auto outline = outline_record(payload, job_outline());
+    if (!outline) {
+      auto parsed = db::parse_json(payload);
+      if (!parsed) return fail(parsed.error());
+      outline = outline_of(*parsed, job_outline());
+    }
+    const Json& job = *outline;
+    const Json* bank = member(job, "bank");
     const Json* tmpl = member(job, "template");
-    const std::string_view texts[] = {text_of(&job, "voucherNo"),  text_of(&job, "customer"),
-                                      text_of(&job, "payee"),      text_of(&job, "unit"),
-                                      text_of(&job, "contactNo"),  text_of(&job, "propertyRef"),
-                                      text_of(bank, "name"),       text_of(tmpl, "name")};
+    JobSummary summary;
+    for (auto text : {text_of(&job, "voucherNo"), text_of(&job, "customer"), text_of(&job, "payee"),
+                      text_of(&job, "unit"), text_of(&job, "contactNo"), text_of(&job, "propertyRef"),
+                      text_of(bank, "name"), text_of(tmpl, "name")}) {
+      summary.texts.add(lower_case(text));
+    }
+    summary.texts.add(text_of(&job, "createdAt"));
+    summary.texts.add(text_of(bank, "id"));
+    summary.texts.add(text_of(bank, "name"));
+    summary.texts.shrink_to_fit();
+    const Json* id = bank ? member(*bank, "id") : nullptr;
+    const Json* name = bank ? member(*bank, "name") : nullptr;
+    summary.bank_named = id && id->is_string() && name && name->is_string();
+    return summary;
+  }
+};
+
+using JobCache = SummaryCache<JobSummary>;
+
+// `search` lower-cased like the summaries' texts.
+bool matches_cheque_job_filter(const JobSummary& job, const JobFilter& f, const std::string& search) {
+  if (!f.bank_id.empty() && job.texts[JobSummary::BANK_ID] != f.bank_id) return false;
+  if (!f.search.empty()) {
     bool found = false;
-    for (auto text : texts) {
-      if (contains_ignore_case(text, f.search)) {
-        found = true;
-        break;
-      }
+    for (std::size_t i = 0; i < JobSummary::SEARCHED && !found; ++i) {
+      found = job.texts[i].find(search) != std::string_view::npos;
     }
     if (!found) return false;
   }
   if (f.created_from || f.created_to) {
     // The date is the first ten bytes of the host's UTC timestamp; a text too
     // short, or one whose tenth byte ends inside a character, has none.
-    const std::string_view created = text_of(&job, "createdAt");
+    const std::string_view created = job.created_at();
     if (created.size() < 10 || (created.size() > 10 && is_utf8_continuation(created[10]))) return false;
     const std::string_view day = created.substr(0, 10);
     if (f.created_from && day < std::string_view(*f.created_from)) return false;
@@ -87,17 +122,27 @@ bool matches_cheque_job_filter(const Json& job, const JobFilter& f) {
 }
 
 // One option per bank id, named as in the most recently updated job that
-// holds it (the store lists newest updates first), then ordered by name.
-Json bank_options(const std::vector<Json>& jobs) {
+// holds it (the later insert within one millisecond), then ordered by name;
+// equal names keep that same newest-first order.
+Json bank_options(const std::vector<JobCache::Entry>& jobs) {
+  const auto newer = [](const JobCache::Entry& a, const JobCache::Entry& b) {
+    return a.updated_at != b.updated_at ? a.updated_at > b.updated_at : a.rowid > b.rowid;
+  };
+  std::unordered_map<std::string_view, const JobCache::Entry*> newest;
+  for (const auto& job : jobs) {
+    if (!job.summary.bank_named) continue;
+    auto [at, added] = newest.try_emplace(job.summary.texts[JobSummary::BANK_ID], &job);
+    if (!added && newer(job, *at->second)) at->second = &job;
+  }
+  std::vector<const JobCache::Entry*> chosen;
+  chosen.reserve(newest.size());
+  for (const auto& [id, job] : newest) chosen.push_back(job);
+  std::sort(chosen.begin(), chosen.end(), [&](const auto* a, const auto* b) { return newer(*a, *b); });
   std::vector<Json> options;
-  std::set<std::string, std::less<>> seen;
-  for (const Json& job : jobs) {
-    const Json* bank = member(job, "bank");
-    const Json* id = bank ? member(*bank, "id") : nullptr;
-    const Json* name = bank ? member(*bank, "name") : nullptr;
-    if (!id || !id->is_string() || !name || !name->is_string()) continue;
-    if (!seen.insert(id->get<std::string>()).second) continue;
-    options.push_back(Json{{"id", *id}, {"name", *name}});
+  options.reserve(chosen.size());
+  for (const auto* job : chosen) {
+    options.push_back(Json{{"id", job->summary.texts[JobSummary::BANK_ID]},
+                           {"name", job->summary.texts[JobSummary::BANK_NAME]}});
   }
   sort_by_name(options);
   return Json(std::move(options));
@@ -162,22 +207,16 @@ Reply list_cheque_jobs(const RouteContext& context, const QueryParams& params) {
   filter.created_from = normalize_date(created_from);
   filter.created_to = normalize_date(created_to);
 
-  auto stored = read_outlined(*context.state.database, CHEQUE_JOB, job_outline());
-  if (auto* e = std::get_if<ApiError>(&stored)) return *e;
-  OutlinedList& jobs = std::get<OutlinedList>(stored);
-  Json banks = bank_options(jobs.outlines);
-
-  std::vector<Json> kept;
-  for (Json& job : jobs.outlines) {
-    if (matches_cheque_job_filter(job, filter)) kept.push_back(std::move(job));
-  }
-  sort_by_created_at(kept);
-  Page page = paginate(std::move(kept), query.page, query.page_size);
-  auto records = parse_outlined(jobs, page.records);
-  if (auto* e = std::get_if<ApiError>(&records)) return *e;
+  const std::string search = lower_case(filter.search);
+  auto cache = context.state.database->attachment<JobCache>();
+  auto listed = cache->list(
+      *context.state.database, [&](const JobSummary& job) { return matches_cheque_job_filter(job, filter, search); },
+      bank_options, query.page, query.page_size);
+  if (auto* e = std::get_if<ApiError>(&listed)) return *e;
+  JobCache::Listed& jobs = std::get<JobCache::Listed>(listed);
 
   Json list = Json::array();
-  for (Json& job : std::get<std::vector<Json>>(records)) {
+  for (Json& job : jobs.page) {
     rewrite_asset_urls(job, context.headers);
     list.push_back(std::move(job));
   }
@@ -188,8 +227,8 @@ Reply list_cheque_jobs(const RouteContext& context, const QueryParams& params) {
   applied["createdDateTo"] = created_to;
   Json answer = Json::object();
   answer["jobs"] = std::move(list);
-  answer["pagination"] = to_json(page.pagination);
-  answer["filters"] = Json{{"applied", std::move(applied)}, {"options", Json{{"banks", std::move(banks)}}}};
+  answer["pagination"] = to_json(jobs.pagination);
+  answer["filters"] = Json{{"applied", std::move(applied)}, {"options", Json{{"banks", std::move(jobs.options)}}}};
   return answer;
 }
 

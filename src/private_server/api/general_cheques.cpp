@@ -5,13 +5,12 @@
 #include <utility>
 #include <vector>
 
-#include <unicode/locid.h>
-#include <unicode/unistr.h>
-
 #include "private_server/api/asset_urls.hpp"
 #include "private_server/api/dates.hpp"
 #include "private_server/api/list_query.hpp"
-#include "private_server/api/outlined_list.hpp"
+#include "private_server/api/packed_texts.hpp"
+#include "private_server/api/record_outline.hpp"
+#include "private_server/api/summary_cache.hpp"
 #include "private_server/api/paging.hpp"
 #include "private_server/api/delete_record.hpp"
 #include "private_server/api/prepare_record.hpp"
@@ -19,6 +18,7 @@
 #include "private_server/api/text_rules.hpp"
 #include "private_server/api/text_search.hpp"
 #include "private_server/database/resource_store.hpp"
+#include "private_server/database/store_steps.hpp"
 
 namespace vellumo::api {
 
@@ -47,18 +47,6 @@ std::string_view text_of(const Json& record, std::string_view key) {
   return found->get_ref<const std::string&>();
 }
 
-icu::UnicodeString lowered(std::string_view text) {
-  auto value = icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<int32_t>(text.size())));
-  value.toLower(icu::Locale::getRoot());
-  return value;
-}
-
-// A status is one of six words, so the filter names one of them: "Honored"
-// must not also keep "Dishonored". Same lower-case mapping as the search.
-bool status_matches(std::string_view status, const icu::UnicodeString& lowered_filter) {
-  return lowered(status) == lowered_filter;
-}
-
 // Every text the filter, the search and the ordering read.
 const OutlineShape& cheque_outline() {
   static const OutlineShape shape{
@@ -69,17 +57,99 @@ const OutlineShape& cheque_outline() {
   return shape;
 }
 
-bool matches_general_cheque_filter(const Json& cheque, const ChequeFilter& f, const icu::UnicodeString& status) {
-  if (!f.chequebook_id.empty() && text_of(cheque, "chequebookId") != f.chequebook_id) return false;
-  if (!f.search.empty() && !matches_general_cheque_search(cheque, f.search)) return false;
-  if (!f.payee.empty() && !contains_ignore_case(text_of(cheque, "payee"), f.payee) &&
-      !contains_ignore_case(text_of(cheque, "payeeName"), f.payee)) {
+const Json& member_or_null(const Json& record, std::string_view key) {
+  static const Json none;
+  if (!record.is_object()) return none;
+  auto found = record.find(key);
+  return found == record.end() ? none : *found;
+}
+
+// A cheque as the list reads it. The searched texts, lower-cased once, in
+// the search's order: payee, payeeName, memo, amount, status, voucherNo,
+// bank.name, template.name, then docNo, refNo and description of each
+// payment detail. Before them the chequebook id and createdAt as stored and
+// the two dates brought to "YYYY-MM-DD" ("" and a cleared flag when a text
+// is no date).
+struct ChequeSummary {
+  static constexpr const char* TYPE = GENERAL_CHEQUE;
+  static constexpr std::size_t CHEQUEBOOK_ID = 0, CREATED_AT = 1, ISSUE_DATE = 2, CHEQUE_DATE = 3, SEARCHED = 4,
+                               PAYEE = 4, PAYEE_NAME = 5, STATUS = 8, VOUCHER_NO = 9;
+
+  PackedTexts texts;
+  bool has_issue_date = false;
+  bool has_cheque_date = false;
+
+  std::string_view created_at() const { return texts[CREATED_AT]; }
+
+  static Result<ChequeSummary> of(const std::string& payload) {
+    auto outline = outline_record(payload, cheque_outline());
+    if (!outline) {
+      auto parsed = db::parse_json(payload);
+      if (!parsed) return fail(parsed.error());
+      outline = outline_of(*parsed, cheque_outline());
+    }
+    const Json& cheque = *outline;
+    ChequeSummary summary;
+    summary.texts.add(text_of(cheque, "chequebookId"));
+    summary.texts.add(text_of(cheque, "createdAt"));
+    const auto issue = normalize_date(text_of(cheque, "issueDate"));
+    const auto due = normalize_date(text_of(cheque, "chequeDate"));
+    summary.texts.add(issue.value_or(""));
+    summary.texts.add(due.value_or(""));
+    summary.has_issue_date = issue.has_value();
+    summary.has_cheque_date = due.has_value();
+    for (auto field : {"payee", "payeeName", "memo", "amount", "status", "voucherNo"}) {
+      summary.texts.add(lower_case(text_of(cheque, field)));
+    }
+    for (auto holder : {"bank", "template"}) summary.texts.add(lower_case(text_of(member_or_null(cheque, holder), "name")));
+    if (const Json& details = member_or_null(cheque, "paymentDetails"); details.is_array()) {
+      for (const Json& detail : details) {
+        for (auto field : {"docNo", "refNo", "description"}) summary.texts.add(lower_case(text_of(detail, field)));
+      }
+    }
+    summary.texts.shrink_to_fit();
+    return summary;
+  }
+};
+
+using ChequeCache = SummaryCache<ChequeSummary>;
+
+// The filter's texts lower-cased like the summaries'.
+struct LoweredFilter {
+  std::string search, payee, status, voucher_no;
+};
+
+bool contains(std::string_view lowered_text, const std::string& lowered_query) {
+  return lowered_text.find(lowered_query) != std::string_view::npos;
+}
+
+bool in_range(std::string_view date, bool has_date, const std::optional<std::string>& lower,
+              const std::optional<std::string>& upper) {
+  if (!lower && !upper) return true;
+  if (!has_date) return false;
+  if (lower && date < std::string_view(*lower)) return false;
+  if (upper && date > std::string_view(*upper)) return false;
+  return true;
+}
+
+// A status is one of six words, so the filter names one of them: "Honored"
+// must not also keep "Dishonored". Same lower-case mapping as the search.
+bool matches_general_cheque_filter(const ChequeSummary& cheque, const ChequeFilter& f, const LoweredFilter& l) {
+  const PackedTexts& t = cheque.texts;
+  if (!f.chequebook_id.empty() && t[ChequeSummary::CHEQUEBOOK_ID] != f.chequebook_id) return false;
+  if (!f.search.empty()) {
+    bool found = false;
+    for (std::size_t i = ChequeSummary::SEARCHED; i < t.size() && !found; ++i) found = contains(t[i], l.search);
+    if (!found) return false;
+  }
+  if (!f.payee.empty() && !contains(t[ChequeSummary::PAYEE], l.payee) &&
+      !contains(t[ChequeSummary::PAYEE_NAME], l.payee)) {
     return false;
   }
-  if (!f.status.empty() && !status_matches(text_of(cheque, "status"), status)) return false;
-  if (!f.voucher_no.empty() && !contains_ignore_case(text_of(cheque, "voucherNo"), f.voucher_no)) return false;
-  if (!date_in_range(cheque, "issueDate", f.issue_from, f.issue_to)) return false;
-  return date_in_range(cheque, "chequeDate", f.cheque_from, f.cheque_to);
+  if (!f.status.empty() && t[ChequeSummary::STATUS] != l.status) return false;
+  if (!f.voucher_no.empty() && !contains(t[ChequeSummary::VOUCHER_NO], l.voucher_no)) return false;
+  if (!in_range(t[ChequeSummary::ISSUE_DATE], cheque.has_issue_date, f.issue_from, f.issue_to)) return false;
+  return in_range(t[ChequeSummary::CHEQUE_DATE], cheque.has_cheque_date, f.cheque_from, f.cheque_to);
 }
 
 }  // namespace
@@ -110,28 +180,25 @@ Reply list_general_cheques(const RouteContext& context, const QueryParams& param
   bound("issueDateTo", filter.issue_to);
   bound("chequeDateFrom", filter.cheque_from);
   bound("chequeDateTo", filter.cheque_to);
-  const icu::UnicodeString status = lowered(filter.status);
+  const LoweredFilter lowered{lower_case(filter.search), lower_case(filter.payee), lower_case(filter.status),
+                              lower_case(filter.voucher_no)};
 
-  auto stored = read_outlined(*context.state.database, GENERAL_CHEQUE, cheque_outline());
-  if (auto* e = std::get_if<ApiError>(&stored)) return *e;
-  OutlinedList& cheques = std::get<OutlinedList>(stored);
-  std::vector<Json> kept;
-  for (Json& cheque : cheques.outlines) {
-    if (matches_general_cheque_filter(cheque, filter, status)) kept.push_back(std::move(cheque));
-  }
-  sort_by_created_at(kept);
-  Page page = paginate(std::move(kept), query.page, query.page_size);
-  auto records = parse_outlined(cheques, page.records);
-  if (auto* e = std::get_if<ApiError>(&records)) return *e;
+  auto cache = context.state.database->attachment<ChequeCache>();
+  auto listed = cache->list(
+      *context.state.database,
+      [&](const ChequeSummary& cheque) { return matches_general_cheque_filter(cheque, filter, lowered); },
+      [](const std::vector<ChequeCache::Entry>&) { return Json(); }, query.page, query.page_size);
+  if (auto* e = std::get_if<ApiError>(&listed)) return *e;
+  ChequeCache::Listed& cheques = std::get<ChequeCache::Listed>(listed);
 
   Json list = Json::array();
-  for (Json& cheque : std::get<std::vector<Json>>(records)) {
+  for (Json& cheque : cheques.page) {
     rewrite_asset_urls(cheque, context.headers);
     list.push_back(std::move(cheque));
   }
   Json answer = Json::object();
   answer["cheques"] = std::move(list);
-  answer["pagination"] = to_json(page.pagination);
+  answer["pagination"] = to_json(cheques.pagination);
   answer["filters"] = Json{{"applied", std::move(applied)}};
   return answer;
 }

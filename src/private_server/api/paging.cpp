@@ -39,12 +39,12 @@ Json to_json(const Pagination& p) {
   return body;
 }
 
-Page paginate(std::vector<Json> records, std::optional<std::uint32_t> page, std::optional<std::uint32_t> page_size) {
+PageWindow page_window(std::uint64_t total, std::optional<std::uint32_t> page,
+                       std::optional<std::uint32_t> page_size) {
   Pagination p;
   p.page = (!page || *page == 0) ? 1 : *page;
   p.page_size = !page_size ? DEFAULT_PAGE_SIZE : std::clamp<std::uint32_t>(*page_size, 1, MAX_PAGE_SIZE);
 
-  const std::uint64_t total = records.size();
   p.total = static_cast<std::uint32_t>(std::min<std::uint64_t>(total, std::numeric_limits<std::uint32_t>::max()));
   const std::uint64_t pages_needed = (total + p.page_size - 1) / p.page_size;
   p.total_pages = static_cast<std::uint32_t>(
@@ -53,12 +53,19 @@ Page paginate(std::vector<Json> records, std::optional<std::uint32_t> page, std:
   p.has_next_page = p.page < p.total_pages;
 
   const std::uint64_t offset = (static_cast<std::uint64_t>(p.page) - 1) * p.page_size;
-  Page result{{}, p};
+  PageWindow window{p, 0, 0};
   if (offset < total) {
-    const std::uint64_t end = std::min<std::uint64_t>(total, offset + p.page_size);
-    result.records.assign(std::make_move_iterator(records.begin() + static_cast<std::ptrdiff_t>(offset)),
-                          std::make_move_iterator(records.begin() + static_cast<std::ptrdiff_t>(end)));
+    window.begin = offset;
+    window.end = std::min<std::uint64_t>(total, offset + p.page_size);
   }
+  return window;
+}
+
+Page paginate(std::vector<Json> records, std::optional<std::uint32_t> page, std::optional<std::uint32_t> page_size) {
+  const PageWindow window = page_window(records.size(), page, page_size);
+  Page result{{}, window.pagination};
+  result.records.assign(std::make_move_iterator(records.begin() + static_cast<std::ptrdiff_t>(window.begin)),
+                        std::make_move_iterator(records.begin() + static_cast<std::ptrdiff_t>(window.end)));
   return result;
 }
 

@@ -1,8 +1,7 @@
 #pragma once
 
 // The two paged lists (cheque jobs, general cheques) page in memory: the
-// handler reads the whole live list, filters it, orders it newest first and
-// cuts out one page. Nothing is kept between requests.
+// whole live list is filtered, ordered newest first and one page cut out.
 
 #include <cstdint>
 #include <optional>
@@ -29,9 +28,19 @@ struct Page {
   Pagination pagination;
 };
 
+// The page of a list of `total` records: its numbers and the records
+// [begin, end) it holds (begin == end past the last page).
+struct PageWindow {
+  Pagination pagination;
+  std::uint64_t begin = 0;
+  std::uint64_t end = 0;
+};
+
 // Page absent or 0 → 1; page size absent → 10, 0 → 1, above 50 → 50. The
 // offset is computed in 64 bits, so the largest page number lands past the
 // end instead of wrapping to an early page.
+PageWindow page_window(std::uint64_t total, std::optional<std::uint32_t> page,
+                       std::optional<std::uint32_t> page_size);
 Page paginate(std::vector<Json> records, std::optional<std::uint32_t> page, std::optional<std::uint32_t> page_size);
 
 // Stable orderings on a record's text field compared as unsigned bytes (no

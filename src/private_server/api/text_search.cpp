@@ -31,6 +31,12 @@ const Json* object_member(const Json& record, std::string_view key) {
 
 }  // namespace
 
+std::string lower_case(std::string_view text) {
+  std::string out;
+  lowered(text).toUTF8String(out);
+  return out;
+}
+
 bool contains_ignore_case(std::string_view text, std::string_view query) {
   return contains_lowered(text, lowered(query));
 }

@@ -5,6 +5,7 @@
 // and "İstanbul" lowers to "i̇stanbul" (i + U+0307). Lower-casing is not case
 // folding: "ß" stays "ß", so "straße" does not contain "SS".
 
+#include <string>
 #include <string_view>
 
 #include "private_server/api/route_types.hpp"
@@ -14,6 +15,14 @@ namespace vellumo::api {
 // Whether the lowered text contains the lowered query; an empty query is in
 // every text.
 bool contains_ignore_case(std::string_view text, std::string_view query);
+
+// The text through the same mapping, as UTF-8 (invalid UTF-8 reads as
+// U+FFFD first). For lists that lower each stored text once and search it
+// many times: contains_ignore_case(text, query) is exactly
+// lower_case(text).find(lower_case(query)) != npos, since both sides are
+// valid UTF-8 and a match of valid UTF-8 (as of valid UTF-16) can only start
+// and end on whole characters.
+std::string lower_case(std::string_view text);
 
 // Whether the query occurs (contains_ignore_case) in one of a general cheque's
 // texts: payee, payeeName, memo, amount, status, voucherNo, bank.name,

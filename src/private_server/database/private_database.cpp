@@ -32,7 +32,13 @@ std::int64_t system_millis() {
 }
 
 PrivateDatabase::PrivateDatabase(std::unique_ptr<Connection> connection, MillisClock clock)
-    : connection_(std::move(connection)), clock_(clock ? std::move(clock) : MillisClock(system_millis)) {}
+    : connection_(std::move(connection)), clock_(clock ? std::move(clock) : MillisClock(system_millis)) {
+  connection_->observe_rows([this](std::string_view table, std::int64_t rowid) {
+    feed_.count_report();
+    if (table == "private_resources") feed_.record(rowid);
+  });
+  feed_.settle(connection_->total_changes());
+}
 
 PrivateDatabase::~PrivateDatabase() = default;
 

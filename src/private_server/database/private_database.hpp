@@ -11,11 +11,14 @@
 #include <exception>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <type_traits>
+#include <typeindex>
 
 #include "common/result.hpp"
+#include "private_server/database/change_feed.hpp"
 #include "private_server/database/sqlite.hpp"
 
 namespace vellumo::db {
@@ -74,7 +77,23 @@ class PrivateDatabase {
     // open would make the next operations part of it, and the close would
     // throw them all away.
     connection_->rollback_if_open();
+    feed_.settle(connection_->total_changes());
     return answer;
+  }
+
+  // The rows this handle changed (change_feed.hpp). Inside a with_connection
+  // body only.
+  const ChangeFeed& change_feed() const { return feed_; }
+
+  // State kept as long as this handle, one T per handle made on first use,
+  // e.g. summaries that follow the rows through change_feed(). T guards
+  // itself; do not call this from a with_connection body.
+  template <class T>
+  std::shared_ptr<T> attachment() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    auto& slot = attachments_[std::type_index(typeid(T))];
+    if (!slot) slot = std::make_shared<T>();
+    return std::static_pointer_cast<T>(slot);
   }
 
   // The save clock, milliseconds since the Unix epoch. Read it inside a
@@ -103,6 +122,9 @@ class PrivateDatabase {
 
   std::mutex mutex_;
   bool poisoned_ = false;
+  ChangeFeed feed_;
+  std::map<std::type_index, std::shared_ptr<void>> attachments_;
+  // After feed_: its observer reports into feed_ until the connection closes.
   std::unique_ptr<Connection> connection_;
   MillisClock clock_;
 };

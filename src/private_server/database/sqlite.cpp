@@ -83,6 +83,31 @@ Result<Statement> Connection::prepare(std::string_view sql) {
 
 std::int64_t Connection::changes() const { return sqlite3_changes64(handle_); }
 
+std::int64_t Connection::total_changes() const { return sqlite3_total_changes64(handle_); }
+
+void Connection::observe_rows(RowObserver observer) {
+  observer_ = std::move(observer);
+  if (!observer_) {
+    sqlite3_update_hook(handle_, nullptr, nullptr);
+    return;
+  }
+  sqlite3_update_hook(
+      handle_,
+      [](void* self, int, const char*, const char* table, sqlite3_int64 rowid) {
+        static_cast<Connection*>(self)->observer_(table != nullptr ? table : "", rowid);
+      },
+      this);
+}
+
+Result<std::int64_t> Connection::data_version() {
+  auto stmt = prepare("PRAGMA data_version");
+  if (!stmt) return fail(stmt.error());
+  auto row = stmt->step();
+  if (!row) return fail(row.error());
+  if (!*row) return fail("PRAGMA data_version answered no row");
+  return stmt->column_int64(0);
+}
+
 bool Connection::autocommit() const { return sqlite3_get_autocommit(handle_) != 0; }
 
 void Connection::rollback_if_open() {
@@ -127,6 +152,11 @@ Result<bool> Statement::step() {
   if (rc == SQLITE_ROW) return true;
   if (rc == SQLITE_DONE) return false;
   return fail(handle_error(sqlite3_db_handle(handle_)));
+}
+
+Status Statement::reset() {
+  if (sqlite3_reset(handle_) != SQLITE_OK) return fail(handle_error(sqlite3_db_handle(handle_)));
+  return {};
 }
 
 Failure Statement::column_type_error(int index, int actual_type) const {

@@ -15,6 +15,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -54,6 +55,20 @@ class Connection {
   // Rows changed by the most recent INSERT, UPDATE or DELETE.
   std::int64_t changes() const;
 
+  // Rows changed by every INSERT, UPDATE and DELETE since the open.
+  std::int64_t total_changes() const;
+
+  // Called with (table, rowid) for each row an INSERT, UPDATE or DELETE of
+  // this connection changes, while the statement runs (so under the same
+  // lock). SQLite leaves out rows removed by REPLACE and by a DELETE without
+  // a WHERE clause; total_changes() still counts the latter. The observer
+  // must not use the connection.
+  using RowObserver = std::function<void(std::string_view table, std::int64_t rowid)>;
+  void observe_rows(RowObserver observer);
+
+  // PRAGMA data_version: moves when another connection commits to the file.
+  Result<std::int64_t> data_version();
+
   // False while a transaction is open.
   bool autocommit() const;
 
@@ -66,6 +81,7 @@ class Connection {
  private:
   explicit Connection(sqlite3* handle) : handle_(handle) {}
   sqlite3* handle_;
+  RowObserver observer_;
 };
 
 // One prepared statement, finalised on destruction. Binding indexes are
@@ -86,6 +102,9 @@ class Statement {
 
   // true: a row is ready; false: the statement is done.
   Result<bool> step();
+
+  // Ready to step again from the start; bindings stay.
+  Status reset();
 
   // Typed reads of the current row. A column whose stored type differs
   // (NULL included) fails with "Invalid column type {Type} at index: {i},

@@ -1,0 +1,223 @@
+#pragma once
+
+// The paged lists' memory of the store: every live record of one type as a
+// summary (the few texts its filters and ordering read), kept in the list's
+// order across requests and brought up to date from the store's change feed
+// before each use. A list then filters summaries and reads and parses only
+// the records of its page; it no longer reads every stored text per request,
+// which made a list of 100,000 cheque jobs take seconds.
+//
+// The answer is the one a full read would give: the summaries are caught up
+// under the store's lock, filtered and the page's texts read in the same
+// hold, and a page row that no longer holds its record drops the cache.
+//
+// `Summary` provides:
+//   static constexpr const char* TYPE;                       the resource type
+//   static Result<Summary> of(const std::string& payload);   fails with the store's parse message
+//   std::string_view created_at() const;                     the record's createdAt text, or ""
+//
+// One cache per store handle (PrivateDatabase::attachment). Its own mutex
+// makes list requests of one type take turns; it is always taken before the
+// store's lock, never inside it.
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <exception>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <unordered_set>
+#include <utility>
+#include <vector>
+
+#include "private_server/api/api_result.hpp"
+#include "private_server/api/paging.hpp"
+#include "private_server/database/private_database.hpp"
+#include "private_server/database/row_follower.hpp"
+#include "private_server/database/store_steps.hpp"
+
+namespace vellumo::api {
+
+template <class Summary>
+class SummaryCache {
+ public:
+  struct Entry {
+    std::int64_t rowid = 0;
+    std::int64_t updated_at = 0;
+    std::string id;
+    Summary summary;
+  };
+
+  struct Listed {
+    std::vector<Json> page;  // the page's records, parsed from the store
+    Pagination pagination;
+    Json options;  // what the caller's `options` answered
+  };
+
+  SummaryCache() : follower_(Summary::TYPE) {}
+
+  // Filters every live record with `keep(const Summary&)`, newest createdAt
+  // first (equal texts: the later update, then the later insert), and answers
+  // one page of them with `options(const std::vector<Entry>&)` taken over all
+  // records in the same hold of the lock.
+  template <class Keep, class Options>
+  ApiResult<Listed> list(db::PrivateDatabase& database, Keep&& keep, Options&& options,
+                         std::optional<std::uint32_t> page, std::optional<std::uint32_t> page_size) {
+    std::lock_guard<std::mutex> turn(mutex_);
+    for (int attempt = 1;; ++attempt) {
+      // A first read of many rows is summarised outside the store's lock;
+      // the last attempt does it inside so that a stream of saves cannot
+      // starve a list.
+      const bool last = attempt == ATTEMPTS;
+      std::optional<db::RowUpdates> many;
+      auto round = database.with_connection([&](db::Connection& c) -> Result<std::optional<PageTexts>> {
+        auto updates = follower_.catch_up(c, database.change_feed());
+        if (!updates) return fail(updates.error());
+        if (!last && updates->rows.size() > SUMMARISED_UNDER_LOCK) {
+          many = std::move(*updates);
+          return std::optional<PageTexts>();
+        }
+        if (auto applied = apply(std::move(*updates)); !applied) return fail(applied.error());
+        return page_of(c, keep, options, page, page_size);
+      });
+      if (!round) {
+        drop();
+        return error_response(500, round.error());
+      }
+      if (*round) return parse_page(std::move(**round));
+      if (many) {
+        if (auto applied = apply(std::move(*many)); !applied) {
+          drop();
+          return error_response(500, applied.error());
+        }
+      } else {
+        // A page row no longer held the record its summary named.
+        drop();
+        if (last) return error_response(500, "The list changed while it was read.");
+      }
+    }
+  }
+
+ private:
+  static constexpr int ATTEMPTS = 4;
+  static constexpr std::size_t SUMMARISED_UNDER_LOCK = 256;
+  static constexpr std::size_t PARALLEL_FROM = 4096;
+
+  struct PageTexts {
+    std::vector<std::string> texts;
+    Pagination pagination;
+    Json options;
+  };
+
+  static bool before(const Entry& a, const Entry& b) {
+    const std::string_view ca = a.summary.created_at(), cb = b.summary.created_at();
+    if (ca != cb) return ca > cb;  // bytes as unsigned (char_traits<char>)
+    if (a.updated_at != b.updated_at) return a.updated_at > b.updated_at;
+    return a.rowid > b.rowid;
+  }
+
+  void drop() {
+    entries_.clear();
+    follower_.reset();
+  }
+
+  // Summaries of many rows are made on several threads: each is independent
+  // of the others, and a first read of 100,000 cheque jobs took seconds on
+  // one. Of several rows that fail, the one first in the read is reported.
+  static Result<std::vector<Entry>> summarise(std::vector<db::LiveRow>& rows) {
+    std::vector<Entry> fresh(rows.size());
+    const std::size_t threads =
+        rows.size() < PARALLEL_FROM ? 1 : std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, 8);
+    std::vector<std::optional<std::pair<std::size_t, std::string>>> failures(threads);
+    const auto run = [&](std::size_t part) {
+      const std::size_t begin = rows.size() * part / threads, end = rows.size() * (part + 1) / threads;
+      std::size_t i = begin;
+      try {
+        for (; i < end; ++i) {
+          auto summary = Summary::of(rows[i].payload);
+          if (!summary) {
+            failures[part].emplace(i, summary.error());
+            return;
+          }
+          fresh[i] = Entry{rows[i].rowid, rows[i].updated_at, std::move(rows[i].id), std::move(*summary)};
+        }
+      } catch (const std::exception& e) {  // out of memory: no thread may end the process
+        failures[part].emplace(i, e.what());
+      }
+    };
+    std::vector<std::thread> helpers;
+    for (std::size_t part = 1; part < threads; ++part) helpers.emplace_back(run, part);
+    run(0);
+    for (auto& helper : helpers) helper.join();
+    for (const auto& failure : failures) {
+      if (failure) return fail(failure->second);
+    }
+    return fresh;
+  }
+
+  Status apply(db::RowUpdates updates) {
+    auto summarised = summarise(updates.rows);
+    if (!summarised) return fail(summarised.error());
+    std::vector<Entry> fresh = std::move(*summarised);
+    if (updates.full) {
+      entries_.clear();
+    } else if (!fresh.empty() || !updates.gone.empty()) {
+      // A changed row replaces its old entry; an id now on another rowid
+      // means the old row went with it.
+      std::unordered_set<std::int64_t> rowids(updates.gone.begin(), updates.gone.end());
+      std::unordered_set<std::string_view> ids;
+      for (const Entry& e : fresh) {
+        rowids.insert(e.rowid);
+        ids.insert(e.id);
+      }
+      std::erase_if(entries_,
+                    [&](const Entry& e) { return rowids.count(e.rowid) > 0 || ids.count(e.id) > 0; });
+    }
+    std::sort(fresh.begin(), fresh.end(), before);
+    const auto middle = static_cast<std::ptrdiff_t>(entries_.size());
+    entries_.insert(entries_.end(), std::make_move_iterator(fresh.begin()),
+                    std::make_move_iterator(fresh.end()));
+    std::inplace_merge(entries_.begin(), entries_.begin() + middle, entries_.end(), before);
+    return {};
+  }
+
+  template <class Keep, class Options>
+  Result<std::optional<PageTexts>> page_of(db::Connection& c, Keep& keep, Options& options,
+                                           std::optional<std::uint32_t> page,
+                                           std::optional<std::uint32_t> page_size) {
+    std::vector<std::uint32_t> kept;
+    for (std::size_t i = 0; i < entries_.size(); ++i) {
+      if (keep(entries_[i].summary)) kept.push_back(static_cast<std::uint32_t>(i));
+    }
+    const PageWindow window = page_window(kept.size(), page, page_size);
+    PageTexts out{{}, window.pagination, options(static_cast<const std::vector<Entry>&>(entries_))};
+    for (std::uint64_t k = window.begin; k < window.end; ++k) {
+      const Entry& e = entries_[kept[k]];
+      auto text = db::read_live_payload(c, e.rowid, Summary::TYPE, e.id);
+      if (!text) return fail(text.error());
+      if (!*text) return std::optional<PageTexts>();
+      out.texts.push_back(std::move(**text));
+    }
+    return std::optional<PageTexts>(std::move(out));
+  }
+
+  static ApiResult<Listed> parse_page(PageTexts texts) {
+    Listed listed{{}, texts.pagination, std::move(texts.options)};
+    listed.page.reserve(texts.texts.size());
+    for (const std::string& text : texts.texts) {
+      auto parsed = db::parse_json(text);
+      if (!parsed) return error_response(500, parsed.error());
+      listed.page.push_back(std::move(*parsed));
+    }
+    return listed;
+  }
+
+  std::mutex mutex_;
+  db::RowFollower follower_;
+  std::vector<Entry> entries_;
+};
+
+}  // namespace vellumo::api

@@ -1,0 +1,105 @@
+#include "private_server/database/row_follower.hpp"
+
+#include <algorithm>
+#include <utility>
+
+namespace vellumo::db {
+
+namespace {
+
+Result<LiveRow> read_row(const Statement& stmt) {
+  auto rowid = stmt.column_int64(0);
+  if (!rowid) return fail(rowid.error());
+  auto updated_at = stmt.column_int64(1);
+  if (!updated_at) return fail(updated_at.error());
+  auto id = stmt.column_text(2);
+  if (!id) return fail(id.error());
+  auto payload = stmt.column_text(3);
+  if (!payload) return fail(payload.error());
+  return LiveRow{*rowid, *updated_at, std::move(*id), std::move(*payload)};
+}
+
+Result<std::vector<LiveRow>> read_all(Connection& c, std::string_view type) {
+  auto stmt = c.prepare(
+      "SELECT rowid, updated_at, id, payload_json FROM private_resources "
+      "WHERE resource_type = ?1 AND deleted_at IS NULL");
+  if (!stmt) return fail(stmt.error());
+  if (auto b = stmt->bind_text(1, type); !b) return fail(b.error());
+  std::vector<LiveRow> rows;
+  for (;;) {
+    auto step = stmt->step();
+    if (!step) return fail(step.error());
+    if (!*step) return rows;
+    auto row = read_row(*stmt);
+    if (!row) return fail(row.error());
+    rows.push_back(std::move(*row));
+  }
+}
+
+Status read_changed(Connection& c, std::string_view type, std::vector<std::int64_t> rowids,
+                    RowUpdates& into) {
+  std::sort(rowids.begin(), rowids.end());
+  rowids.erase(std::unique(rowids.begin(), rowids.end()), rowids.end());
+  auto stmt = c.prepare(
+      "SELECT rowid, updated_at, id, payload_json FROM private_resources "
+      "WHERE rowid = ?1 AND resource_type = ?2 AND deleted_at IS NULL");
+  if (!stmt) return fail(stmt.error());
+  for (std::int64_t rowid : rowids) {
+    if (auto b = stmt->bind_int64(1, rowid); !b) return fail(b.error());
+    if (auto b = stmt->bind_text(2, type); !b) return fail(b.error());
+    auto step = stmt->step();
+    if (!step) return fail(step.error());
+    if (!*step) {
+      into.gone.push_back(rowid);
+    } else {
+      auto row = read_row(*stmt);
+      if (!row) return fail(row.error());
+      into.rows.push_back(std::move(*row));
+    }
+    if (auto r = stmt->reset(); !r) return fail(r.error());
+  }
+  return {};
+}
+
+}  // namespace
+
+Result<RowUpdates> RowFollower::catch_up(Connection& c, const ChangeFeed& feed) {
+  const auto from = at_;
+  at_.reset();
+  auto version = c.data_version();
+  if (!version) return fail(version.error());
+
+  RowUpdates updates;
+  std::optional<std::vector<std::int64_t>> changed;
+  if (from && *version == data_version_) changed = feed.since(*from);
+  if (changed) {
+    if (auto read = read_changed(c, type_, std::move(*changed), updates); !read) return fail(read.error());
+  } else {
+    auto rows = read_all(c, type_);
+    if (!rows) return fail(rows.error());
+    updates.full = true;
+    updates.rows = std::move(*rows);
+  }
+  at_ = feed.position();
+  data_version_ = *version;
+  return updates;
+}
+
+Result<std::optional<std::string>> read_live_payload(Connection& c, std::int64_t rowid, std::string_view type,
+                                                     std::string_view id) {
+  auto stmt = c.prepare(
+      "SELECT payload_json FROM private_resources "
+      "WHERE rowid = ?1 AND resource_type = ?2 AND id = ?3 AND deleted_at IS NULL");
+  if (!stmt) return fail(stmt.error());
+  if (auto b = stmt->bind_int64(1, rowid); !b) return fail(b.error());
+  if (auto b = stmt->bind_text(2, type); !b) return fail(b.error());
+  if (auto b = stmt->bind_text(3, id); !b) return fail(b.error());
+  auto step = stmt->step();
+  if (!step) return fail(step.error());
+  if (!*step) return std::optional<std::string>();
+  auto payload = stmt->column_text(0);
+  if (!payload) return fail(payload.error());
+  return std::optional<std::string>(std::move(*payload));
+}
+
+}  // namespace vellumo::db

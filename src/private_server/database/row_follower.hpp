@@ -1,0 +1,56 @@
+#pragma once
+
+// Follows the live rows of one resource type through the handle's change
+// feed: the first read, and any read after the feed lost track (or another
+// connection committed), answers every live row; later reads answer only
+// the rows changed since, reread from the table.
+//
+// Used inside a with_connection body, by one caller at a time.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "common/result.hpp"
+#include "private_server/database/change_feed.hpp"
+#include "private_server/database/sqlite.hpp"
+
+namespace vellumo::db {
+
+struct LiveRow {
+  std::int64_t rowid = 0;
+  std::int64_t updated_at = 0;
+  std::string id;
+  std::string payload;  // payload_json, unparsed
+};
+
+struct RowUpdates {
+  bool full = false;               // `rows` is every live row; drop what came before
+  std::vector<LiveRow> rows;       // live rows of the type, new or changed
+  std::vector<std::int64_t> gone;  // changed rowids that are no live row of the type
+};
+
+class RowFollower {
+ public:
+  explicit RowFollower(std::string type) : type_(std::move(type)) {}
+
+  // A failed read leaves the follower to start over at the next call.
+  Result<RowUpdates> catch_up(Connection& c, const ChangeFeed& feed);
+
+  // The next call reads everything (the caller dropped its state).
+  void reset() { at_.reset(); }
+
+ private:
+  std::string type_;
+  std::optional<ChangeFeed::Position> at_;
+  std::int64_t data_version_ = 0;
+};
+
+// The payload of the live row `rowid` when it still holds (type, id); none
+// when it is gone, deleted or now another record.
+Result<std::optional<std::string>> read_live_payload(Connection& c, std::int64_t rowid, std::string_view type,
+                                                     std::string_view id);
+
+}  // namespace vellumo::db

@@ -1,0 +1,162 @@
+// The paged lists keep a summary of every record between requests. These
+// cases write to the store in every way it can change between two list
+// requests, through the routes, the store and around it, and check that the
+// next answer is the one a fresh read would give.
+
+#include <atomic>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "private_server/database/resource_store.hpp"
+#include "private_server/database/sqlite.hpp"
+#include "route_client.hpp"
+
+namespace vellumo::test {
+namespace {
+
+using nlohmann::json;
+
+constexpr const char* JOBS = "/api/app/cheque-jobs";
+constexpr const char* CHEQUES = "/api/app/general-cheques";
+
+std::vector<std::string> ids_of(const json& list) {
+  std::vector<std::string> ids;
+  for (const auto& record : list) ids.push_back(record.value("id", std::string()));
+  return ids;
+}
+
+class ListSummaries : public ::testing::Test {
+ protected:
+  json save_job(const json& body) { return api.ok("POST", JOBS, body)["job"]; }
+  std::vector<std::string> jobs(const std::string& query = "") {
+    return ids_of(api.list(std::string(JOBS) + "?pageSize=50" + query)["jobs"]);
+  }
+  json banks() { return api.list(JOBS)["filters"]["options"]["banks"]; }
+  std::vector<std::string> cheques(const std::string& query = "") {
+    return ids_of(api.list(std::string(CHEQUES) + "?pageSize=50" + query)["cheques"]);
+  }
+  void raw(const std::string& sql) {
+    auto done = api.host.database()->with_connection([&](db::Connection& c) { return c.exec(sql); });
+    ASSERT_TRUE(done) << done.error();
+  }
+
+  RouteHost api;
+};
+
+TEST_F(ListSummaries, a_job_list_follows_saves_updates_and_deletes_between_requests) {
+  save_job({{"id", "j1"},
+            {"payee", "Harbour"},
+            {"bank", {{"id", "b1"}, {"name", "Bank One"}}},
+            {"createdAt", "2026-01-01T00:00:00.000+00:00"}});
+  save_job({{"id", "j2"},
+            {"payee", "Marina"},
+            {"bank", {{"id", "b1"}, {"name", "Bank One"}}},
+            {"createdAt", "2026-01-02T00:00:00.000+00:00"}});
+  EXPECT_EQ(jobs(), (std::vector<std::string>{"j2", "j1"}));
+  EXPECT_EQ(jobs("&search=HARBOUR"), std::vector<std::string>{"j1"});
+
+  // A re-save without createdAt is stamped now: newest; its new texts are searched, its old ones not.
+  save_job({{"jobId", "j1"}, {"payee", "Ocean"}, {"bank", {{"id", "b1"}, {"name", "Bank Renamed"}}}});
+  EXPECT_EQ(jobs(), (std::vector<std::string>{"j1", "j2"}));
+  EXPECT_TRUE(jobs("&search=harbour").empty());
+  EXPECT_EQ(jobs("&search=ocean"), std::vector<std::string>{"j1"});
+  EXPECT_EQ(banks(), json::parse(R"([{"id":"b1","name":"Bank Renamed"}])")) << "named by the newest update";
+
+  save_job({{"id", "j3"}, {"bank", {{"id", "b2"}, {"name", "Alpha"}}}});
+  api.ok("DELETE", JOBS, {{"jobId", "j2"}});
+  EXPECT_EQ(jobs(), (std::vector<std::string>{"j3", "j1"}));
+  EXPECT_EQ(banks(), json::parse(R"([{"id":"b2","name":"Alpha"},{"id":"b1","name":"Bank Renamed"}])"));
+  EXPECT_EQ(api.list(std::string(JOBS) + "?pageSize=1&page=2")["jobs"][0]["id"], "j1");
+}
+
+TEST_F(ListSummaries, a_cheque_list_follows_status_changes_and_deletes_under_its_filters) {
+  for (const char* id : {"c1", "c2", "c3"}) {
+    api.ok("POST", CHEQUES,
+           {{"id", id}, {"chequebookId", "cb"}, {"status", "Issued"}, {"issueDate", "01/03/2026"}});
+  }
+  EXPECT_EQ(cheques("&status=issued").size(), 3u);
+  EXPECT_TRUE(cheques("&status=honored").empty());
+
+  api.ok("POST", CHEQUES,
+         {{"id", "c2"}, {"chequebookId", "cb"}, {"status", "Honored"}, {"issueDate", "28/02/2026"}});
+  api.ok("DELETE", CHEQUES, {{"generalChequeId", "c3"}});
+  EXPECT_EQ(cheques("&status=issued"), std::vector<std::string>{"c1"});
+  EXPECT_EQ(cheques("&status=HONORED"), std::vector<std::string>{"c2"});
+  EXPECT_EQ(cheques("&issueDateFrom=2026-03-01"), std::vector<std::string>{"c1"});
+}
+
+TEST_F(ListSummaries, writes_around_the_routes_reach_the_next_answer) {
+  save_job({{"id", "j1"}, {"payee", "Harbour"}});
+  save_job({{"id", "j2"}, {"payee", "Marina"}});
+  ASSERT_EQ(jobs().size(), 2u);
+
+  // Another handle on the same file: another connection.
+  {
+    auto other = db::open_private_database(api.host.data_dir());
+    ASSERT_TRUE(other) << other.error();
+    ASSERT_TRUE(db::save_resource(**other, "cheque-job", "j9", std::nullopt,
+                                  json{{"id", "j9"}, {"payee", "Elsewhere"}, {"createdAt", "2099-01-01"}}));
+  }
+  EXPECT_EQ(jobs(), (std::vector<std::string>{"j9", "j2", "j1"}));
+  EXPECT_EQ(jobs("&search=elsewhere"), std::vector<std::string>{"j9"});
+
+  // The store's own connection, outside the store's operations.
+  raw("UPDATE private_resources SET payload_json = '{\"id\":\"j1\",\"payee\":\"Quay\"}' WHERE id = 'j1'");
+  EXPECT_EQ(jobs("&search=quay"), std::vector<std::string>{"j1"});
+  raw("UPDATE private_resources SET deleted_at = 1 WHERE id = 'j2'");
+  EXPECT_EQ(jobs(), (std::vector<std::string>{"j9", "j1"})) << "a tombstone is no longer listed";
+  raw("DELETE FROM private_resources");
+  EXPECT_TRUE(jobs().empty());
+}
+
+TEST_F(ListSummaries, a_stored_text_that_does_not_parse_fails_the_list_until_it_is_mended) {
+  save_job({{"id", "j1"}, {"payee", "Harbour"}});
+  ASSERT_EQ(jobs().size(), 1u);
+  raw("UPDATE private_resources SET payload_json = '{\"id\":' WHERE id = 'j1'");
+  const auto broken = api.get(JOBS);
+  EXPECT_EQ(broken.status, 500u);
+  EXPECT_NE(broken.body.find("parse error"), std::string::npos) << broken.body;
+  EXPECT_EQ(api.get(JOBS).status, 500u) << "still broken: not served from an old summary";
+  raw("UPDATE private_resources SET payload_json = '{\"id\":\"j1\"}' WHERE id = 'j1'");
+  EXPECT_EQ(jobs(), std::vector<std::string>{"j1"});
+}
+
+TEST_F(ListSummaries, lists_read_while_other_requests_save_answer_what_the_store_holds_afterwards) {
+  constexpr int WRITERS = 3, SAVES = 40;
+  std::atomic<bool> failed{false};
+  std::vector<std::thread> threads;
+  for (int w = 0; w < WRITERS; ++w) {
+    threads.emplace_back([&, w] {
+      for (int i = 0; i < SAVES; ++i) {
+        const std::string id = "w" + std::to_string(w) + "-" + std::to_string(i % 10);
+        if (api.send("POST", JOBS, json{{"id", id}, {"payee", "P" + std::to_string(i)}}.dump()).status !=
+            200) {
+          failed = true;
+        }
+      }
+    });
+  }
+  threads.emplace_back([&] {
+    for (int i = 0; i < 30; ++i) {
+      if (api.get(std::string(JOBS) + "?search=p1").status != 200) failed = true;
+    }
+  });
+  for (auto& t : threads) t.join();
+  EXPECT_FALSE(failed);
+
+  // What a fresh read of the store says, in the list's order.
+  auto stored = db::list_resources(*api.host.database(), "cheque-job");
+  ASSERT_TRUE(stored) << stored.error();
+  std::stable_sort(stored->begin(), stored->end(), [](const json& a, const json& b) {
+    return a.value("createdAt", "") > b.value("createdAt", "");
+  });
+  std::vector<std::string> expected = ids_of(json(*stored));
+  EXPECT_EQ(expected.size(), static_cast<std::size_t>(WRITERS * 10));
+  EXPECT_EQ(jobs(), expected);
+}
+
+}  // namespace
+}  // namespace vellumo::test

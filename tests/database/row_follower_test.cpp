@@ -1,0 +1,161 @@
+// Following one resource type's rows through the handle's change feed: what
+// a follower rereads after each kind of write, and every case in which it
+// must start over from a full read because the feed cannot tell.
+
+#include <algorithm>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "database_fixture.hpp"
+#include "private_server/database/resource_store.hpp"
+#include "private_server/database/row_follower.hpp"
+
+namespace vellumo::db {
+namespace {
+
+using testing::exec_raw;
+using testing::query_int;
+
+class RowFollowing : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    auto opened = open_private_database(tmp.path(), testing::stepping_clock(1'000));
+    ASSERT_TRUE(opened) << opened.error();
+    db = std::move(*opened);
+  }
+
+  void save(std::string_view type, std::string_view id, const Json& record = Json::object()) {
+    auto saved = save_resource(*db, type, id, std::nullopt, record);
+    ASSERT_TRUE(saved) << saved.error();
+  }
+
+  std::int64_t rowid_of(std::string_view id) {
+    return query_int(tmp.path(), "SELECT rowid FROM private_resources WHERE id = '" + std::string(id) + "'");
+  }
+
+  RowUpdates catch_up() {
+    auto updates =
+        db->with_connection([&](Connection& c) { return follower.catch_up(c, db->change_feed()); });
+    EXPECT_TRUE(updates) << updates.error();
+    return updates ? std::move(*updates) : RowUpdates{};
+  }
+
+  static std::vector<std::string> ids(const RowUpdates& updates) {
+    std::vector<std::string> out;
+    for (const auto& row : updates.rows) out.push_back(row.id);
+    std::sort(out.begin(), out.end());
+    return out;
+  }
+
+  testing::TempDir tmp;
+  DatabaseHandle db;
+  RowFollower follower{"cheque-job"};
+};
+
+TEST_F(RowFollowing, the_first_read_is_every_live_row_and_later_reads_only_the_rows_changed_since) {
+  save("cheque-job", "a", {{"n", 1}});
+  save("cheque-job", "b");
+  save("cheque-job", "c");
+  save("general-cheque", "g");
+  const RowUpdates first = catch_up();
+  EXPECT_TRUE(first.full);
+  EXPECT_EQ(ids(first), (std::vector<std::string>{"a", "b", "c"}));
+
+  EXPECT_FALSE(catch_up().full) << "nothing changed: nothing to reread";
+  EXPECT_TRUE(catch_up().rows.empty());
+
+  const std::int64_t c_row = rowid_of("c");
+  save("cheque-job", "a", {{"n", 2}});  // an update keeps its rowid
+  save("cheque-job", "a", {{"n", 3}});
+  ASSERT_TRUE(delete_resource(*db, "cheque-job", "c"));
+  save("cheque-job", "d");
+  save("payment-voucher", "v");
+  const RowUpdates next = catch_up();
+  EXPECT_FALSE(next.full);
+  EXPECT_EQ(ids(next), (std::vector<std::string>{"a", "d"})) << "each changed row once, as it is now";
+  for (const auto& row : next.rows) {
+    if (row.id == "a") {
+      EXPECT_EQ(row.payload, R"({"n":3})");
+    }
+  }
+  EXPECT_NE(std::find(next.gone.begin(), next.gone.end(), c_row), next.gone.end());
+  EXPECT_EQ(next.gone.size(), 2u) << "the deleted job, and the voucher (another type)";
+}
+
+TEST_F(RowFollowing, a_tombstone_and_a_rolled_back_change_read_as_they_stand) {
+  save("cheque-job", "a");
+  save("cheque-job", "b");
+  catch_up();
+  exec_raw(tmp.path(), "SELECT 1");  // a reader elsewhere changes nothing
+  ASSERT_TRUE(db->with_connection([](Connection& c) -> Status {
+    if (auto s = c.exec("UPDATE private_resources SET deleted_at = 5 WHERE id = 'a'"); !s) return s;
+    if (auto s = c.exec("BEGIN"); !s) return s;
+    return c.exec("UPDATE private_resources SET payload_json = '{\"x\":1}' WHERE id = 'b'");
+    // left open: rolled back when the hold ends
+  }));
+  const RowUpdates next = catch_up();
+  EXPECT_FALSE(next.full);
+  EXPECT_EQ(next.gone, std::vector<std::int64_t>{rowid_of("a")});
+  ASSERT_EQ(next.rows.size(), 1u);
+  EXPECT_EQ(next.rows[0].payload, "{}") << "the rolled-back update is reread as stored";
+}
+
+TEST_F(RowFollowing, changes_the_feed_cannot_tell_row_by_row_make_the_follower_start_over) {
+  struct Case {
+    const char* name;
+    std::function<void(PrivateDatabase&, const std::filesystem::path&)> write;
+  };
+  const std::vector<Case> cases = {
+      {"a delete without WHERE (SQLite reports no rows)",
+       [](PrivateDatabase& db, const std::filesystem::path&) {
+         ASSERT_TRUE(
+             db.with_connection([](Connection& c) { return c.exec("DELETE FROM private_resources"); }));
+       }},
+      {"another connection's commit",
+       [](PrivateDatabase&, const std::filesystem::path& dir) {
+         exec_raw(dir, "UPDATE private_resources SET payload_json = '[]'");
+       }},
+      {"more saves than the feed keeps between two reads",
+       [](PrivateDatabase& db, const std::filesystem::path&) {
+         std::vector<CatalogRow> rows;
+         for (std::size_t i = 0; i <= ChangeFeed::LOG_LIMIT; ++i) {
+           rows.push_back({"payee", "p" + std::to_string(i), Json::object(), std::nullopt});
+         }
+         ASSERT_TRUE(store_catalog_import(db, Json{{"deviceId", "d"}}, rows));
+       }},
+  };
+  for (const auto& c : cases) {
+    save("cheque-job", "a");
+    catch_up();
+    c.write(*db, tmp.path());
+    save("cheque-job", "b");
+    const RowUpdates next = catch_up();
+    EXPECT_TRUE(next.full) << c.name;
+    const std::int64_t live =
+        query_int(tmp.path(), "SELECT count(*) FROM private_resources WHERE resource_type = 'cheque-job'");
+    EXPECT_EQ(next.rows.size(), static_cast<std::size_t>(live)) << c.name;
+    EXPECT_FALSE(catch_up().full) << c.name << ": back to following";
+  }
+}
+
+TEST_F(RowFollowing, a_page_row_is_read_only_while_it_still_holds_its_record) {
+  save("cheque-job", "a", {{"n", 1}});
+  const std::int64_t row = rowid_of("a");
+  const auto read = [&](std::string_view type, std::string_view id) {
+    auto text = db->with_connection([&](Connection& c) { return read_live_payload(c, row, type, id); });
+    EXPECT_TRUE(text) << text.error();
+    return text ? *text : std::nullopt;
+  };
+  EXPECT_EQ(read("cheque-job", "a"), std::optional<std::string>(R"({"n":1})"));
+  EXPECT_EQ(read("cheque-job", "other"), std::nullopt);
+  EXPECT_EQ(read("general-cheque", "a"), std::nullopt);
+  ASSERT_TRUE(db->with_connection(
+      [](Connection& c) { return c.exec("UPDATE private_resources SET deleted_at = 5 WHERE id = 'a'"); }));
+  EXPECT_EQ(read("cheque-job", "a"), std::nullopt) << "a tombstone holds no live record";
+}
+
+}  // namespace
+}  // namespace vellumo::db
