@@ -1,11 +1,15 @@
 #include "private_server/host_manager.hpp"
 
 #include <boost/asio/co_spawn.hpp>
+#include <boost/asio/post.hpp>
 #include <boost/asio/ip/udp.hpp>
 #include <boost/asio/use_awaitable.hpp>
 
+#include "private_server/api/cheque_jobs.hpp"
+#include "private_server/api/general_cheques.hpp"
 #include "private_server/app_state.hpp"
 #include "private_server/data_directory.hpp"
+#include "private_server/host_log.hpp"
 #include "private_server/database/private_database.hpp"
 
 namespace vellumo::server {
@@ -138,11 +142,21 @@ Result<OrderedJson> start_private_server(PrivateServerManager& manager, bool lan
   if (!ec) listener.listen(boost::asio::socket_base::max_listen_connections, ec);
   if (ec) return fail("Unable to start Private host on " + endpoint_text(bind_address) + ": " + ec.message());
 
+  db::DatabaseHandle store = *database;
   AppState state{data_dir / "assets", std::move(*database),
                  std::make_shared<const std::chrono::steady_clock::time_point>(std::chrono::steady_clock::now())};
   ServingHost serving = spawn_private_host(runtime, std::move(listener), build_private_router(std::move(state)));
   manager.host_.emplace(RunningPrivateHost{data_dir.string(), bind_address, std::move(serving.task),
                                            std::move(serving.shutdown), lan_access});
+  // The paged lists summarise every record on their first use (seconds for
+  // 100,000 jobs); do it now, beside the first requests, rather than in the
+  // first list the user opens. A failure is only noted (its text may quote
+  // a stored record): the list then tries again and answers it.
+  boost::asio::post(runtime.blocking(), [store] {
+    for (auto prepare : {api::prepare_cheque_job_list, api::prepare_general_cheque_list}) {
+      if (!prepare(*store)) host_log().warn("A paged list could not be prepared at start");
+    }
+  });
   return running_host_status(*manager.host_);
 }
 

@@ -13,6 +13,8 @@
 #include "private_server/database/resource_store.hpp"
 #include "private_server/database/sqlite.hpp"
 #include "route_client.hpp"
+#include "private_server/api/cheque_jobs.hpp"
+#include "private_server/api/general_cheques.hpp"
 
 namespace vellumo::test {
 namespace {
@@ -110,6 +112,23 @@ TEST_F(ListSummaries, writes_around_the_routes_reach_the_next_answer) {
   EXPECT_EQ(jobs(), (std::vector<std::string>{"j9", "j1"})) << "a tombstone is no longer listed";
   raw("DELETE FROM private_resources");
   EXPECT_TRUE(jobs().empty());
+}
+
+TEST_F(ListSummaries, lists_prepared_at_start_answer_as_lists_that_were_not) {
+  save_job({{"id", "j1"}, {"payee", "Harbour"}});
+  api.ok("POST", CHEQUES, {{"id", "c1"}, {"chequebookId", "cb"}, {"payee", "Harbour"}});
+  ASSERT_TRUE(api::prepare_cheque_job_list(*api.host.database()));
+  ASSERT_TRUE(api::prepare_general_cheque_list(*api.host.database()));
+  save_job({{"id", "j2"}, {"payee", "Harbour two"}});
+  api.ok("POST", CHEQUES, {{"id", "c2"}, {"chequebookId", "cb"}, {"payee", "Marina"}});
+  api.ok("DELETE", CHEQUES, {{"generalChequeId", "c1"}});
+  EXPECT_EQ(jobs("&search=harbour"), (std::vector<std::string>{"j2", "j1"}));
+  EXPECT_EQ(cheques(), std::vector<std::string>{"c2"});
+
+  raw("UPDATE private_resources SET payload_json = '[' WHERE id = 'j1'");
+  const auto prepared = api::prepare_cheque_job_list(*api.host.database());
+  ASSERT_FALSE(prepared);
+  EXPECT_NE(prepared.error().find("parse error"), std::string::npos) << prepared.error();
 }
 
 TEST_F(ListSummaries, a_stored_text_that_does_not_parse_fails_the_list_until_it_is_mended) {

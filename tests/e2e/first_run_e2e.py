@@ -11,7 +11,6 @@ Every address used is on loopback; every wait is bounded.
 """
 
 import argparse
-import base64
 import json
 import os
 import shutil
@@ -94,11 +93,7 @@ class FirstRun(unittest.TestCase):
         self.d.s("POST", f"/element/{field}/value", {"text": text})
 
     def shot(self, name):
-        if not ARGS.screenshot_dir:
-            return
-        os.makedirs(ARGS.screenshot_dir, exist_ok=True)
-        with open(os.path.join(ARGS.screenshot_dir, name), "wb") as f:
-            f.write(base64.b64decode(self.d.s("GET", "/screenshot")))
+        self.d.save_screenshot(ARGS.screenshot_dir, name)
 
     def storage(self, key):
         return self.d.run_async("arguments[1](localStorage.getItem(arguments[0]))", key)

@@ -236,11 +236,7 @@ class Window:
         return self.d.s("GET", f"/element/{self.find(xpath)}/enabled")
 
     def shot(self, name):
-        if not ARGS.screenshot_dir:
-            return
-        os.makedirs(ARGS.screenshot_dir, exist_ok=True)
-        with open(os.path.join(ARGS.screenshot_dir, name), "wb") as f:
-            f.write(base64.b64decode(self.d.s("GET", "/screenshot")))
+        self.d.save_screenshot(ARGS.screenshot_dir, name)
 
 
 class UpdateThroughTheWindow(unittest.TestCase):

@@ -65,6 +65,14 @@ class Driver:
         """
         return self.run_async(script, command, {} if args is None else args)
 
+    def save_screenshot(self, directory, name):
+        """The page as PNG into directory/name; nothing without a directory."""
+        if not directory:
+            return
+        os.makedirs(directory, exist_ok=True)
+        with open(os.path.join(directory, name), "wb") as f:
+            f.write(base64.b64decode(self.s("GET", "/screenshot")))
+
 
 class ShellEndToEnd(unittest.TestCase):
     @classmethod

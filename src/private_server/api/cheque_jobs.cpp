@@ -71,12 +71,8 @@ struct JobSummary {
   std::string_view created_at() const { return texts[CREATED_AT]; }
 
   static Result<JobSummary> of(const std::string& payload) {
-    auto outline = outline_record(payload, job_outline());
-    if (!outline) {
-      auto parsed = db::parse_json(payload);
-      if (!parsed) return fail(parsed.error());
-      outline = outline_of(*parsed, job_outline());
-    }
+    auto outline = outline_stored(payload, job_outline());
+    if (!outline) return fail(outline.error());
     const Json& job = *outline;
     const Json* bank = member(job, "bank");
     const Json* tmpl = member(job, "template");
@@ -230,6 +226,10 @@ Reply list_cheque_jobs(const RouteContext& context, const QueryParams& params) {
   answer["pagination"] = to_json(jobs.pagination);
   answer["filters"] = Json{{"applied", std::move(applied)}, {"options", Json{{"banks", std::move(jobs.options)}}}};
   return answer;
+}
+
+Status prepare_cheque_job_list(db::PrivateDatabase& database) {
+  return database.attachment<JobCache>()->prepare(database);
 }
 
 Reply delete_cheque_job(const RouteContext& context, const Json& body) {

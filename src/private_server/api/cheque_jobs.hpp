@@ -7,7 +7,9 @@
 
 #include <string_view>
 
+#include "common/result.hpp"
 #include "private_server/api/route_types.hpp"
+#include "private_server/database/private_database.hpp"
 
 namespace vellumo::api {
 
@@ -23,6 +25,11 @@ Reply list_payment_vouchers(const RouteContext& context);
 // Query: page, pageSize, search, bankId, createdDateFrom, createdDateTo.
 // Answers {filters: {applied, options: {banks}}, jobs, pagination}.
 Reply list_cheque_jobs(const RouteContext& context, const QueryParams& query);
+
+// Reads every stored job into the list's summaries (kept by the store
+// handle), so that the first list request after a start is answered from
+// them. For a host that has just started; the list does it itself otherwise.
+Status prepare_cheque_job_list(db::PrivateDatabase& database);
 
 // {"jobId": text}.
 Reply delete_cheque_job(const RouteContext& context, const Json& body);

@@ -82,12 +82,8 @@ struct ChequeSummary {
   std::string_view created_at() const { return texts[CREATED_AT]; }
 
   static Result<ChequeSummary> of(const std::string& payload) {
-    auto outline = outline_record(payload, cheque_outline());
-    if (!outline) {
-      auto parsed = db::parse_json(payload);
-      if (!parsed) return fail(parsed.error());
-      outline = outline_of(*parsed, cheque_outline());
-    }
+    auto outline = outline_stored(payload, cheque_outline());
+    if (!outline) return fail(outline.error());
     const Json& cheque = *outline;
     ChequeSummary summary;
     summary.texts.add(text_of(cheque, "chequebookId"));
@@ -201,6 +197,10 @@ Reply list_general_cheques(const RouteContext& context, const QueryParams& param
   answer["pagination"] = to_json(cheques.pagination);
   answer["filters"] = Json{{"applied", std::move(applied)}};
   return answer;
+}
+
+Status prepare_general_cheque_list(db::PrivateDatabase& database) {
+  return database.attachment<ChequeCache>()->prepare(database);
 }
 
 Reply save_general_cheque(const RouteContext& context, const Json& body) {

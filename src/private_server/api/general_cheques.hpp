@@ -5,13 +5,18 @@
 // its chequebook; everything else is stored as the page sent it and read
 // back by the list's filters.
 
+#include "common/result.hpp"
 #include "private_server/api/route_types.hpp"
+#include "private_server/database/private_database.hpp"
 
 namespace vellumo::api {
 
 // Query: page, pageSize, search, payee, status, voucherNo, chequebookId,
 // issueDateFrom/To, chequeDateFrom/To. Answers {cheques, filters, pagination}.
 Reply list_general_cheques(const RouteContext& context, const QueryParams& query);
+// The same for general cheques as prepare_cheque_job_list for jobs.
+Status prepare_general_cheque_list(db::PrivateDatabase& database);
+
 // POST and PUT alike: the body replaces the stored cheque whole; its
 // chequebookId becomes the row's parent.
 Reply save_general_cheque(const RouteContext& context, const Json& body);

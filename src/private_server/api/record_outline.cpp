@@ -4,6 +4,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "private_server/database/store_steps.hpp"
+
 namespace vellumo::api {
 
 namespace {
@@ -367,6 +369,13 @@ Json outline_of(const Json& record, const OutlineShape& shape) {
     }
   }
   return outline;
+}
+
+Result<Json> outline_stored(const std::string& text, const OutlineShape& shape) {
+  if (auto outline = outline_record(text, shape)) return std::move(*outline);
+  auto parsed = db::parse_json(text);
+  if (!parsed) return fail(parsed.error());
+  return outline_of(*parsed, shape);
 }
 
 }  // namespace vellumo::api

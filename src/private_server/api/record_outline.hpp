@@ -18,6 +18,7 @@
 #include <string_view>
 #include <vector>
 
+#include "common/result.hpp"
 #include "private_server/api/route_types.hpp"
 
 namespace vellumo::api {
@@ -35,6 +36,11 @@ struct OutlineShape {
 // None when the text is not JSON (the caller then reports the store's own
 // parse failure for it). A record that is not an object outlines as {}.
 std::optional<Json> outline_record(std::string_view text, const OutlineShape& shape);
+
+// The outline of a stored text: outline_record, or when that is unsure the
+// store's own parse, whose message a text that is no JSON fails with (the
+// message a full list of the records would give).
+Result<Json> outline_stored(const std::string& text, const OutlineShape& shape);
 
 // The same outline taken from a parsed record; outline_record must always
 // agree with it (tests hold the two together).

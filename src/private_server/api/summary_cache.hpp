@@ -101,6 +101,17 @@ class SummaryCache {
     }
   }
 
+  // Brings the summaries up to date and answers nothing: a host that has
+  // just started does this once in the background, so that its first list
+  // does not read every record.
+  Status prepare(db::PrivateDatabase& database) {
+    auto listed = list(
+        database, [](const Summary&) { return false; }, [](const std::vector<Entry>&) { return Json(); },
+        std::nullopt, std::nullopt);
+    if (auto* e = std::get_if<ApiError>(&listed)) return fail(e->body.value("error", std::string()));
+    return {};
+  }
+
  private:
   static constexpr int ATTEMPTS = 4;
   static constexpr std::size_t SUMMARISED_UNDER_LOCK = 256;
