@@ -24,15 +24,20 @@ std::optional<std::string> normalize_date(std::string_view text) {
   return date;
 }
 
+bool date_within(std::optional<std::string_view> date, const std::optional<std::string>& lower,
+                 const std::optional<std::string>& upper) {
+  if (!lower && !upper) return true;
+  if (!date) return false;
+  // string_view compares through char_traits<char>, which orders bytes as unsigned.
+  if (lower && *date < std::string_view(*lower)) return false;
+  if (upper && *date > std::string_view(*upper)) return false;
+  return true;
+}
+
 bool date_in_range(const Json& record, std::string_view field, const std::optional<std::string>& lower,
                    const std::optional<std::string>& upper) {
   if (!lower && !upper) return true;
-  const auto date = normalize_date(text_field(record, field));
-  if (!date) return false;
-  // std::string compares through char_traits<char>, which orders bytes as unsigned.
-  if (lower && *date < *lower) return false;
-  if (upper && *date > *upper) return false;
-  return true;
+  return date_within(normalize_date(text_field(record, field)), lower, upper);
 }
 
 }  // namespace vellumo::api

@@ -17,6 +17,12 @@ namespace vellumo::api {
 // three "/"-pieces of 2, 2 and 4 bytes → "C-B-A"; anything else → no date.
 std::optional<std::string> normalize_date(std::string_view text);
 
+// Whether a date (already normalised; none when the text was no date) lies
+// within the inclusive bounds, compared as bytes. With neither bound, true
+// even without a date.
+bool date_within(std::optional<std::string_view> date, const std::optional<std::string>& lower,
+                 const std::optional<std::string>& upper);
+
 // With neither bound, true without looking at the record. Otherwise the
 // record's text field must normalise to a date within the inclusive bounds
 // (already "YYYY-MM-DD"), compared as bytes.

@@ -57,19 +57,11 @@ const OutlineShape& cheque_outline() {
   return shape;
 }
 
-const Json& member_or_null(const Json& record, std::string_view key) {
-  static const Json none;
-  if (!record.is_object()) return none;
-  auto found = record.find(key);
-  return found == record.end() ? none : *found;
-}
-
-// A cheque as the list reads it. The searched texts, lower-cased once, in
-// the search's order: payee, payeeName, memo, amount, status, voucherNo,
-// bank.name, template.name, then docNo, refNo and description of each
-// payment detail. Before them the chequebook id and createdAt as stored and
+// A cheque as the list reads it: the chequebook id and createdAt as stored,
 // the two dates brought to "YYYY-MM-DD" ("" and a cleared flag when a text
-// is no date).
+// is no date), then the searched texts lower-cased once, in the order of
+// general_cheque_search_texts (payee, payeeName, memo, amount, status,
+// voucherNo, … : the payee, status and voucher filters read theirs there).
 struct ChequeSummary {
   static constexpr const char* TYPE = GENERAL_CHEQUE;
   static constexpr std::size_t CHEQUEBOOK_ID = 0, CREATED_AT = 1, ISSUE_DATE = 2, CHEQUE_DATE = 3, SEARCHED = 4,
@@ -80,6 +72,12 @@ struct ChequeSummary {
   bool has_cheque_date = false;
 
   std::string_view created_at() const { return texts[CREATED_AT]; }
+  std::optional<std::string_view> issue_date() const {
+    return has_issue_date ? std::optional(texts[ISSUE_DATE]) : std::nullopt;
+  }
+  std::optional<std::string_view> cheque_date() const {
+    return has_cheque_date ? std::optional(texts[CHEQUE_DATE]) : std::nullopt;
+  }
 
   static Result<ChequeSummary> of(const std::string& payload) {
     auto outline = outline_stored(payload, cheque_outline());
@@ -94,15 +92,7 @@ struct ChequeSummary {
     summary.texts.add(due.value_or(""));
     summary.has_issue_date = issue.has_value();
     summary.has_cheque_date = due.has_value();
-    for (auto field : {"payee", "payeeName", "memo", "amount", "status", "voucherNo"}) {
-      summary.texts.add(lower_case(text_of(cheque, field)));
-    }
-    for (auto holder : {"bank", "template"}) summary.texts.add(lower_case(text_of(member_or_null(cheque, holder), "name")));
-    if (const Json& details = member_or_null(cheque, "paymentDetails"); details.is_array()) {
-      for (const Json& detail : details) {
-        for (auto field : {"docNo", "refNo", "description"}) summary.texts.add(lower_case(text_of(detail, field)));
-      }
-    }
+    for (auto text : general_cheque_search_texts(cheque)) summary.texts.add(lower_case(text));
     summary.texts.shrink_to_fit();
     return summary;
   }
@@ -117,15 +107,6 @@ struct LoweredFilter {
 
 bool contains(std::string_view lowered_text, const std::string& lowered_query) {
   return lowered_text.find(lowered_query) != std::string_view::npos;
-}
-
-bool in_range(std::string_view date, bool has_date, const std::optional<std::string>& lower,
-              const std::optional<std::string>& upper) {
-  if (!lower && !upper) return true;
-  if (!has_date) return false;
-  if (lower && date < std::string_view(*lower)) return false;
-  if (upper && date > std::string_view(*upper)) return false;
-  return true;
 }
 
 // A status is one of six words, so the filter names one of them: "Honored"
@@ -144,8 +125,8 @@ bool matches_general_cheque_filter(const ChequeSummary& cheque, const ChequeFilt
   }
   if (!f.status.empty() && t[ChequeSummary::STATUS] != l.status) return false;
   if (!f.voucher_no.empty() && !contains(t[ChequeSummary::VOUCHER_NO], l.voucher_no)) return false;
-  if (!in_range(t[ChequeSummary::ISSUE_DATE], cheque.has_issue_date, f.issue_from, f.issue_to)) return false;
-  return in_range(t[ChequeSummary::CHEQUE_DATE], cheque.has_cheque_date, f.cheque_from, f.cheque_to);
+  return date_within(cheque.issue_date(), f.issue_from, f.issue_to) &&
+         date_within(cheque.cheque_date(), f.cheque_from, f.cheque_to);
 }
 
 }  // namespace

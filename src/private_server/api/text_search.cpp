@@ -23,6 +23,14 @@ bool contains_lowered(std::string_view text, const icu::UnicodeString& lowered_q
   return lowered(text).indexOf(lowered_query) >= 0;
 }
 
+// The key's text in place, or the empty text (see text_field).
+std::string_view text_view(const Json& record, std::string_view key) {
+  if (!record.is_object()) return {};
+  auto found = record.find(key);
+  if (found == record.end() || !found->is_string()) return {};
+  return found->get_ref<const std::string&>();
+}
+
 const Json* object_member(const Json& record, std::string_view key) {
   if (!record.is_object()) return nullptr;
   auto found = record.find(key);
@@ -41,29 +49,29 @@ bool contains_ignore_case(std::string_view text, std::string_view query) {
   return contains_lowered(text, lowered(query));
 }
 
-bool matches_general_cheque_search(const Json& record, std::string_view query) {
-  const icu::UnicodeString needle = lowered(query);
-  const auto matches = [&](const Json& value, std::string_view key) {
-    return contains_lowered(text_field(value, key), needle);
-  };
-
+std::vector<std::string_view> general_cheque_search_texts(const Json& record) {
+  std::vector<std::string_view> texts;
   static constexpr std::array<std::string_view, 6> own_fields = {"payee",  "payeeName", "memo",
                                                                  "amount", "status",    "voucherNo"};
-  for (auto field : own_fields) {
-    if (matches(record, field)) return true;
-  }
+  for (auto field : own_fields) texts.push_back(text_view(record, field));
   for (auto holder : {"bank", "template"}) {
     const Json* inner = object_member(record, holder);
     // A missing or non-object holder reads as the empty text, which an empty
     // query would match; callers only search with a non-empty query.
-    if (matches(inner ? *inner : Json(), "name")) return true;
+    texts.push_back(inner ? text_view(*inner, "name") : std::string_view());
   }
   if (const Json* details = object_member(record, "paymentDetails"); details && details->is_array()) {
     for (const Json& detail : *details) {
-      for (auto field : {"docNo", "refNo", "description"}) {
-        if (matches(detail, field)) return true;
-      }
+      for (auto field : {"docNo", "refNo", "description"}) texts.push_back(text_view(detail, field));
     }
+  }
+  return texts;
+}
+
+bool matches_general_cheque_search(const Json& record, std::string_view query) {
+  const icu::UnicodeString needle = lowered(query);
+  for (auto text : general_cheque_search_texts(record)) {
+    if (contains_lowered(text, needle)) return true;
   }
   return false;
 }

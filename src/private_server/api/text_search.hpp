@@ -7,6 +7,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "private_server/api/route_types.hpp"
 
@@ -24,10 +25,14 @@ bool contains_ignore_case(std::string_view text, std::string_view query);
 // and end on whole characters.
 std::string lower_case(std::string_view text);
 
-// Whether the query occurs (contains_ignore_case) in one of a general cheque's
-// texts: payee, payeeName, memo, amount, status, voucherNo, bank.name,
-// template.name, then each payment detail's docNo, refNo and description.
-// Values that are not texts (an amount held as a number) never match.
+// The texts a general cheque's search looks in, in this order: payee,
+// payeeName, memo, amount, status, voucherNo, bank.name, template.name, then
+// each payment detail's docNo, refNo and description. A value that is not a
+// text (an amount held as a number) reads as the empty text. The views point
+// into `record`.
+std::vector<std::string_view> general_cheque_search_texts(const Json& record);
+
+// Whether the query occurs (contains_ignore_case) in one of those texts.
 bool matches_general_cheque_search(const Json& record, std::string_view query);
 
 }  // namespace vellumo::api
