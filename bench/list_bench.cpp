@@ -33,7 +33,7 @@
 #include <vector>
 
 #include "host_fixture.hpp"
-#include "private_server/database/payload_lists.hpp"
+#include "private_server/database/row_follower.hpp"
 #include "private_server/database/resource_store.hpp"
 
 namespace {
@@ -271,13 +271,18 @@ int main(int argc, char** argv) {
         if (auto all = db::list_resources(*host.database(), w.type); !all) std::exit(1);
       });
       const Figures read = measure(std::max(1, runs / 10), [&] {
-        if (auto all = db::list_resource_texts(*host.database(), w.type); !all) std::exit(1);
+        // A new follower reads every live row: the first read of a list.
+        db::RowFollower follower(w.type);
+        auto& database = *host.database();
+        auto all = database.with_connection(
+            [&](db::Connection& c) { return follower.catch_up(c, database.change_feed()); });
+        if (!all) std::exit(1);
       });
       std::printf("%-8d %-14s %-12s %8.1f %8.1f %8.1f %8.1f %8.1f %8.1f %8.1f\n", count, w.type + 0,
                   *w.search ? w.search : "-", cold, warm.p50, warm.p99, save.p50, save.p99, base.p50, read.p50);
     }
   }
   std::printf("cold = the host's first list request; save = a list right after one save of the type;\n"
-              "base = db::list_resources of every row of the type; read = db::list_resource_texts alone\n");
+              "base = db::list_resources of every row of the type; read = every live row's text unparsed (a list's first read)\n");
   return 0;
 }

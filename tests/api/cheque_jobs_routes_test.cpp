@@ -17,12 +17,6 @@ using nlohmann::json;
 constexpr const char* JOBS = "/api/app/cheque-jobs";
 constexpr const char* VOUCHERS = "/api/app/payment-vouchers";
 
-std::vector<std::string> ids_of(const json& list) {
-  std::vector<std::string> ids;
-  for (const auto& record : list) ids.push_back(record.value("id", std::string()));
-  return ids;
-}
-
 class ChequeJobRoutes : public ::testing::Test {
  protected:
   json save(const json& body) { return api.ok("POST", JOBS, body)["job"]; }

@@ -16,12 +16,6 @@ using nlohmann::json;
 
 constexpr const char* CHEQUES = "/api/app/general-cheques";
 
-std::vector<std::string> ids_of(const json& list) {
-  std::vector<std::string> ids;
-  for (const auto& record : list) ids.push_back(record.value("id", std::string()));
-  return ids;
-}
-
 class GeneralChequeRoutes : public ::testing::Test {
  protected:
   // Saves a cheque of chequebook "cb-1" unless the fields say otherwise.

@@ -24,12 +24,6 @@ using nlohmann::json;
 constexpr const char* JOBS = "/api/app/cheque-jobs";
 constexpr const char* CHEQUES = "/api/app/general-cheques";
 
-std::vector<std::string> ids_of(const json& list) {
-  std::vector<std::string> ids;
-  for (const auto& record : list) ids.push_back(record.value("id", std::string()));
-  return ids;
-}
-
 class ListSummaries : public ::testing::Test {
  protected:
   json save_job(const json& body) { return api.ok("POST", JOBS, body)["job"]; }

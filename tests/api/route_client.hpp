@@ -5,6 +5,7 @@
 // says otherwise.
 
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -14,6 +15,13 @@
 namespace vellumo::test {
 
 inline constexpr const char* HOST_DEVICE = "host-device-1";
+
+// The "id" of each record of a listed array, in order ("" where none).
+inline std::vector<std::string> ids_of(const nlohmann::json& list) {
+  std::vector<std::string> ids;
+  for (const auto& record : list) ids.push_back(record.value("id", std::string()));
+  return ids;
+}
 
 class RouteHost {
  public:
