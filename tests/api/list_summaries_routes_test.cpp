@@ -3,7 +3,9 @@
 // requests, through the routes, the store and around it, and check that the
 // next answer is the one a fresh read would give.
 
+#include <algorithm>
 #include <atomic>
+#include <random>
 #include <string>
 #include <thread>
 #include <vector>
@@ -135,6 +137,51 @@ TEST_F(ListSummaries, a_stored_text_that_does_not_parse_fails_the_list_until_it_
   EXPECT_EQ(api.get(JOBS).status, 500u) << "still broken: not served from an old summary";
   raw("UPDATE private_resources SET payload_json = '{\"id\":\"j1\"}' WHERE id = 'j1'");
   EXPECT_EQ(jobs(), std::vector<std::string>{"j1"});
+}
+
+// The simple model: a fresh read of the store, ordered as the list orders.
+std::vector<std::string> fresh_job_ids(db::PrivateDatabase& database) {
+  auto stored = db::list_resources(database, "cheque-job");
+  EXPECT_TRUE(stored) << stored.error();
+  if (!stored) return {};
+  std::stable_sort(stored->begin(), stored->end(), [](const json& a, const json& b) {
+    const auto text = [](const json& r) { return r.contains("createdAt") && r["createdAt"].is_string() ? r["createdAt"].get<std::string>() : ""; };
+    return text(a) > text(b);
+  });
+  return ids_of(json(*stored));
+}
+
+TEST_F(ListSummaries, after_each_of_a_long_run_of_mixed_writes_the_list_equals_a_fresh_read) {
+  std::mt19937 random(20261216);  // fixed: a failure replays
+  const auto pick = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+  auto other = db::open_private_database(api.host.data_dir());
+  ASSERT_TRUE(other) << other.error();
+  for (int step = 0; step < 150; ++step) {
+    const std::string id = "j" + std::to_string(pick(30));
+    const std::string created = "2026-01-" + std::to_string(10 + pick(3));  // many equal createdAt texts
+    switch (pick(6)) {
+      case 0:  // a save through the route, createdAt as the page sends it
+        save_job({{"id", id}, {"createdAt", created}, {"payee", "P" + std::to_string(step)}});
+        break;
+      case 1:  // a re-save without createdAt: stamped now
+        save_job({{"jobId", id}, {"payee", "Q" + std::to_string(step)}});
+        break;
+      case 2:
+        api.ok("DELETE", JOBS, {{"jobId", id}});
+        break;
+      case 3:  // another connection
+        ASSERT_TRUE(db::save_resource(**other, "cheque-job", id, std::nullopt, json{{"id", id}, {"createdAt", created}}));
+        break;
+      case 4:
+        raw("UPDATE private_resources SET deleted_at = 1 WHERE resource_type = 'cheque-job' AND id = '" + id + "'");
+        break;
+      default:  // another type: nothing of the jobs changes
+        api.ok("POST", CHEQUES, {{"id", id}, {"chequebookId", "cb"}});
+        break;
+    }
+    if (pick(3) == 0) continue;  // several writes between two lists, too
+    ASSERT_EQ(jobs(), fresh_job_ids(*api.host.database())) << "after step " << step;
+  }
 }
 
 TEST_F(ListSummaries, lists_read_while_other_requests_save_answer_what_the_store_holds_afterwards) {
