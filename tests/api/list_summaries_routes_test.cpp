@@ -12,11 +12,11 @@
 
 #include <gtest/gtest.h>
 
+#include "private_server/api/cheque_jobs.hpp"
+#include "private_server/api/general_cheques.hpp"
 #include "private_server/database/resource_store.hpp"
 #include "private_server/database/sqlite.hpp"
 #include "route_client.hpp"
-#include "private_server/api/cheque_jobs.hpp"
-#include "private_server/api/general_cheques.hpp"
 
 namespace vellumo::test {
 namespace {
@@ -145,7 +145,9 @@ std::vector<std::string> fresh_job_ids(db::PrivateDatabase& database) {
   EXPECT_TRUE(stored) << stored.error();
   if (!stored) return {};
   std::stable_sort(stored->begin(), stored->end(), [](const json& a, const json& b) {
-    const auto text = [](const json& r) { return r.contains("createdAt") && r["createdAt"].is_string() ? r["createdAt"].get<std::string>() : ""; };
+    const auto text = [](const json& r) {
+      return r.contains("createdAt") && r["createdAt"].is_string() ? r["createdAt"].get<std::string>() : "";
+    };
     return text(a) > text(b);
   });
   return ids_of(json(*stored));
@@ -170,10 +172,12 @@ TEST_F(ListSummaries, after_each_of_a_long_run_of_mixed_writes_the_list_equals_a
         api.ok("DELETE", JOBS, {{"jobId", id}});
         break;
       case 3:  // another connection
-        ASSERT_TRUE(db::save_resource(**other, "cheque-job", id, std::nullopt, json{{"id", id}, {"createdAt", created}}));
+        ASSERT_TRUE(db::save_resource(**other, "cheque-job", id, std::nullopt,
+                                      json{{"id", id}, {"createdAt", created}}));
         break;
       case 4:
-        raw("UPDATE private_resources SET deleted_at = 1 WHERE resource_type = 'cheque-job' AND id = '" + id + "'");
+        raw("UPDATE private_resources SET deleted_at = 1 WHERE resource_type = 'cheque-job' AND id = '" + id +
+            "'");
         break;
       default:  // another type: nothing of the jobs changes
         api.ok("POST", CHEQUES, {{"id", id}, {"chequebookId", "cb"}});
