@@ -35,6 +35,16 @@ function fakeServices(overrides: Partial<RootServices> = {}) {
   return { services, calls };
 }
 
+/** A probe that fails once, then hangs until `answer` settles the latest call. */
+function failsThenHolds() {
+  let settle: (value: unknown) => void = () => {};
+  const runStartupSequence = vi
+    .fn()
+    .mockRejectedValueOnce(new TypeError('Failed to fetch'))
+    .mockImplementation(() => new Promise((resolve) => (settle = resolve)));
+  return { runStartupSequence, answer: (value: unknown) => settle(value) };
+}
+
 function renderRoot(services: RootServices, client = new QueryClient()) {
   render(
     <QueryClientProvider client={client}>
@@ -106,11 +116,7 @@ describe('AppRoot', () => {
     vi.useFakeTimers({ shouldAdvanceTime: true });
     store(privateAccount);
     vi.spyOn(console, 'error').mockImplementation(() => {});
-    let answer: (value: unknown) => void = () => {};
-    const runStartupSequence = vi
-      .fn()
-      .mockRejectedValueOnce(new TypeError('Failed to fetch'))
-      .mockImplementation(() => new Promise((resolve) => (answer = resolve)));
+    const { runStartupSequence, answer } = failsThenHolds();
     const { services } = fakeServices({ runStartupSequence });
     renderRoot(services);
     await screen.findByText('Private host unavailable');
@@ -131,11 +137,7 @@ describe('AppRoot', () => {
   it('a retry that ends after a logout from the unavailable screen brings no account back', async () => {
     store(privateAccount);
     vi.spyOn(console, 'error').mockImplementation(() => {});
-    let answer: (value: unknown) => void = () => {};
-    const runStartupSequence = vi
-      .fn()
-      .mockRejectedValueOnce(new TypeError('Failed to fetch'))
-      .mockImplementation(() => new Promise((resolve) => (answer = resolve)));
+    const { runStartupSequence, answer } = failsThenHolds();
     const { services } = fakeServices({ runStartupSequence });
     renderRoot(services);
     await screen.findByText('Private host unavailable');
