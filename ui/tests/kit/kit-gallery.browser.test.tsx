@@ -20,12 +20,11 @@ import {
   PopoverTrigger,
   Select,
   SelectContent,
-  SelectItem,
   SelectTrigger,
   SelectValue,
 } from '@/kit';
 
-import { KitGallery } from './kit-gallery';
+import { CrossingItems, KitGallery } from './kit-gallery';
 
 // The pictures are for looking at, not for keeping: they go to the tool cache
 // under ui/node_modules (ignored by git; the test server may write only
@@ -88,12 +87,7 @@ describe('kit gallery', () => {
             <SelectValue />
           </SelectTrigger>
           <SelectContent>
-            <SelectItem value="none">No crossing</SelectItem>
-            <SelectItem value="ac-payee">A/C Payee</SelectItem>
-            <SelectItem value="not-negotiable" disabled>
-              Not negotiable
-            </SelectItem>
-            <SelectItem value="bearer">Bearer</SelectItem>
+            <CrossingItems />
           </SelectContent>
         </Select>
       </div>,

@@ -72,6 +72,20 @@ function Section({ title, children }: { title: string; children: ReactNode }) {
   );
 }
 
+/** The crossing choices, one of them disabled; the open-list screenshot shows the same. */
+export function CrossingItems() {
+  return (
+    <>
+      <SelectItem value="none">No crossing</SelectItem>
+      <SelectItem value="ac-payee">A/C Payee</SelectItem>
+      <SelectItem value="not-negotiable" disabled>
+        Not negotiable
+      </SelectItem>
+      <SelectItem value="bearer">Bearer</SelectItem>
+    </>
+  );
+}
+
 export function KitGallery() {
   return (
     <div data-testid="kit-gallery" className="grid w-[1240px] grid-cols-3 gap-6 bg-background p-6 text-foreground">
@@ -138,12 +152,7 @@ export function KitGallery() {
                   <SelectValue />
                 </SelectTrigger>
                 <SelectContent>
-                  <SelectItem value="none">No crossing</SelectItem>
-                  <SelectItem value="ac-payee">A/C Payee</SelectItem>
-                  <SelectItem value="not-negotiable" disabled>
-                    Not negotiable
-                  </SelectItem>
-                  <SelectItem value="bearer">Bearer</SelectItem>
+                  <CrossingItems />
                 </SelectContent>
               </Select>
             </div>
