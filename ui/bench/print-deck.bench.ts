@@ -12,26 +12,14 @@
 //
 // Run: cd ui && npx vitest run --config bench/vitest.bench.config.ts
 import { afterAll, beforeAll, it } from 'vitest';
+import { defaultFields } from '@/engine/test-fixtures';
 import type { ChequeTemplate, JobCheque } from '@/engine/types';
 import { openFixture, type Fixture } from '../tests/engine/fixture-server';
 
 const CHEQUES = 50;
 const RUNS = 3;
 
-function fields(): ChequeTemplate['fields'] {
-  return [
-    { key: 'payee', label: 'Payee Line 1', x: 0.18, y: 0.28, width: 0.55, height: 0.1, visible: true },
-    { key: 'payee_line_2', label: 'Payee Line 2', x: 0.1, y: 0.35, width: 0.63, height: 0.08, visible: false },
-    { key: 'amount_words_line_1', label: 'Amount in words line 1', x: 0.1, y: 0.42, width: 0.72, height: 0.1, visible: true },
-    { key: 'amount_words_line_2', label: 'Amount in words line 2', x: 0.1, y: 0.5, width: 0.72, height: 0.1, visible: true },
-    { key: 'amount_numbers', label: 'Amount (numbers)', x: 0.78, y: 0.28, width: 0.18, height: 0.1, visible: true },
-    { key: 'date', label: 'Date', x: 0.72, y: 0.14, width: 0.24, height: 0.1, visible: true },
-    { key: 'crossing', label: 'Crossing', x: 0.08, y: 0.08, width: 0.28, height: 0.08, visible: true },
-    { key: 'memo', label: 'Memo', x: 0.1, y: 0.58, width: 0.35, height: 0.08, visible: true },
-  ];
-}
-
-const base = { name: 'Bench Bank', imageWidth: 1600, imageHeight: 720, fontSize: 12, fields: fields() };
+const base = { name: 'Bench Bank', imageWidth: 1600, imageHeight: 720, fontSize: 12, fields: defaultFields() };
 const measured: ChequeTemplate = { ...base, id: 'bench-mm', chequeWidthMm: 200, chequeHeightMm: 90 };
 const baseline: ChequeTemplate = { ...base, id: 'bench-px' };
 
