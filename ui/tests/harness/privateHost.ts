@@ -7,19 +7,11 @@ import { mkdtemp, rm } from 'node:fs/promises';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { createInterface } from 'node:readline';
+import type { PrivateHostStatus } from '@/data/records';
 import { hostRunnerAvailable, hostRunnerPath, PRIVATE_HOST_PORT } from './paths';
 
 const REPLY_TIMEOUT_MS = 20_000;
 const EXIT_TIMEOUT_MS = 10_000;
-
-export interface PrivateHostStatus {
-  running: boolean;
-  lanAccess: boolean;
-  bindAddress: string | null;
-  localUrl: string | null;
-  lanUrl: string | null;
-  dataDirectory: string | null;
-}
 
 type Reply = { ok: unknown } | { error: string };
 
