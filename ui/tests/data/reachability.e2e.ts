@@ -6,7 +6,6 @@ import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import { startHarness, type Harness, type Workstation } from '../harness';
 import { buildScenarioPage, inPage } from './page/scenario';
 
-const HOST_URL = 'http://127.0.0.1:3584/';
 const LAN_URL = 'http://127.0.0.2:3584/';
 
 let harness: Harness;
@@ -33,7 +32,7 @@ async function signInPrivate(desk: Workstation, apiBaseUrl: string, deviceId: st
 
 describe('the page origin and the host’s CORS rule', () => {
   it('the page at http://velum.localhost reads the host’s answers', async () => {
-    await signInPrivate(hostDesk, HOST_URL, 'win-4c4c4544-0031-host');
+    await signInPrivate(hostDesk, harness.host!.localUrl, 'win-4c4c4544-0031-host');
     const settled = await inPage(hostDesk.page, (data) => data.apiRequest('GET', '/health'), null);
     expect(settled).toMatchObject({ ok: true, value: { status: 'ok', service: 'vellumo-private-host' } });
   });
@@ -50,7 +49,7 @@ describe('the page origin and the host’s CORS rule', () => {
         } catch (error) {
           return `refused: ${(error as Error).name}`;
         }
-      }, `${HOST_URL}health`);
+      }, `${harness.host!.localUrl}health`);
       expect(outcome).toBe('refused: TypeError');
     } finally {
       await stranger.close();
@@ -60,7 +59,7 @@ describe('the page origin and the host’s CORS rule', () => {
 
 describe('reachability events in the private deployment', () => {
   it('an answered request dispatches "available" only', async () => {
-    await signInPrivate(hostDesk, HOST_URL, 'win-4c4c4544-0031-host');
+    await signInPrivate(hostDesk, harness.host!.localUrl, 'win-4c4c4544-0031-host');
     await inPage(hostDesk.page, (data) => data.apiRequest('GET', '/api/private/health'), null);
     const events = await hostDesk.page.evaluate(() => window.vellumoEvents.map((e) => e.type));
     expect(events).toEqual(['tallyquiverpro:private-host-available']);

@@ -7,7 +7,6 @@ import { makePng, startHarness, type Harness, type Workstation } from '../harnes
 import { buildScenarioPage, inPage } from './page/scenario';
 
 const HOST_DEVICE_ID = 'win-4c4c4544-0031-3510-8052-b4c04f4d3732';
-const HOST_URL = 'http://127.0.0.1:3584/';
 
 let harness: Harness;
 let hostDesk: Workstation;
@@ -108,7 +107,7 @@ describe('uploads, the device guard and pairing on a provisioned host', () => {
     try {
       await stranger.open();
       await stranger.setStorage({
-        'tallyquiverpro.runtimeConfig': JSON.stringify({ mode: 'private', apiBaseUrl: HOST_URL }),
+        'tallyquiverpro.runtimeConfig': JSON.stringify({ mode: 'private', apiBaseUrl: harness.host!.localUrl }),
         'tallyquiverpro.registration': JSON.stringify({ deploymentMode: 'private', deviceId: 'win-unknown-device-99' }),
       });
       const settled = await inPage(stranger.page, (data) => data.updateAccountProfile({ companyAddress: 'Elsewhere' }), null);

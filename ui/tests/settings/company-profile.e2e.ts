@@ -8,7 +8,6 @@ import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import { buildTestPage, CLOUD_STAND_IN_URL, hostRunnerAvailable, makePng, startHarness, type Harness, type Workstation } from '../harness';
 
 const HOST_DEVICE_ID = 'win-settings-e2e-0001';
-const HOST_URL = 'http://127.0.0.1:3584/';
 
 const registration = {
   deploymentMode: 'private',
@@ -34,9 +33,9 @@ let desk: Workstation;
 
 /** What the host itself now says about this workstation's account. */
 async function hostRecord(): Promise<Record<string, unknown>> {
-  const response = await fetch(new URL('/api/app/validate', HOST_URL), { headers: { 'X-Device-Id': HOST_DEVICE_ID } });
-  expect(response.status).toBe(200);
-  return ((await response.json()) as { registration: Record<string, unknown> }).registration;
+  const answer = await harness.host!.request('GET', '/api/app/validate', { deviceId: HOST_DEVICE_ID });
+  expect(answer.status).toBe(200);
+  return (answer.json as { registration: Record<string, unknown> }).registration;
 }
 
 describe.skipIf(!hostRunnerAvailable())('company profile on a real Private host', () => {
@@ -50,7 +49,7 @@ describe.skipIf(!hostRunnerAvailable())('company profile on a real Private host'
     desk = await harness.workstation({ machineId: HOST_DEVICE_ID, deviceName: 'FRONT-DESK' });
     await desk.open();
     await desk.setStorage({
-      'tallyquiverpro.runtimeConfig': JSON.stringify({ mode: 'private', apiBaseUrl: HOST_URL, lanSharing: false }),
+      'tallyquiverpro.runtimeConfig': JSON.stringify({ mode: 'private', apiBaseUrl: harness.host!.localUrl, lanSharing: false }),
       'tallyquiverpro.registration': JSON.stringify(registration),
     });
     await desk.open();
