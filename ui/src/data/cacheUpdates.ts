@@ -41,10 +41,14 @@ export async function invalidateCatalogQueries(client: QueryClient): Promise<voi
   ]);
 }
 
-/** The Settings refresh: invalidated and refetched in full, used or not. */
+/**
+ * The Settings refresh: every cached bank and template list is invalidated
+ * and fetched again, whether a screen shows it or not (lists that are
+ * switched off stay as they are). Rejects as soon as one fetch fails.
+ */
 export async function refetchCatalogQueries(client: QueryClient): Promise<void> {
   await Promise.all([
-    client.invalidateQueries({ queryKey: bankQueries.all(), refetchType: 'all' }),
-    client.invalidateQueries({ queryKey: chequeTemplateQueries.all(), refetchType: 'all' }),
+    client.invalidateQueries({ queryKey: bankQueries.all(), refetchType: 'all' }, { throwOnError: true }),
+    client.invalidateQueries({ queryKey: chequeTemplateQueries.all(), refetchType: 'all' }, { throwOnError: true }),
   ]);
 }

@@ -1,7 +1,7 @@
 import { useMutation } from '@tanstack/react-query';
 import { ImageUpIcon, LoaderCircleIcon, SaveIcon, Trash2Icon } from 'lucide-react';
 import { useEffect, useState, type ChangeEvent } from 'react';
-import type { AccountRecord } from '@/data';
+import { mutationErrorMessage, type AccountRecord } from '@/data';
 import { Button, Card, CardContent, Label } from '@/kit';
 import { profileChanged, recordText, saveCompanyProfile, type CompanyProfileDraft } from './companyProfile';
 
@@ -52,11 +52,7 @@ export function CompanyProfileCard({ registration, displayName, onRegistrationUp
     setDraft((current) => ({ ...current, file, removeLogo: file ? false : current.removeLogo }));
   };
 
-  const errorText = save.isError
-    ? save.error instanceof Error && save.error.message !== ''
-      ? save.error.message
-      : 'Failed to update company profile.'
-    : null;
+  const errorText = save.isError ? mutationErrorMessage(save.error, 'Failed to update company profile.') : null;
 
   return (
     <Card data-slot="company-profile-card">

@@ -1,11 +1,10 @@
 import { useMutation, useQueryClient } from '@tanstack/react-query';
 import { useMemo } from 'react';
 import { toast } from 'sonner';
-import { appVersion, isLocalPrivateHost, type AccountRecord } from '@/data';
+import { appVersion, isLocalPrivateHost, mutationErrorMessage, refetchCatalogQueries, type AccountRecord } from '@/data';
 import { PrivateHostPanel } from '@/host/PrivateHostPanel';
 import { AccountCard } from './AccountCard';
 import { BrandLink } from './BrandLink';
-import { refreshCatalogLists, refreshFailureMessage } from './catalogRefresh';
 import { CompanyProfileCard } from './CompanyProfileCard';
 import { recordText } from './companyProfile';
 import { PrintAlignmentPanel } from './PrintAlignmentPanel';
@@ -29,9 +28,9 @@ export function SettingsScreen({ registration, onLogout, onRegistrationUpdated }
   const showHostPanel = useMemo(() => deploymentMode === 'private' && isLocalPrivateHost(), [deploymentMode]);
 
   const refresh = useMutation({
-    mutationFn: () => refreshCatalogLists(client),
+    mutationFn: () => refetchCatalogQueries(client),
     onSuccess: () => toast.success('Banks and cheque templates refreshed.'),
-    onError: (failure) => toast.error(refreshFailureMessage(failure)),
+    onError: (failure) => toast.error(mutationErrorMessage(failure, 'Failed to refresh banks and cheque templates.')),
   });
 
   return (

@@ -1,5 +1,5 @@
 import { useEffect, useRef, useState } from 'react';
-import { isDesktopApp } from '@/data';
+import { isDesktopApp, mutationErrorMessage } from '@/data';
 import {
   AlertDialog,
   AlertDialogContent,
@@ -14,7 +14,6 @@ import {
   createDownloadProgress,
   downloadAndInstall,
   restartApplication,
-  updateFailureMessage,
   type UpdateOffer,
 } from './updater';
 
@@ -71,7 +70,7 @@ export function UpdatePrompt() {
       });
       await restartApplication();
     } catch (failure) {
-      setError(updateFailureMessage(failure));
+      setError(mutationErrorMessage(failure, 'Update installation failed.'));
       setInstalling(false);
     }
   };

@@ -71,7 +71,3 @@ export function createDownloadProgress(): (event: DownloadEvent) => number | und
     }
   };
 }
-
-export function updateFailureMessage(failure: unknown): string {
-  return failure instanceof Error && failure.message !== '' ? failure.message : 'Update installation failed.';
-}
