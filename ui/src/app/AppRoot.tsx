@@ -258,7 +258,8 @@ export function AppRoot({ services = defaultRootServices }: { services?: RootSer
   // The shell stays mounted under the unavailable screen, inert, so that
   // work in progress (a half-composed cheque job) survives a network blip.
   const shellMounted = account !== undefined && (screen === 'shell' || screen === 'unavailable');
-  const config = readRuntimeConfig();
+  // Read from storage only while the unavailable screen shows it.
+  const unavailableConfig = screen === 'unavailable' ? readRuntimeConfig() : null;
 
   return (
     <>
@@ -281,12 +282,12 @@ export function AppRoot({ services = defaultRootServices }: { services?: RootSer
           </main>
         </div>
       )}
-      {screen === 'unavailable' && (
+      {unavailableConfig && (
         <div className="fixed inset-0 z-[80] overflow-y-auto bg-background/95" data-testid="host-unavailable">
           <HostUnavailableScreen
-            key={config.apiBaseUrl}
-            hostAddress={config.apiBaseUrl}
-            isLocalHost={isLocalPrivateHost(config)}
+            key={unavailableConfig.apiBaseUrl}
+            hostAddress={unavailableConfig.apiBaseUrl}
+            isLocalHost={isLocalPrivateHost(unavailableConfig)}
             isRetrying={retrying}
             onRetry={() => void retryPrivateHost()}
             onChangeHostAddress={changeHostAddress}

@@ -4,11 +4,9 @@
 import { MonitorIcon, NetworkIcon, ServerIcon } from 'lucide-react';
 import { useId, useState, type FormEvent, type ReactNode } from 'react';
 import {
-  appVersion,
-  detectPlatform,
   isDesktopApp,
-  resolveDeviceId,
-  resolveDeviceName,
+  mutationErrorMessage,
+  resolveDeviceIdentity,
   storeAccountRecord,
   type AccountRecord,
   type AppType,
@@ -26,10 +24,6 @@ export interface WelcomeScreenProps {
 }
 
 type Path = 'choose' | 'host' | 'join';
-
-function failureText(failure: unknown, fallback: string): string {
-  return failure instanceof Error && failure.message !== '' ? failure.message : fallback;
-}
 
 function Field({ label, children, id }: { label: string; id: string; children: ReactNode }) {
   return (
@@ -56,16 +50,12 @@ export async function buildHostAccountRecord(input: {
   accountEmail: string;
   appType: AppType;
 }): Promise<AccountRecord> {
-  const deviceId = await resolveDeviceId();
-  const deviceName = await resolveDeviceName();
+  const identity = await resolveDeviceIdentity();
   return {
     deploymentMode: 'private',
     appType: input.appType,
     accountId: crypto.randomUUID(),
-    deviceId,
-    deviceName,
-    platform: detectPlatform(),
-    appVersion,
+    ...identity,
     accountName: input.accountName.trim(),
     accountEmail: input.accountEmail.trim(),
     companyName: input.companyName.trim(),
@@ -98,7 +88,7 @@ function HostSetUpForm({ onDone, onBack, setUpHost }: { onDone: (r: AccountRecor
       await setUpHost(record);
       onDone(storeAccountRecord(record));
     } catch (failure) {
-      setError(failureText(failure, 'The Private host could not be set up.'));
+      setError(mutationErrorMessage(failure, 'The Private host could not be set up.'));
       setBusy(false);
     }
   };
@@ -144,7 +134,7 @@ function HostSetUpForm({ onDone, onBack, setUpHost }: { onDone: (r: AccountRecor
         </p>
       )}
       <div className="flex gap-2">
-        <Button type="submit" isLoading={busy} disabled={busy}>
+        <Button type="submit" isLoading={busy}>
           Set up the Private host
         </Button>
         <Button type="button" variant="outline" onClick={onBack} disabled={busy}>
@@ -178,7 +168,7 @@ function JoinForm({
       const answer = await pair(address, code);
       onDone(storeAccountRecord(answer.registration));
     } catch (failure) {
-      setError(failureText(failure, 'The Private host could not be reached.'));
+      setError(mutationErrorMessage(failure, 'The Private host could not be reached.'));
       setBusy(false);
     }
   };
@@ -213,7 +203,7 @@ function JoinForm({
         </p>
       )}
       <div className="flex gap-2">
-        <Button type="submit" isLoading={busy} disabled={busy}>
+        <Button type="submit" isLoading={busy}>
           Join
         </Button>
         <Button type="button" variant="outline" onClick={onBack} disabled={busy}>

@@ -1,5 +1,6 @@
 import { RefreshCwIcon, TriangleAlertIcon } from 'lucide-react';
 import { useEffect, useRef, useState, type FormEvent } from 'react';
+import { mutationErrorMessage } from '@/data';
 import { Button, Card, CardContent, Input } from '@/kit';
 
 export interface HostUnavailableScreenProps {
@@ -44,7 +45,7 @@ export function HostUnavailableScreen({
       await onChangeHostAddress(address);
       setFormOpen(false);
     } catch (failure) {
-      setError(failure instanceof Error && failure.message !== '' ? failure.message : 'Enter a valid host address.');
+      setError(mutationErrorMessage(failure, 'Enter a valid host address.'));
     } finally {
       setSaving(false);
     }
@@ -84,7 +85,7 @@ export function HostUnavailableScreen({
                 </p>
               )}
               <div className="flex gap-2">
-                <Button type="submit" isLoading={saving} disabled={saving}>
+                <Button type="submit" isLoading={saving}>
                   Save and retry
                 </Button>
                 <Button type="button" variant="outline" onClick={cancel}>
@@ -94,7 +95,7 @@ export function HostUnavailableScreen({
             </form>
           ) : (
             <div className="flex flex-wrap gap-2">
-              <Button type="button" onClick={onRetry} isLoading={isRetrying} disabled={isRetrying}>
+              <Button type="button" onClick={onRetry} isLoading={isRetrying}>
                 {!isRetrying && <RefreshCwIcon aria-hidden="true" />}
                 Retry now
               </Button>

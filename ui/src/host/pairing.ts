@@ -4,9 +4,8 @@
 // screen.
 
 import { readApiResponse } from '@/data/apiClient';
-import { appVersion } from '@/data/buildSettings';
 import { desktopBridge, type DesktopBridge } from '@/data/desktopBridge';
-import { detectPlatform, resolveDeviceId, resolveDeviceName } from '@/data/deviceIdentity';
+import { resolveDeviceIdentity } from '@/data/deviceIdentity';
 import { writeRuntimeConfig } from '@/data/runtimeConfig';
 import { normalisePrivateHostAddress } from './hostAddress';
 
@@ -26,14 +25,13 @@ export async function pairWithPrivateHost(
   pairingCode: string,
   bridge: DesktopBridge | undefined = desktopBridge(),
 ): Promise<PairingAnswer> {
-  const deviceId = await resolveDeviceId(bridge);
-  const deviceName = await resolveDeviceName(bridge);
+  const identity = await resolveDeviceIdentity(bridge);
   const hostUrl = normalisePrivateHostAddress(address);
   const code = normalisePairingCode(pairingCode);
   const response = await fetch(new URL('/api/private/pair', hostUrl).toString(), {
     method: 'POST',
     headers: { 'Content-Type': 'application/json' },
-    body: JSON.stringify({ deviceId, deviceName, platform: detectPlatform(), appVersion, pairingCode: code }),
+    body: JSON.stringify({ ...identity, pairingCode: code }),
   });
   const answer = (await readApiResponse(response)) as Partial<PairingAnswer> | null;
   const registration = answer?.registration;
