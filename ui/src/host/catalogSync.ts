@@ -4,6 +4,7 @@
 // failing copy never switches the page to the unavailable screen.
 
 import { cloudUrl, readApiResponse } from '@/data/apiClient';
+import { mutationErrorMessage } from '@/data/mutations';
 import type { AccountRecord, Bank, ChequeTemplate, UploadedAsset } from '@/data/records';
 
 export const CATALOG_SYNC_EVENT = 'tallyquiverpro:private-catalog-sync';
@@ -71,6 +72,17 @@ export async function fetchCatalogStatus(hostUrl: string, record: AccountRecord)
   return isObject(answer) && answer.ready === true;
 }
 
+/** A refused request's own `error` text when its body has one, else the fallback; an abort is passed on. */
+async function failedResponseMessage(response: Response, fallback: string): Promise<string> {
+  try {
+    const answer: unknown = JSON.parse(await response.text());
+    if (isObject(answer) && typeof answer.error === 'string' && answer.error !== '') return answer.error;
+  } catch (failure) {
+    if (isAbortError(failure)) throw failure;
+  }
+  return fallback;
+}
+
 export async function sendCatalogImport(
   hostUrl: string,
   record: AccountRecord,
@@ -85,14 +97,7 @@ export async function sendCatalogImport(
     signal,
   });
   if (response.ok) return;
-  let message = IMPORT_REFUSED;
-  try {
-    const answer: unknown = JSON.parse(await response.text());
-    if (isObject(answer) && typeof answer.error === 'string' && answer.error !== '') message = answer.error;
-  } catch (failure) {
-    if (isAbortError(failure)) throw failure;
-  }
-  throw new Error(message);
+  throw new Error(await failedResponseMessage(response, IMPORT_REFUSED));
 }
 
 export async function fetchPrivateBootstrap(record: AccountRecord, signal?: AbortSignal): Promise<CatalogImport> {
@@ -112,8 +117,7 @@ export function catalogImageKeys(catalog: CatalogImport): string[] {
   const keys: string[] = [];
   for (const bank of catalog.banks) keys.push(keyText(bank.logoKey) ?? '');
   for (const template of catalog.templates) {
-    const record = template as unknown as Record<string, unknown>;
-    keys.push(keyText(record.imageKey) ?? '', keyText(record.originalImageKey) ?? '');
+    keys.push(keyText(template.imageKey) ?? '', keyText(template.originalImageKey) ?? '');
   }
   return [...new Set(keys.filter((key) => key !== ''))];
 }
@@ -131,16 +135,7 @@ export async function copyCatalogAsset(
   if (isObject(lookup) && lookup.found === true && isObject(lookup.upload)) return lookup.upload as unknown as UploadedAsset;
 
   const download = await fetch(`${cloudUrl('/api/app/private-asset')}?${new URLSearchParams({ key })}`, { headers, signal });
-  if (!download.ok) {
-    let message = 'Unable to download a Private catalog image.';
-    try {
-      const answer: unknown = JSON.parse(await download.text());
-      if (isObject(answer) && typeof answer.error === 'string' && answer.error !== '') message = answer.error;
-    } catch (failure) {
-      if (isAbortError(failure)) throw failure;
-    }
-    throw new Error(message);
-  }
+  if (!download.ok) throw new Error(await failedResponseMessage(download, 'Unable to download a Private catalog image.'));
   const bytes = await download.blob();
   const fileName = key.slice(key.lastIndexOf('/') + 1) || 'catalog-image';
   const form = new FormData();
@@ -176,14 +171,14 @@ export async function provisionPrivateCatalog(
   });
   const copies = new Map(keys.map((key, index) => [key, uploads[index]] as const));
   const banks = catalog.banks.map((bank) => ({ ...bank, logoUrl: copiedUrl(copies, bank.logoKey, bank.logoUrl) }));
-  const templates = catalog.templates.map((template) => {
-    const source = template as unknown as Record<string, unknown>;
-    return {
-      ...template,
-      imageUrl: copiedUrl(copies, source.imageKey, source.imageUrl),
-      originalImageUrl: copiedUrl(copies, source.originalImageKey, source.originalImageUrl),
-    } as ChequeTemplate;
-  });
+  const templates = catalog.templates.map(
+    (template) =>
+      ({
+        ...template,
+        imageUrl: copiedUrl(copies, template.imageKey, template.imageUrl),
+        originalImageUrl: copiedUrl(copies, template.originalImageKey, template.originalImageUrl),
+      }) as ChequeTemplate,
+  );
   await sendCatalogImport(hostUrl, record, { banks: banks as Bank[], templates }, signal);
   return keys.length;
 }
@@ -220,8 +215,7 @@ export function syncPrivateCatalog(hostUrl: string, record: AccountRecord): Prom
     } catch (failure) {
       if (isAbortError(failure)) return;
       if (isCurrent()) {
-        const message = failure instanceof Error && failure.message !== '' ? failure.message : '';
-        emitCatalogSync({ status: 'error', message: message || 'Private catalog synchronization failed.' });
+        emitCatalogSync({ status: 'error', message: mutationErrorMessage(failure, 'Private catalog synchronization failed.') });
       }
       // The copies still running would only fail the same way; the ones
       // already made are found by the look-up next time.
