@@ -3,7 +3,7 @@
 
 import { AnimatePresence, motion } from 'motion/react';
 import { MenuIcon, SettingsIcon, XIcon, type LucideIcon } from 'lucide-react';
-import { useState, type MouseEvent, type ReactNode } from 'react';
+import type { MouseEvent, ReactNode } from 'react';
 import { cn } from '@/kit';
 import type { AppType } from '@/data';
 import { productName } from './brand';
@@ -172,9 +172,8 @@ function SidebarContent({ activeView, appType, onNavigate }: AppSidebarProps) {
 }
 
 export function AppSidebar(props: AppSidebarProps) {
-  const [open, setOpen] = useState(false);
   return (
-    <SidebarProvider open={open} setOpen={setOpen}>
+    <SidebarProvider>
       <DesktopSidebar>
         <SidebarContent {...props} />
       </DesktopSidebar>

@@ -1,13 +1,11 @@
 import { CircleCheckIcon, InfoIcon, LoaderCircleIcon, OctagonXIcon, TriangleAlertIcon } from 'lucide-react';
 import type { CSSProperties } from 'react';
 import { Toaster } from 'sonner';
-import { useTheme } from './ThemeProvider';
 
 export function AppToaster() {
-  const { theme } = useTheme();
   return (
     <Toaster
-      theme={theme}
+      theme="light"
       className="toaster group"
       richColors
       icons={{
