@@ -89,5 +89,8 @@ export const paymentVoucherQueries = {
 };
 
 /** Keys whose query functions live with their screens (Private host client, printers panel). */
-export const privateHostQueryKeys = { status: () => ['private-host', 'status'] as const };
+export const privateHostQueryKeys = {
+  status: () => ['private-host', 'status'] as const,
+  pairingCode: () => ['private-host', 'pairing-code'] as const,
+};
 export const systemPrinterQueryKeys = { all: () => ['system-printers'] as const };

@@ -12,8 +12,6 @@ import { getPrivateHostStatus, setPrivateHostLanSharing } from './privateHost';
 /** The code rotates after every pairing, so the panel reads it again now and then. */
 const PAIRING_CODE_REFRESH_MS = 10_000;
 
-export const pairingCodeQueryKey = () => ['private-host', 'pairing-code'] as const;
-
 async function readPairingCode(): Promise<string> {
   const answer = (await apiRequest('GET', '/api/private/pairing-code')) as { code?: unknown } | null;
   return typeof answer?.code === 'string' ? answer.code : '';
@@ -62,7 +60,7 @@ export function PrivateHostPanel() {
   const status = useQuery({ queryKey: privateHostQueryKeys.status(), queryFn: () => getPrivateHostStatus() });
   const sharing = status.data?.running === true && status.data.lanAccess === true;
   const pairingCode = useQuery({
-    queryKey: pairingCodeQueryKey(),
+    queryKey: privateHostQueryKeys.pairingCode(),
     queryFn: readPairingCode,
     enabled: sharing,
     refetchInterval: PAIRING_CODE_REFRESH_MS,

@@ -56,10 +56,6 @@ export class Channel<T = unknown> {
     this.#native = new bridge.Channel((m) => onmessage(m as T));
   }
 
-  set onmessage(handler: (message: T) => void) {
-    this.#native.onmessage = (m) => handler(m as T);
-  }
-
   get id(): number {
     return this.#native.id;
   }
