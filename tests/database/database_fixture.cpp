@@ -4,27 +4,8 @@
 
 #include <atomic>
 #include <memory>
-#include <random>
 
 namespace vellumo::db::testing {
-
-TempDir::TempDir() {
-  std::random_device rd;
-  const auto base = std::filesystem::temp_directory_path();
-  for (;;) {
-    auto candidate = base / ("vellumo-db-test-" + std::to_string(rd()) + std::to_string(rd()));
-    std::error_code ec;
-    if (std::filesystem::create_directory(candidate, ec)) {
-      path_ = candidate;
-      return;
-    }
-  }
-}
-
-TempDir::~TempDir() {
-  std::error_code ec;
-  std::filesystem::remove_all(path_, ec);
-}
 
 std::unique_ptr<Connection> open_raw(const std::filesystem::path& data_dir) {
   std::filesystem::create_directories(data_dir);

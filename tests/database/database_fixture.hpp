@@ -13,20 +13,11 @@
 
 #include "private_server/database/private_database.hpp"
 #include "private_server/database/sqlite.hpp"
+#include "temp_dir.hpp"
 
 namespace vellumo::db::testing {
 
-class TempDir {
- public:
-  TempDir();
-  ~TempDir();
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-  const std::filesystem::path& path() const { return path_; }
-
- private:
-  std::filesystem::path path_;
-};
+using TempDir = vellumo::test::TempDir;
 
 // A raw connection to the database file of `data_dir` (no migrations run).
 std::unique_ptr<Connection> open_raw(const std::filesystem::path& data_dir);

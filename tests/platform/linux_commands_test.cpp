@@ -20,36 +20,25 @@
 #include "platform/machine_id.hpp"
 #include "platform/native_commands.hpp"
 #include "platform/open_url.hpp"
+#include "temp_dir.hpp"
 
 namespace vellumo::platform {
 namespace {
 
 namespace fs = std::filesystem;
 
-class TempDir {
- public:
-  TempDir() {
-    path_ = fs::temp_directory_path() / ("vellumo-platform-" + std::to_string(getpid()) + "-" + std::to_string(counter_++));
-    fs::remove_all(path_);
-    fs::create_directories(path_);
-  }
-  ~TempDir() { fs::remove_all(path_); }
-  const fs::path& path() const { return path_; }
-  fs::path write(const std::string& name, const std::string& content) const {
-    std::ofstream(path_ / name, std::ios::binary) << content;
-    return path_ / name;
-  }
+using vellumo::test::TempDir;
 
- private:
-  static inline int counter_ = 0;
-  fs::path path_;
-};
+fs::path write_file(const TempDir& dir, const std::string& name, const std::string& content) {
+  std::ofstream(dir.path() / name, std::ios::binary) << content;
+  return dir.path() / name;
+}
 
 const std::string RAW_ID = "0123456789abcdef0123456789abcdef";
 
 TEST(MachineId, theIdIsTheAppSpecificHmacOfTheMachineIdNotTheRawId) {
   TempDir dir;
-  const auto file = dir.write("machine-id", RAW_ID + "\n");
+  const auto file = write_file(dir, "machine-id", RAW_ID + "\n");
   const auto id = machine_id_from_files({file});
   ASSERT_TRUE(id) << id.error();
   // HMAC-SHA-256(key = the 16 id bytes, message = the application key),
@@ -57,15 +46,15 @@ TEST(MachineId, theIdIsTheAppSpecificHmacOfTheMachineIdNotTheRawId) {
   EXPECT_EQ(*id, "linux-7d613d320181422b8f9977a1ac45c5c2");
   EXPECT_EQ(id->find(RAW_ID), std::string::npos);
   EXPECT_EQ(machine_id_from_files({file}).value(), *id);
-  const auto upper = dir.write("upper", "0123456789ABCDEF0123456789ABCDEF");
+  const auto upper = write_file(dir, "upper", "0123456789ABCDEF0123456789ABCDEF");
   EXPECT_EQ(machine_id_from_files({upper}).value(), *id);
 }
 
 TEST(MachineId, aMissingOrUninitialisedFileFallsBackToTheNextCandidate) {
   TempDir dir;
-  const auto good = dir.write("dbus-machine-id", RAW_ID + "\n");
+  const auto good = write_file(dir, "dbus-machine-id", RAW_ID + "\n");
   for (const std::string first : {"", "\n", "uninitialized\n"}) {
-    const auto empty = dir.write("machine-id", first);
+    const auto empty = write_file(dir, "machine-id", first);
     EXPECT_EQ(machine_id_from_files({empty, good}).value(), "linux-7d613d320181422b8f9977a1ac45c5c2");
   }
   EXPECT_EQ(machine_id_from_files({dir.path() / "absent", good}).value(), "linux-7d613d320181422b8f9977a1ac45c5c2");
@@ -77,7 +66,7 @@ TEST(MachineId, noFileOrAMalformedOneIsAnError) {
   ASSERT_FALSE(none);
   EXPECT_EQ(none.error(), "Machine id was not found.");
   for (const std::string& bad : std::vector<std::string>{"0123", RAW_ID + "00", "g123456789abcdef0123456789abcdef"}) {
-    const auto file = dir.write("machine-id", bad);
+    const auto file = write_file(dir, "machine-id", bad);
     const auto id = machine_id_from_files({file});
     ASSERT_FALSE(id) << bad;
     EXPECT_EQ(id.error(), "Failed to read machine id: " + file.string() + ": it does not hold 32 hexadecimal digits");
@@ -145,8 +134,10 @@ TEST(OpenUrl, aUrlWithShellCharactersReachesXdgOpenAsOneArgumentAndNothingElseRu
   TempDir dir;
   const fs::path record = dir.path() / "args";
   const fs::path pwned = dir.path() / "pwned";
-  const fs::path fake = dir.write("xdg-open", "#!/bin/sh\n{ echo \"$#\"; printf '%s' \"$1\"; } > '" + record.string() +
-                                                  ".tmp' && mv '" + record.string() + ".tmp' '" + record.string() + "'\n");
+  const fs::path fake =
+      write_file(dir, "xdg-open",
+                 "#!/bin/sh\n{ echo \"$#\"; printf '%s' \"$1\"; } > '" + record.string() + ".tmp' && mv '" +
+                     record.string() + ".tmp' '" + record.string() + "'\n");
   fs::permissions(fake, fs::perms::owner_all);
   const std::string url = "http://x/?a=1&b=2;touch " + pwned.string() + " |id `id` $(touch " + pwned.string() + ") 'q' \"r\"";
 
