@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <future>
 #include <optional>
@@ -33,19 +34,24 @@ shell::Invoke make_call(const std::shared_ptr<shell::AppCore>& core, std::string
   return call;
 }
 
-// Runs one call through dispatch_command and waits for its answer (host
-// commands answer from a task).
+// Runs one call through dispatch_command on `core` and waits up to `timeout`
+// for its answer (host commands answer from a task).
+shell::Reply dispatch_on(const std::shared_ptr<shell::AppCore>& core, std::string command,
+                         nlohmann::json args, std::chrono::seconds timeout) {
+  auto outcome = std::make_shared<Outcome>();
+  auto future = outcome->promise.get_future();
+  auto call = make_call(core, std::move(command), std::move(args), outcome);
+  EXPECT_TRUE(app::dispatch_command(call));
+  EXPECT_EQ(future.wait_for(timeout), std::future_status::ready);
+  return future.get();
+}
+
 shell::Reply dispatch(std::string command, nlohmann::json args = nlohmann::json::object()) {
   auto core = std::make_shared<shell::AppCore>();
   // As run registers it; no case here gets as far as starting a host.
   core->state.manage(std::make_shared<server::PrivateServerManager>(
       []() -> Result<std::filesystem::path> { return fail("no data directory in this test"); }));
-  auto outcome = std::make_shared<Outcome>();
-  auto future = outcome->promise.get_future();
-  auto call = make_call(core, std::move(command), std::move(args), outcome);
-  EXPECT_TRUE(app::dispatch_command(call));
-  EXPECT_EQ(future.wait_for(std::chrono::seconds(20)), std::future_status::ready);
-  return future.get();
+  return dispatch_on(core, std::move(command), std::move(args), std::chrono::seconds(20));
 }
 
 }  // namespace
@@ -163,12 +169,7 @@ TEST(DispatchCommand, HostCommandsRunAsTasksAgainstTheManagedManager) {
   core->state.manage(std::make_shared<server::PrivateServerManager>(
       [dir]() -> Result<std::filesystem::path> { return dir; }));
   auto run = [&](std::string command, nlohmann::json args) {
-    auto outcome = std::make_shared<Outcome>();
-    auto future = outcome->promise.get_future();
-    auto call = make_call(core, std::move(command), std::move(args), outcome);
-    EXPECT_TRUE(app::dispatch_command(call));
-    EXPECT_EQ(future.wait_for(std::chrono::seconds(30)), std::future_status::ready);
-    return future.get();
+    return dispatch_on(core, std::move(command), std::move(args), std::chrono::seconds(30));
   };
   const nlohmann::ordered_json stopped = server::stopped_status();
 
