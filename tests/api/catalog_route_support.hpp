@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -91,6 +92,13 @@ class CatalogHost {
  private:
   HostFixture host_;
 };
+
+// The "id" of each record of a listed array, in order ("" where none).
+inline std::vector<std::string> ids_of(const Json& list) {
+  std::vector<std::string> ids;
+  for (const auto& record : list) ids.push_back(record.value("id", std::string()));
+  return ids;
+}
 
 // {"error": message} with no code, as this Part's own refusals answer.
 inline Json error_body(const std::string& message) { return Json{{"error", message}}; }

@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "route_client.hpp"
+#include "catalog_route_support.hpp"
 
 namespace vellumo::test {
 namespace {
@@ -19,11 +19,11 @@ constexpr const char* VOUCHERS = "/api/app/payment-vouchers";
 
 class ChequeJobRoutes : public ::testing::Test {
  protected:
-  json save(const json& body) { return api.ok("POST", JOBS, body)["job"]; }
-  json page(const std::string& query = "") { return api.list(std::string(JOBS) + query); }
+  json save(const json& body) { return host.ok(host.call("POST", JOBS, body))["job"]; }
+  json page(const std::string& query = "") { return host.ok(host.call("GET", std::string(JOBS) + query)); }
   std::vector<std::string> listed(const std::string& query) { return ids_of(page(query)["jobs"]); }
 
-  RouteHost api;
+  CatalogHost host;
 };
 
 TEST_F(ChequeJobRoutes, a_save_without_job_id_gets_a_new_id_and_a_resave_with_job_id_replaces_it) {
@@ -42,7 +42,7 @@ TEST_F(ChequeJobRoutes, a_save_without_job_id_gets_a_new_id_and_a_resave_with_jo
   const json jobs = page()["jobs"];
   ASSERT_EQ(jobs.size(), 2u);
   EXPECT_EQ(jobs[0], second);
-  auto stored = db::get_resource(*api.host.database(), "cheque-job", id);
+  auto stored = db::get_resource(*host.fixture().database(), "cheque-job", id);
   ASSERT_TRUE(stored && *stored);
   EXPECT_EQ(**stored, second);
 }
@@ -69,7 +69,7 @@ TEST_F(ChequeJobRoutes, job_id_decides_the_id_only_when_it_is_a_text_that_is_not
     } else {
       EXPECT_EQ(job["id"].get<std::string>().size(), 36u) << c.name;
     }
-    auto stored = db::get_resource(*api.host.database(), "cheque-job", job["id"].get<std::string>());
+    auto stored = db::get_resource(*host.fixture().database(), "cheque-job", job["id"].get<std::string>());
     ASSERT_TRUE(stored && *stored) << c.name;
     EXPECT_FALSE((*stored)->contains("jobId")) << c.name;
   }
@@ -77,10 +77,10 @@ TEST_F(ChequeJobRoutes, job_id_decides_the_id_only_when_it_is_a_text_that_is_not
 
 TEST_F(ChequeJobRoutes, a_payment_voucher_saved_twice_is_two_records_listed_newest_first) {
   const json body = {{"voucherNo", "V-1"}, {"totalAmount", "1,000.00"}};
-  const json first = api.ok("POST", VOUCHERS, body)["job"];
-  const json second = api.ok("POST", VOUCHERS, body)["job"];
+  const json first = host.ok(host.call("POST", VOUCHERS, body))["job"];
+  const json second = host.ok(host.call("POST", VOUCHERS, body))["job"];
   EXPECT_NE(first["id"], second["id"]);
-  const json vouchers = api.list(std::string(VOUCHERS) + "?page=2&unknown=1")["jobs"];
+  const json vouchers = host.ok(host.call("GET", std::string(VOUCHERS) + "?page=2&unknown=1"))["jobs"];
   EXPECT_EQ(ids_of(vouchers), (std::vector<std::string>{second["id"], first["id"]}));
   EXPECT_EQ(page()["pagination"]["total"], 0) << "vouchers are not cheque jobs";
 }
@@ -102,19 +102,19 @@ TEST_F(ChequeJobRoutes, refused_saves_and_deletes_store_nothing) {
       {"DELETE", JOBS, "[]", 400, "jobId is required."},
   };
   for (const auto& c : cases) {
-    auto res = api.send(c.method, c.path, c.body);
+    auto res = host.call(c.method, c.path, c.body);
     EXPECT_EQ(res.status, c.status) << c.method << " " << c.body;
     EXPECT_EQ(res.body, json({{"error", c.error}}).dump()) << c.method << " " << c.body;
   }
   EXPECT_EQ(page()["pagination"]["total"], 0);
-  EXPECT_TRUE(api.list(VOUCHERS)["jobs"].empty());
+  EXPECT_TRUE(host.ok(host.call("GET", VOUCHERS))["jobs"].empty());
 }
 
 TEST_F(ChequeJobRoutes, a_delete_removes_one_job_and_succeeds_when_none_had_the_id) {
   const json kept = save({{"customer", "kept"}});
   const json gone = save({{"customer", "gone"}});
   for (const json& id : {gone["id"], json("no-such-job")}) {
-    auto res = api.send("DELETE", JOBS, json{{"jobId", id}, {"other", 1}}.dump());
+    auto res = host.call("DELETE", JOBS, json{{"jobId", id}, {"other", 1}}.dump());
     EXPECT_EQ(res.status, 200u);
     EXPECT_EQ(res.body, R"({"success":true})");
   }
@@ -122,12 +122,12 @@ TEST_F(ChequeJobRoutes, a_delete_removes_one_job_and_succeeds_when_none_had_the_
 }
 
 TEST_F(ChequeJobRoutes, methods_the_paths_do_not_register_answer_405) {
-  EXPECT_EQ(api.send("PUT", JOBS, "{}").status, 405u);
-  EXPECT_EQ(api.send("DELETE", VOUCHERS, "{}").status, 405u);
+  EXPECT_EQ(host.call("PUT", JOBS, "{}").status, 405u);
+  EXPECT_EQ(host.call("DELETE", VOUCHERS, "{}").status, 405u);
 }
 
 TEST_F(ChequeJobRoutes, the_empty_list_answer_is_exact) {
-  EXPECT_EQ(api.get(JOBS).body,
+  EXPECT_EQ(host.call("GET", JOBS).body,
             R"({"filters":{"applied":{"bankId":"","createdDateFrom":"","createdDateTo":"","search":""},)"
             R"("options":{"banks":[]}},"jobs":[],"pagination":{"hasNextPage":false,"hasPreviousPage":false,)"
             R"("page":1,"pageSize":10,"total":0,"totalPages":1}})");
@@ -240,11 +240,11 @@ TEST_F(ChequeJobRoutes, the_created_date_filter_compares_the_utc_day_of_created_
 TEST_F(ChequeJobRoutes, an_unreadable_query_is_refused_in_plain_text_before_the_guard) {
   for (const char* query : {"?page=1&page=2", "?pageSize=x", "?page=-1", "?page=", "?page=4294967296",
                             "?search=a&search=b", "?bankId=a&bankId=b", "?createdDateTo=a&createdDateTo=b"}) {
-    auto res = api.host.get(std::string(JOBS) + query);  // no device header at all
+    auto res = host.fixture().get(std::string(JOBS) + query);  // no device header at all
     EXPECT_EQ(res.status, 400u) << query;
     EXPECT_NE(res.header("content-type").value_or("").find("text/plain"), std::string::npos) << query;
   }
-  auto unknown_twice = api.get(std::string(JOBS) + "?other=1&other=2");
+  auto unknown_twice = host.call("GET", std::string(JOBS) + "?other=1&other=2");
   EXPECT_EQ(unknown_twice.status, 200u);
 }
 
@@ -253,7 +253,7 @@ TEST_F(ChequeJobRoutes, every_route_runs_the_device_guard) {
       {"GET", JOBS}, {"POST", JOBS}, {"DELETE", JOBS}, {"GET", VOUCHERS}, {"POST", VOUCHERS}};
   for (const auto& [method, path] : routes) {
     auto request = method == "GET" ? HttpRequest::get(path) : HttpRequest::json(method, path, R"({"jobId":"x"})");
-    auto res = api.host.request(request.header("X-Device-Id", "stranger"));
+    auto res = host.fixture().request(request.header("X-Device-Id", "stranger"));
     EXPECT_EQ(res.status, 403u) << method << " " << path;
     EXPECT_EQ(res.json()["code"], "registration_invalid") << method << " " << path;
   }
@@ -266,18 +266,19 @@ TEST_F(ChequeJobRoutes, listed_jobs_and_vouchers_point_their_images_at_the_asked
   const json body = {{"bank", {{"id", "b1"}, {"name", "One"}, {"logoUrl", cloud}}},
                      {"template", {{"imageUrl", cloud}, {"originalImageUrl", "http://x/assets/a/b.png"}}}};
   EXPECT_EQ(save(body)["bank"]["logoUrl"], cloud);
-  EXPECT_EQ(api.ok("POST", VOUCHERS, {{"companyLogoUrl", cloud}})["job"]["companyLogoUrl"], cloud);
+  EXPECT_EQ(host.ok(host.call("POST", VOUCHERS, json{{"companyLogoUrl", cloud}}))["job"]["companyLogoUrl"],
+            cloud);
 
   const auto from_lan = [&](const std::string& path) {
-    return api.host.request(HttpRequest::get(path).header("Host", "192.168.1.20:3584").header("X-Device-Id",
-                                                                                               HOST_DEVICE));
+    return host.fixture().request(
+        HttpRequest::get(path).header("Host", "192.168.1.20:3584").header("X-Device-Id", HOST_DEVICE));
   };
   const json job = from_lan(JOBS).json()["jobs"][0];
   EXPECT_EQ(job["bank"]["logoUrl"], "http://192.168.1.20:3584/assets/" + key);
   EXPECT_EQ(job["template"]["imageUrl"], "http://192.168.1.20:3584/assets/" + key);
   EXPECT_EQ(job["template"]["originalImageUrl"], "http://x/assets/a/b.png");
   EXPECT_EQ(from_lan(VOUCHERS).json()["jobs"][0]["companyLogoUrl"], "http://192.168.1.20:3584/assets/" + key);
-  auto stored = db::list_resources(*api.host.database(), "cheque-job");
+  auto stored = db::list_resources(*host.fixture().database(), "cheque-job");
   ASSERT_TRUE(stored);
   EXPECT_EQ((*stored)[0]["bank"]["logoUrl"], cloud);
 }

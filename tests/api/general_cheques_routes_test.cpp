@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "route_client.hpp"
+#include "catalog_route_support.hpp"
 
 namespace vellumo::test {
 namespace {
@@ -21,12 +21,12 @@ class GeneralChequeRoutes : public ::testing::Test {
   // Saves a cheque of chequebook "cb-1" unless the fields say otherwise.
   json save(json fields) {
     if (!fields.contains("chequebookId")) fields["chequebookId"] = "cb-1";
-    return api.ok("POST", CHEQUES, fields)["cheque"];
+    return host.ok(host.call("POST", CHEQUES, fields))["cheque"];
   }
-  json page(const std::string& query = "") { return api.list(std::string(CHEQUES) + query); }
+  json page(const std::string& query = "") { return host.ok(host.call("GET", std::string(CHEQUES) + query)); }
   std::vector<std::string> listed(const std::string& query) { return ids_of(page(query)["cheques"]); }
 
-  RouteHost api;
+  CatalogHost host;
 };
 
 TEST_F(GeneralChequeRoutes, a_save_stores_the_cheque_under_its_chequebook_and_a_put_replaces_it_whole) {
@@ -35,16 +35,19 @@ TEST_F(GeneralChequeRoutes, a_save_stores_the_cheque_under_its_chequebook_and_a_
   EXPECT_EQ(id.size(), 36u);
   const json other = save({{"payee", "Other"}});
 
-  const json moved = api.ok("PUT", CHEQUES, {{"id", id}, {"chequebookId", " cb-2 "}, {"status", "Honored"}})["cheque"];
+  const json moved = host.ok(host.call(
+      "PUT", CHEQUES, json{{"id", id}, {"chequebookId", " cb-2 "}, {"status", "Honored"}}))["cheque"];
   EXPECT_EQ(moved["id"], id);
   EXPECT_FALSE(moved.contains("payee"));
   EXPECT_EQ(listed(""), (std::vector<std::string>{id, other["id"]})) << "a re-save without createdAt comes first";
 
-  auto in_new_book = db::list_resources(*api.host.database(), "general-cheque", std::string_view(" cb-2 "));
+  auto in_new_book =
+      db::list_resources(*host.fixture().database(), "general-cheque", std::string_view(" cb-2 "));
   ASSERT_TRUE(in_new_book);
   ASSERT_EQ(in_new_book->size(), 1u);
   EXPECT_EQ((*in_new_book)[0], moved);
-  auto in_old_book = db::list_resources(*api.host.database(), "general-cheque", std::string_view("cb-1"));
+  auto in_old_book =
+      db::list_resources(*host.fixture().database(), "general-cheque", std::string_view("cb-1"));
   ASSERT_TRUE(in_old_book);
   EXPECT_EQ(ids_of(json(*in_old_book)), std::vector<std::string>{other["id"]});
 }
@@ -65,7 +68,7 @@ TEST_F(GeneralChequeRoutes, refused_saves_and_deletes_store_nothing) {
       {"DELETE", "null", "generalChequeId is required."},
   };
   for (const auto& c : cases) {
-    auto res = api.send(c.method, CHEQUES, c.body);
+    auto res = host.call(c.method, CHEQUES, c.body);
     EXPECT_EQ(res.status, 400u) << c.method << " " << c.body;
     EXPECT_EQ(res.body, json({{"error", c.error}}).dump()) << c.method << " " << c.body;
   }
@@ -76,17 +79,18 @@ TEST_F(GeneralChequeRoutes, a_delete_removes_one_cheque_and_a_chequebook_delete_
   const json kept = save({{"payee", "kept"}});
   const json gone = save({{"payee", "gone"}});
   for (const json& id : {gone["id"], json("no-such-cheque")}) {
-    auto res = api.send("DELETE", CHEQUES, json{{"generalChequeId", id}}.dump());
+    auto res = host.call("DELETE", CHEQUES, json{{"generalChequeId", id}}.dump());
     EXPECT_EQ(res.status, 200u);
     EXPECT_EQ(res.body, R"({"success":true})");
   }
-  ASSERT_TRUE(db::save_resource(*api.host.database(), "chequebook", "cb-1", std::nullopt, {{"id", "cb-1"}}));
-  ASSERT_TRUE(db::delete_resource(*api.host.database(), "chequebook", "cb-1"));
+  ASSERT_TRUE(
+      db::save_resource(*host.fixture().database(), "chequebook", "cb-1", std::nullopt, {{"id", "cb-1"}}));
+  ASSERT_TRUE(db::delete_resource(*host.fixture().database(), "chequebook", "cb-1"));
   EXPECT_EQ(listed(""), std::vector<std::string>{kept["id"]});
 }
 
 TEST_F(GeneralChequeRoutes, the_empty_list_echoes_the_nine_filters) {
-  EXPECT_EQ(api.get(CHEQUES).body,
+  EXPECT_EQ(host.call("GET", CHEQUES).body,
             R"({"cheques":[],"filters":{"applied":{"chequeDateFrom":"","chequeDateTo":"","chequebookId":"",)"
             R"("issueDateFrom":"","issueDateTo":"","payee":"","search":"","status":"","voucherNo":""}},)"
             R"("pagination":{"hasNextPage":false,"hasPreviousPage":false,"page":1,"pageSize":10,"total":0,)"
@@ -181,11 +185,11 @@ TEST_F(GeneralChequeRoutes, pages_follow_the_paging_rules) {
 TEST_F(GeneralChequeRoutes, an_unreadable_query_is_refused_in_plain_text_before_the_guard) {
   for (const char* query : {"?page=abc", "?page=-1", "?page=", "?page=1&page=1", "?pageSize=1.5",
                             "?status=a&status=b", "?issueDateTo=a&issueDateTo=b"}) {
-    auto res = api.host.get(std::string(CHEQUES) + query);
+    auto res = host.fixture().get(std::string(CHEQUES) + query);
     EXPECT_EQ(res.status, 400u) << query;
     EXPECT_NE(res.header("content-type").value_or("").find("text/plain"), std::string::npos) << query;
   }
-  auto guarded = api.host.get(std::string(CHEQUES) + "?page=1");
+  auto guarded = host.fixture().get(std::string(CHEQUES) + "?page=1");
   EXPECT_EQ(guarded.status, 403u);
 }
 
@@ -195,7 +199,7 @@ TEST_F(GeneralChequeRoutes, the_page_s_cheques_point_their_images_at_the_asked_h
   const json saved = save({{"bank", {{"logoUrl", elsewhere}}},
                            {"template", {{"imageUrl", elsewhere}, {"originalImageUrl", elsewhere}}}});
   EXPECT_EQ(saved["bank"]["logoUrl"], elsewhere);
-  const json cheque = api.host
+  const json cheque = host.fixture()
                           .request(HttpRequest::get(std::string(CHEQUES) + "?pageSize=1")
                                        .header("Host", "[fe80::1]:3584")
                                        .header("X-Device-Id", HOST_DEVICE))

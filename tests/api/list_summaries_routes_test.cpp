@@ -12,11 +12,11 @@
 
 #include <gtest/gtest.h>
 
+#include "catalog_route_support.hpp"
 #include "private_server/api/cheque_jobs.hpp"
 #include "private_server/api/general_cheques.hpp"
 #include "private_server/database/resource_store.hpp"
 #include "private_server/database/sqlite.hpp"
-#include "route_client.hpp"
 
 namespace vellumo::test {
 namespace {
@@ -28,20 +28,20 @@ constexpr const char* CHEQUES = "/api/app/general-cheques";
 
 class ListSummaries : public ::testing::Test {
  protected:
-  json save_job(const json& body) { return api.ok("POST", JOBS, body)["job"]; }
+  json save_job(const json& body) { return host.ok(host.call("POST", JOBS, body))["job"]; }
   std::vector<std::string> jobs(const std::string& query = "") {
-    return ids_of(api.list(std::string(JOBS) + "?pageSize=50" + query)["jobs"]);
+    return ids_of(host.ok(host.call("GET", std::string(JOBS) + "?pageSize=50" + query))["jobs"]);
   }
-  json banks() { return api.list(JOBS)["filters"]["options"]["banks"]; }
+  json banks() { return host.ok(host.call("GET", JOBS))["filters"]["options"]["banks"]; }
   std::vector<std::string> cheques(const std::string& query = "") {
-    return ids_of(api.list(std::string(CHEQUES) + "?pageSize=50" + query)["cheques"]);
+    return ids_of(host.ok(host.call("GET", std::string(CHEQUES) + "?pageSize=50" + query))["cheques"]);
   }
   void raw(const std::string& sql) {
-    auto done = api.host.database()->with_connection([&](db::Connection& c) { return c.exec(sql); });
+    auto done = host.fixture().database()->with_connection([&](db::Connection& c) { return c.exec(sql); });
     ASSERT_TRUE(done) << done.error();
   }
 
-  RouteHost api;
+  CatalogHost host;
 };
 
 TEST_F(ListSummaries, a_job_list_follows_saves_updates_and_deletes_between_requests) {
@@ -64,23 +64,25 @@ TEST_F(ListSummaries, a_job_list_follows_saves_updates_and_deletes_between_reque
   EXPECT_EQ(banks(), json::parse(R"([{"id":"b1","name":"Bank Renamed"}])")) << "named by the newest update";
 
   save_job({{"id", "j3"}, {"bank", {{"id", "b2"}, {"name", "Alpha"}}}});
-  api.ok("DELETE", JOBS, {{"jobId", "j2"}});
+  host.ok(host.call("DELETE", JOBS, json{{"jobId", "j2"}}));
   EXPECT_EQ(jobs(), (std::vector<std::string>{"j3", "j1"}));
   EXPECT_EQ(banks(), json::parse(R"([{"id":"b2","name":"Alpha"},{"id":"b1","name":"Bank Renamed"}])"));
-  EXPECT_EQ(api.list(std::string(JOBS) + "?pageSize=1&page=2")["jobs"][0]["id"], "j1");
+  EXPECT_EQ(host.ok(host.call("GET", std::string(JOBS) + "?pageSize=1&page=2"))["jobs"][0]["id"], "j1");
 }
 
 TEST_F(ListSummaries, a_cheque_list_follows_status_changes_and_deletes_under_its_filters) {
   for (const char* id : {"c1", "c2", "c3"}) {
-    api.ok("POST", CHEQUES,
-           {{"id", id}, {"chequebookId", "cb"}, {"status", "Issued"}, {"issueDate", "01/03/2026"}});
+    host.ok(host.call(
+        "POST", CHEQUES,
+        json{{"id", id}, {"chequebookId", "cb"}, {"status", "Issued"}, {"issueDate", "01/03/2026"}}));
   }
   EXPECT_EQ(cheques("&status=issued").size(), 3u);
   EXPECT_TRUE(cheques("&status=honored").empty());
 
-  api.ok("POST", CHEQUES,
-         {{"id", "c2"}, {"chequebookId", "cb"}, {"status", "Honored"}, {"issueDate", "28/02/2026"}});
-  api.ok("DELETE", CHEQUES, {{"generalChequeId", "c3"}});
+  host.ok(host.call(
+      "POST", CHEQUES,
+      json{{"id", "c2"}, {"chequebookId", "cb"}, {"status", "Honored"}, {"issueDate", "28/02/2026"}}));
+  host.ok(host.call("DELETE", CHEQUES, json{{"generalChequeId", "c3"}}));
   EXPECT_EQ(cheques("&status=issued"), std::vector<std::string>{"c1"});
   EXPECT_EQ(cheques("&status=HONORED"), std::vector<std::string>{"c2"});
   EXPECT_EQ(cheques("&issueDateFrom=2026-03-01"), std::vector<std::string>{"c1"});
@@ -93,7 +95,7 @@ TEST_F(ListSummaries, writes_around_the_routes_reach_the_next_answer) {
 
   // Another handle on the same file: another connection.
   {
-    auto other = db::open_private_database(api.host.data_dir());
+    auto other = db::open_private_database(host.fixture().data_dir());
     ASSERT_TRUE(other) << other.error();
     ASSERT_TRUE(db::save_resource(**other, "cheque-job", "j9", std::nullopt,
                                   json{{"id", "j9"}, {"payee", "Elsewhere"}, {"createdAt", "2099-01-01"}}));
@@ -112,17 +114,17 @@ TEST_F(ListSummaries, writes_around_the_routes_reach_the_next_answer) {
 
 TEST_F(ListSummaries, lists_prepared_at_start_answer_as_lists_that_were_not) {
   save_job({{"id", "j1"}, {"payee", "Harbour"}});
-  api.ok("POST", CHEQUES, {{"id", "c1"}, {"chequebookId", "cb"}, {"payee", "Harbour"}});
-  ASSERT_TRUE(api::prepare_cheque_job_list(*api.host.database()));
-  ASSERT_TRUE(api::prepare_general_cheque_list(*api.host.database()));
+  host.ok(host.call("POST", CHEQUES, json{{"id", "c1"}, {"chequebookId", "cb"}, {"payee", "Harbour"}}));
+  ASSERT_TRUE(api::prepare_cheque_job_list(*host.fixture().database()));
+  ASSERT_TRUE(api::prepare_general_cheque_list(*host.fixture().database()));
   save_job({{"id", "j2"}, {"payee", "Harbour two"}});
-  api.ok("POST", CHEQUES, {{"id", "c2"}, {"chequebookId", "cb"}, {"payee", "Marina"}});
-  api.ok("DELETE", CHEQUES, {{"generalChequeId", "c1"}});
+  host.ok(host.call("POST", CHEQUES, json{{"id", "c2"}, {"chequebookId", "cb"}, {"payee", "Marina"}}));
+  host.ok(host.call("DELETE", CHEQUES, json{{"generalChequeId", "c1"}}));
   EXPECT_EQ(jobs("&search=harbour"), (std::vector<std::string>{"j2", "j1"}));
   EXPECT_EQ(cheques(), std::vector<std::string>{"c2"});
 
   raw("UPDATE private_resources SET payload_json = '[' WHERE id = 'j1'");
-  const auto prepared = api::prepare_cheque_job_list(*api.host.database());
+  const auto prepared = api::prepare_cheque_job_list(*host.fixture().database());
   ASSERT_FALSE(prepared);
   EXPECT_NE(prepared.error().find("parse error"), std::string::npos) << prepared.error();
 }
@@ -131,10 +133,10 @@ TEST_F(ListSummaries, a_stored_text_that_does_not_parse_fails_the_list_until_it_
   save_job({{"id", "j1"}, {"payee", "Harbour"}});
   ASSERT_EQ(jobs().size(), 1u);
   raw("UPDATE private_resources SET payload_json = '{\"id\":' WHERE id = 'j1'");
-  const auto broken = api.get(JOBS);
+  const auto broken = host.call("GET", JOBS);
   EXPECT_EQ(broken.status, 500u);
   EXPECT_NE(broken.body.find("parse error"), std::string::npos) << broken.body;
-  EXPECT_EQ(api.get(JOBS).status, 500u) << "still broken: not served from an old summary";
+  EXPECT_EQ(host.call("GET", JOBS).status, 500u) << "still broken: not served from an old summary";
   raw("UPDATE private_resources SET payload_json = '{\"id\":\"j1\"}' WHERE id = 'j1'");
   EXPECT_EQ(jobs(), std::vector<std::string>{"j1"});
 }
@@ -156,7 +158,7 @@ std::vector<std::string> fresh_job_ids(db::PrivateDatabase& database) {
 TEST_F(ListSummaries, after_each_of_a_long_run_of_mixed_writes_the_list_equals_a_fresh_read) {
   std::mt19937 random(20261216);  // fixed: a failure replays
   const auto pick = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
-  auto other = db::open_private_database(api.host.data_dir());
+  auto other = db::open_private_database(host.fixture().data_dir());
   ASSERT_TRUE(other) << other.error();
   for (int step = 0; step < 150; ++step) {
     const std::string id = "j" + std::to_string(pick(30));
@@ -169,7 +171,7 @@ TEST_F(ListSummaries, after_each_of_a_long_run_of_mixed_writes_the_list_equals_a
         save_job({{"jobId", id}, {"payee", "Q" + std::to_string(step)}});
         break;
       case 2:
-        api.ok("DELETE", JOBS, {{"jobId", id}});
+        host.ok(host.call("DELETE", JOBS, json{{"jobId", id}}));
         break;
       case 3:  // another connection
         ASSERT_TRUE(db::save_resource(**other, "cheque-job", id, std::nullopt,
@@ -180,11 +182,11 @@ TEST_F(ListSummaries, after_each_of_a_long_run_of_mixed_writes_the_list_equals_a
             "'");
         break;
       default:  // another type: nothing of the jobs changes
-        api.ok("POST", CHEQUES, {{"id", id}, {"chequebookId", "cb"}});
+        host.ok(host.call("POST", CHEQUES, json{{"id", id}, {"chequebookId", "cb"}}));
         break;
     }
     if (pick(3) == 0) continue;  // several writes between two lists, too
-    ASSERT_EQ(jobs(), fresh_job_ids(*api.host.database())) << "after step " << step;
+    ASSERT_EQ(jobs(), fresh_job_ids(*host.fixture().database())) << "after step " << step;
   }
 }
 
@@ -196,7 +198,7 @@ TEST_F(ListSummaries, lists_read_while_other_requests_save_answer_what_the_store
     threads.emplace_back([&, w] {
       for (int i = 0; i < SAVES; ++i) {
         const std::string id = "w" + std::to_string(w) + "-" + std::to_string(i % 10);
-        if (api.send("POST", JOBS, json{{"id", id}, {"payee", "P" + std::to_string(i)}}.dump()).status !=
+        if (host.call("POST", JOBS, json{{"id", id}, {"payee", "P" + std::to_string(i)}}.dump()).status !=
             200) {
           failed = true;
         }
@@ -205,14 +207,14 @@ TEST_F(ListSummaries, lists_read_while_other_requests_save_answer_what_the_store
   }
   threads.emplace_back([&] {
     for (int i = 0; i < 30; ++i) {
-      if (api.get(std::string(JOBS) + "?search=p1").status != 200) failed = true;
+      if (host.call("GET", std::string(JOBS) + "?search=p1").status != 200) failed = true;
     }
   });
   for (auto& t : threads) t.join();
   EXPECT_FALSE(failed);
 
   // What a fresh read of the store says, in the list's order.
-  auto stored = db::list_resources(*api.host.database(), "cheque-job");
+  auto stored = db::list_resources(*host.fixture().database(), "cheque-job");
   ASSERT_TRUE(stored) << stored.error();
   std::stable_sort(stored->begin(), stored->end(), [](const json& a, const json& b) {
     return a.value("createdAt", "") > b.value("createdAt", "");
