@@ -15,7 +15,6 @@ import json
 import os
 import shutil
 import socket
-import subprocess
 import sys
 import tempfile
 import time
@@ -23,10 +22,10 @@ import unittest
 import urllib.request
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from webdriver_e2e import UPDATE_ENDPOINT, Driver, free_port  # noqa: E402
+from webdriver_e2e import (UPDATE_ENDPOINT, Window, isolated_env, new_session, start_driver,  # noqa: E402
+                           stop_process, wait_for)
 
 ARGS = None
-ELEMENT = "element-6066-11e4-a52e-4f735466cecf"
 
 
 class FirstRun(unittest.TestCase):
@@ -37,20 +36,12 @@ class FirstRun(unittest.TestCase):
             if probe.connect_ex(("127.0.0.1", 3584)) == 0:
                 raise unittest.SkipTest("port 3584 is in use by another process")
         cls.home = tempfile.mkdtemp(prefix="vellumo-first-run-")
-        env = dict(os.environ)
-        for name, sub in (("XDG_DATA_HOME", "data"), ("XDG_CACHE_HOME", "cache"), ("XDG_CONFIG_HOME", "config")):
-            env[name] = os.path.join(cls.home, sub)
-        env["HOME"] = cls.home
+        env = isolated_env(cls.home)
         env["VELLUMO_UPDATER_ENDPOINT"] = UPDATE_ENDPOINT  # the start-up update check stays on loopback
-        port = free_port()
-        cls.driver_process = subprocess.Popen(
-            ["/usr/bin/WebKitWebDriver", f"--port={port}", "--host=127.0.0.1"],
-            env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        cls.d = Driver(f"http://127.0.0.1:{port}")
-        cls.wait_for(lambda: cls.d.call("GET", "/status", timeout=2) is not None, "WebKitWebDriver")
-        caps = {"capabilities": {"alwaysMatch": {"webkitgtk:browserOptions": {"binary": ARGS.app, "args": ["--automation"]}}}}
-        cls.d.session = cls.d.call("POST", "/session", caps)["sessionId"]
-        cls.wait_for(lambda: cls.d.s("GET", "/title") == "VELLUMO", "the page title")
+        cls.driver_process, cls.d = start_driver(env, seconds=30)
+        cls.w = Window(cls.d, ARGS.screenshot_dir)
+        new_session(cls.d, ARGS.app)
+        wait_for(lambda: cls.d.s("GET", "/title") == "VELLUMO", "the page title")
 
     @classmethod
     def tearDownClass(cls):
@@ -59,66 +50,37 @@ class FirstRun(unittest.TestCase):
                 cls.d.invoke("stop_private_server")
                 cls.d.call("DELETE", f"/session/{cls.d.session}", timeout=30)
         finally:
-            cls.driver_process.terminate()
-            try:
-                cls.driver_process.wait(timeout=10)
-            except subprocess.TimeoutExpired:
-                cls.driver_process.kill()
+            stop_process(cls.driver_process)
             shutil.rmtree(cls.home, ignore_errors=True)
 
-    @staticmethod
-    def wait_for(predicate, what, seconds=30):
-        deadline = time.monotonic() + seconds
-        last = None
-        while time.monotonic() < deadline:
-            try:
-                if predicate():
-                    return
-            except Exception as e:  # an element not there yet, a driver still starting
-                last = e
-            time.sleep(0.25)
-        raise AssertionError(f"timed out waiting for {what}: {last}")
-
-    def find(self, xpath):
-        return self.d.s("POST", "/element", {"using": "xpath", "value": xpath})[ELEMENT]
-
-    def present(self, xpath):
-        return len(self.d.s("POST", "/elements", {"using": "xpath", "value": xpath})) > 0
-
-    def click(self, xpath):
-        self.d.s("POST", f"/element/{self.find(xpath)}/click", {})
-
     def type_into(self, label, text):
-        field = self.find(f"//label[normalize-space()='{label}']/following-sibling::input")
+        field = self.w.find(f"//label[normalize-space()='{label}']/following-sibling::input")
         self.d.s("POST", f"/element/{field}/value", {"text": text})
-
-    def shot(self, name):
-        self.d.save_screenshot(ARGS.screenshot_dir, name)
 
     def storage(self, key):
         return self.d.run_async("arguments[1](localStorage.getItem(arguments[0]))", key)
 
     def test_the_office_sets_up_its_private_host_from_the_welcome_screen(self):
         setup = "//button[contains(., \"Set up this computer as the office's Private host\")]"
-        self.wait_for(lambda: self.present(setup), "the welcome screen")
+        wait_for(lambda: self.w.present(setup), "the welcome screen")
         time.sleep(0.5)
-        self.shot("first-run-welcome.png")
-        self.click(setup)
+        self.w.shot("first-run-welcome.png")
+        self.w.click(setup)
         self.type_into("Company name", "Harbour Lettings LLC")
         self.type_into("Account name", "Amira Haddad")
         self.type_into("E-mail", "amira@harbour.example")
-        self.click("//button[normalize-space()='Set up the Private host']")
+        self.w.click("//button[normalize-space()='Set up the Private host']")
 
         try:
-            self.wait_for(lambda: self.present("//*[@data-testid='app-shell']"), "the shell", seconds=40)
+            wait_for(lambda: self.w.present("//*[@data-testid='app-shell']"), "the shell", seconds=40)
         except AssertionError:
-            self.shot("first-run-failed.png")
+            self.w.shot("first-run-failed.png")
             raise
         banner = "//*[@data-testid='catalog-sync-banner'][contains(., 'Catalog download paused')]"
-        self.wait_for(lambda: self.present(banner), "the paused catalog banner", seconds=40)
-        self.assertTrue(self.present("//nav[@aria-label='Main']//a[@aria-current='page'][contains(., 'Print Cheques')]"))
+        wait_for(lambda: self.w.present(banner), "the paused catalog banner", seconds=40)
+        self.assertTrue(self.w.present("//nav[@aria-label='Main']//a[@aria-current='page'][contains(., 'Print Cheques')]"))
         time.sleep(0.5)
-        self.shot("first-run-shell.png")
+        self.w.shot("first-run-shell.png")
 
         status = self.d.invoke("private_server_status")["ok"]
         self.assertEqual((status["running"], status["lanAccess"], status["localUrl"]), (True, False, "http://127.0.0.1:3584"))

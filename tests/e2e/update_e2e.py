@@ -36,28 +36,13 @@ import time
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from webdriver_e2e import Driver, free_port  # noqa: E402
+from webdriver_e2e import Window, isolated_env, new_session, start_driver, stop_process, wait_for  # noqa: E402
 
 ARGS = None
-ELEMENT = "element-6066-11e4-a52e-4f735466cecf"
 PROMPT = "//*[@data-slot='update-prompt']"
 PROGRESS = "//*[@data-slot='update-progress']"
 # A mode no build step gives a file by default, so keeping it is observed.
 INSTALL_MODE = 0o750
-
-
-def wait_for(predicate, what, seconds=30):
-    deadline = time.monotonic() + seconds
-    last = None
-    while time.monotonic() < deadline:
-        try:
-            value = predicate()
-            if value:
-                return value
-        except Exception as e:  # an element not there yet, a driver still starting
-            last = e
-        time.sleep(0.2)
-    raise AssertionError(f"timed out waiting for {what}: {last}")
 
 
 def version_of(conf_path):
@@ -72,14 +57,6 @@ def sha256(path):
 
 def platform_key():
     return {"x86_64": "linux-x86_64", "aarch64": "linux-aarch64"}.get(platform.machine(), "linux-unknown")
-
-
-def isolated_env(home):
-    env = dict(os.environ)
-    for name, sub in (("XDG_DATA_HOME", "data"), ("XDG_CACHE_HOME", "cache"), ("XDG_CONFIG_HOME", "config")):
-        env[name] = os.path.join(home, sub)
-    env["HOME"] = home
-    return env
 
 
 class UpdateServer:
@@ -146,32 +123,6 @@ class UpdateServer:
         self.httpd.server_close()
 
 
-def start_driver(env, *extra, log=None):
-    """WebKitWebDriver on a free loopback port; its output (and the output of
-    the program it starts) goes to `log` when given."""
-    port = free_port()
-    out = open(log, "ab") if log else subprocess.DEVNULL
-    try:
-        process = subprocess.Popen(["/usr/bin/WebKitWebDriver", f"--port={port}", "--host=127.0.0.1", *extra],
-                                   env=env, stdout=out, stderr=subprocess.STDOUT)
-    finally:
-        if log:
-            out.close()
-    driver = Driver(f"http://127.0.0.1:{port}")
-    wait_for(lambda: driver.call("GET", "/status", timeout=2) is not None, "WebKitWebDriver", seconds=20)
-    return process, driver
-
-
-def stop_process(process):
-    if process.poll() is None:
-        process.terminate()
-        try:
-            process.wait(timeout=10)
-        except subprocess.TimeoutExpired:
-            process.kill()
-            process.wait(timeout=10)
-
-
 def pid_alive(pid):
     try:
         with open(f"/proc/{pid}/stat") as f:
@@ -212,31 +163,6 @@ def inspector_address(pid):
             if item.startswith(b"WEBKIT_INSPECTOR_SERVER="):
                 return item.split(b"=", 1)[1].decode()
     raise AssertionError("the application was started without an inspector address")
-
-
-class Window:
-    """Element helpers over one WebDriver session."""
-
-    def __init__(self, driver):
-        self.d = driver
-
-    def elements(self, xpath):
-        return self.d.s("POST", "/elements", {"using": "xpath", "value": xpath})
-
-    def present(self, xpath):
-        return len(self.elements(xpath)) > 0
-
-    def find(self, xpath):
-        return self.d.s("POST", "/element", {"using": "xpath", "value": xpath})[ELEMENT]
-
-    def text(self, xpath):
-        return self.d.s("GET", f"/element/{self.find(xpath)}/text")
-
-    def enabled(self, xpath):
-        return self.d.s("GET", f"/element/{self.find(xpath)}/enabled")
-
-    def shot(self, name):
-        self.d.save_screenshot(ARGS.screenshot_dir, name)
 
 
 class UpdateThroughTheWindow(unittest.TestCase):
@@ -283,12 +209,10 @@ class UpdateThroughTheWindow(unittest.TestCase):
     def open_first_session(self):
         process, driver = start_driver(self.env, log=self.log)
         self.drivers.append(process)
-        caps = {"capabilities": {"alwaysMatch": {"webkitgtk:browserOptions": {"binary": self.installed,
-                                                                               "args": ["--automation"]}}}}
-        driver.session = driver.call("POST", "/session", caps)["sessionId"]
+        new_session(driver, self.installed)
         wait_for(lambda: driver.s("GET", "/title") == "VELLUMO", "the page title")
         self.pid = wait_for(lambda: app_pid(self.installed), "the application's process")
-        return Window(driver)
+        return Window(driver, ARGS.screenshot_dir)
 
     def attach_to_restarted_app(self, address):
         """A new driver on the inspector the re-executed program opened at the same address."""
@@ -302,7 +226,7 @@ class UpdateThroughTheWindow(unittest.TestCase):
         wait_for(session, "a session with the restarted application")
         wait_for(lambda: driver.s("GET", "/title") == "VELLUMO", "the restarted page's title")
         wait_for(lambda: driver.run_async("arguments[0](!!window.__VELLUMO_BRIDGE__)"), "the restarted bridge")
-        return Window(driver)
+        return Window(driver, ARGS.screenshot_dir)
 
     def progress_percent(self, window):
         match = re.fullmatch(r"(\d+)% downloaded", window.text(PROGRESS).strip())
@@ -376,9 +300,7 @@ class ReleaseBuildRefusesPlainHttp(unittest.TestCase):
         env["VELLUMO_UPDATER_ENDPOINT"] = server.endpoint
         process, driver = start_driver(env)
         self.addCleanup(stop_process, process)
-        caps = {"capabilities": {"alwaysMatch": {"webkitgtk:browserOptions": {"binary": ARGS.release_app,
-                                                                               "args": ["--automation"]}}}}
-        driver.session = driver.call("POST", "/session", caps)["sessionId"]
+        new_session(driver, ARGS.release_app)
         self.addCleanup(lambda: driver.call("DELETE", f"/session/{driver.session}", timeout=30))
         wait_for(lambda: driver.run_async("arguments[0](!!window.__VELLUMO_BRIDGE__)"), "the bridge")
         self.assertEqual(driver.invoke("plugin:updater|check"),

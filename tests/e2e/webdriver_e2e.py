@@ -24,6 +24,7 @@ import urllib.request
 
 ARGS = None
 UPDATE_ENDPOINT = "https://127.0.0.1:9/api/updates/latest"
+ELEMENT = "element-6066-11e4-a52e-4f735466cecf"
 
 
 def free_port():
@@ -74,40 +75,109 @@ class Driver:
             f.write(base64.b64decode(self.s("GET", "/screenshot")))
 
 
+def wait_for(predicate, what, seconds=30):
+    """The predicate's first true answer, asked every 0.2 s for `seconds`."""
+    deadline = time.monotonic() + seconds
+    last = None
+    while time.monotonic() < deadline:
+        try:
+            value = predicate()
+            if value:
+                return value
+        except Exception as e:  # an element not there yet, a driver still starting
+            last = e
+        time.sleep(0.2)
+    raise AssertionError(f"timed out waiting for {what}: {last}")
+
+
+def isolated_env(home):
+    """The environment with the application's data, cache and config under
+    `home`, so a run never touches the user's own local storage."""
+    env = dict(os.environ)
+    for name, sub in (("XDG_DATA_HOME", "data"), ("XDG_CACHE_HOME", "cache"), ("XDG_CONFIG_HOME", "config")):
+        env[name] = os.path.join(home, sub)
+    env["HOME"] = home
+    return env
+
+
+def start_driver(env, *extra, log=None, seconds=20):
+    """WebKitWebDriver on a free loopback port, once it answers /status; its
+    output (and the output of the program it starts) goes to `log` when given."""
+    port = free_port()
+    out = open(log, "ab") if log else subprocess.DEVNULL
+    try:
+        process = subprocess.Popen(["/usr/bin/WebKitWebDriver", f"--port={port}", "--host=127.0.0.1", *extra],
+                                   env=env, stdout=out, stderr=subprocess.STDOUT)
+    finally:
+        if log:
+            out.close()
+    driver = Driver(f"http://127.0.0.1:{port}")
+    wait_for(lambda: driver.call("GET", "/status", timeout=2) is not None, "WebKitWebDriver", seconds=seconds)
+    return process, driver
+
+
+def new_session(driver, binary):
+    """A session on a new window of `binary`; "--automation" is what lets the
+    application accept it."""
+    caps = {"capabilities": {"alwaysMatch": {"webkitgtk:browserOptions": {"binary": binary,
+                                                                           "args": ["--automation"]}}}}
+    driver.session = driver.call("POST", "/session", caps)["sessionId"]
+    return driver.session
+
+
+def stop_process(process):
+    if process.poll() is None:
+        process.terminate()
+        try:
+            process.wait(timeout=10)
+        except subprocess.TimeoutExpired:
+            process.kill()
+            process.wait(timeout=10)
+
+
+class Window:
+    """Element helpers over one WebDriver session."""
+
+    def __init__(self, driver, screenshot_dir=None):
+        self.d = driver
+        self.screenshot_dir = screenshot_dir
+
+    def elements(self, xpath):
+        return self.d.s("POST", "/elements", {"using": "xpath", "value": xpath})
+
+    def present(self, xpath):
+        return len(self.elements(xpath)) > 0
+
+    def find(self, xpath):
+        return self.d.s("POST", "/element", {"using": "xpath", "value": xpath})[ELEMENT]
+
+    def click(self, xpath):
+        self.d.s("POST", f"/element/{self.find(xpath)}/click", {})
+
+    def text(self, xpath):
+        return self.d.s("GET", f"/element/{self.find(xpath)}/text")
+
+    def enabled(self, xpath):
+        return self.d.s("GET", f"/element/{self.find(xpath)}/enabled")
+
+    def shot(self, name):
+        self.d.save_screenshot(self.screenshot_dir, name)
+
+
 class ShellEndToEnd(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
         cls.home = tempfile.mkdtemp(prefix="vellumo-e2e-")
-        env = dict(os.environ)
-        env["XDG_DATA_HOME"] = os.path.join(cls.home, "data")
-        env["XDG_CACHE_HOME"] = os.path.join(cls.home, "cache")
-        env["XDG_CONFIG_HOME"] = os.path.join(cls.home, "config")
-        env["HOME"] = cls.home
+        env = isolated_env(cls.home)
         # The page checks for updates once per start; here the updater asks a
         # loopback port where nothing listens instead of resolving the update host.
         env["VELLUMO_UPDATER_ENDPOINT"] = UPDATE_ENDPOINT
-        port = free_port()
-        cls.driver_process = subprocess.Popen(
-            ["/usr/bin/WebKitWebDriver", f"--port={port}", "--host=127.0.0.1"],
-            env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        cls.d = Driver(f"http://127.0.0.1:{port}")
-        deadline = time.monotonic() + 20
-        while True:
-            try:
-                cls.d.call("GET", "/status", timeout=2)
-                break
-            except Exception:
-                if time.monotonic() > deadline:
-                    raise
-                time.sleep(0.2)
+        cls.driver_process, cls.d = start_driver(env)
         cls.open_session()
 
     @classmethod
     def open_session(cls):
-        # "--automation" is what lets the application accept the session.
-        caps = {"capabilities": {"alwaysMatch": {"webkitgtk:browserOptions": {"binary": ARGS.app, "args": ["--automation"]}}}}
-        created = cls.d.call("POST", "/session", caps)
-        cls.d.session = created["sessionId"]
+        new_session(cls.d, ARGS.app)
         cls.wait_for(lambda: cls.d.s("GET", "/title") == "VELLUMO", "the page title")
         cls.wait_for(lambda: cls.d.run_async("arguments[0](!!window.__VELLUMO_BRIDGE__)"), "the bridge")
 
@@ -117,25 +187,12 @@ class ShellEndToEnd(unittest.TestCase):
             if cls.d.session:
                 cls.d.call("DELETE", f"/session/{cls.d.session}", timeout=30)
         finally:
-            cls.driver_process.terminate()
-            try:
-                cls.driver_process.wait(timeout=10)
-            except subprocess.TimeoutExpired:
-                cls.driver_process.kill()
+            stop_process(cls.driver_process)
             shutil.rmtree(cls.home, ignore_errors=True)
 
     @staticmethod
     def wait_for(predicate, what, seconds=20):
-        deadline = time.monotonic() + seconds
-        last = None
-        while time.monotonic() < deadline:
-            try:
-                if predicate():
-                    return
-            except AssertionError as e:
-                last = e
-            time.sleep(0.2)
-        raise AssertionError(f"timed out waiting for {what}: {last}")
+        return wait_for(predicate, what, seconds)
 
     def test_01_the_window_is_vellumo_at_1200_by_800(self):
         self.assertEqual(self.d.s("GET", "/title"), "VELLUMO")
@@ -148,10 +205,7 @@ class ShellEndToEnd(unittest.TestCase):
                 "arguments[0](document.getElementById('root').childElementCount > 0"
                 " && [...document.images].every((i) => i.complete && i.naturalWidth > 0))"), "the page's first view")
             time.sleep(1.0)
-            os.makedirs(ARGS.screenshot_dir, exist_ok=True)
-            png = base64.b64decode(self.d.s("GET", "/screenshot"))
-            with open(os.path.join(ARGS.screenshot_dir, "vellumo-page.png"), "wb") as f:
-                f.write(png)
+            self.d.save_screenshot(ARGS.screenshot_dir, "vellumo-page.png")
             if ARGS.x_screenshot:
                 subprocess.run([ARGS.x_screenshot, os.path.join(ARGS.screenshot_dir, "vellumo-screen.png")],
                                check=True, timeout=30)
