@@ -19,7 +19,6 @@
 #include "private_server/api/text_rules.hpp"
 #include "private_server/api/text_search.hpp"
 #include "private_server/database/resource_store.hpp"
-#include "private_server/database/store_steps.hpp"
 
 namespace vellumo::api {
 
@@ -41,11 +40,9 @@ const Json* member(const Json& record, std::string_view key) {
   return found == record.end() ? nullptr : &*found;
 }
 
-// The key's text, or the empty text.
+// The key's text, or the empty text (also for no record).
 std::string_view text_of(const Json* record, std::string_view key) {
-  const Json* value = record ? member(*record, key) : nullptr;
-  if (!value || !value->is_string()) return {};
-  return value->get_ref<const std::string&>();
+  return record ? text_view(*record, key) : std::string_view();
 }
 
 bool is_utf8_continuation(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
@@ -105,16 +102,12 @@ bool matches_cheque_job_filter(const JobSummary& job, const JobFilter& f, const 
     }
     if (!found) return false;
   }
-  if (f.created_from || f.created_to) {
-    // The date is the first ten bytes of the host's UTC timestamp; a text too
-    // short, or one whose tenth byte ends inside a character, has none.
-    const std::string_view created = job.created_at();
-    if (created.size() < 10 || (created.size() > 10 && is_utf8_continuation(created[10]))) return false;
-    const std::string_view day = created.substr(0, 10);
-    if (f.created_from && day < std::string_view(*f.created_from)) return false;
-    if (f.created_to && day > std::string_view(*f.created_to)) return false;
-  }
-  return true;
+  // The date is the first ten bytes of the host's UTC timestamp; a text too
+  // short, or one whose tenth byte ends inside a character, has none.
+  const std::string_view created = job.created_at();
+  std::optional<std::string_view> day;
+  if (created.size() >= 10 && !(created.size() > 10 && is_utf8_continuation(created[10]))) day = created.substr(0, 10);
+  return date_within(day, f.created_from, f.created_to);
 }
 
 // One option per bank id, named as in the most recently updated job that
@@ -181,11 +174,8 @@ Reply list_payment_vouchers(const RouteContext& context) {
 
   auto vouchers = db::list_resources(*context.state.database, PAYMENT_VOUCHER);
   if (!vouchers) return error_response(500, vouchers.error());
-  Json list = Json::array();
-  for (Json& voucher : *vouchers) {
-    rewrite_asset_urls(voucher, context.headers);
-    list.push_back(std::move(voucher));
-  }
+  Json list(std::move(*vouchers));
+  rewrite_asset_urls(list, context.headers);
   return Json{{"jobs", std::move(list)}};
 }
 
@@ -211,11 +201,8 @@ Reply list_cheque_jobs(const RouteContext& context, const QueryParams& params) {
   if (auto* e = std::get_if<ApiError>(&listed)) return *e;
   JobCache::Listed& jobs = std::get<JobCache::Listed>(listed);
 
-  Json list = Json::array();
-  for (Json& job : jobs.page) {
-    rewrite_asset_urls(job, context.headers);
-    list.push_back(std::move(job));
-  }
+  Json list(std::move(jobs.page));
+  rewrite_asset_urls(list, context.headers);
   Json applied = Json::object();
   applied["search"] = filter.search;
   applied["bankId"] = filter.bank_id;

@@ -35,11 +35,8 @@ Reply list_templates(const RouteContext& context, const QueryParams& query) {
 
   auto templates = db::list_resources(*context.state.database, TEMPLATE, std::get<std::string>(bank_id));
   if (!templates) return error_response(500, templates.error());
-  Json list = Json::array();
-  for (Json& record : *templates) {
-    rewrite_asset_urls(record, context.headers);
-    list.push_back(std::move(record));
-  }
+  Json list(std::move(*templates));
+  rewrite_asset_urls(list, context.headers);
   return Json{{"templates", std::move(list)}};
 }
 

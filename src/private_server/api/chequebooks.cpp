@@ -24,11 +24,8 @@ Reply list_chequebooks(const RouteContext& context) {
 
   auto chequebooks = db::list_resources(*context.state.database, CHEQUEBOOK);
   if (!chequebooks) return error_response(500, chequebooks.error());
-  Json list = Json::array();
-  for (Json& record : *chequebooks) {
-    rewrite_asset_urls(record, context.headers);
-    list.push_back(std::move(record));
-  }
+  Json list(std::move(*chequebooks));
+  rewrite_asset_urls(list, context.headers);
   return Json{{"chequebooks", std::move(list)}};
 }
 

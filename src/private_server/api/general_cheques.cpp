@@ -18,7 +18,6 @@
 #include "private_server/api/text_rules.hpp"
 #include "private_server/api/text_search.hpp"
 #include "private_server/database/resource_store.hpp"
-#include "private_server/database/store_steps.hpp"
 
 namespace vellumo::api {
 
@@ -37,15 +36,6 @@ struct ChequeFilter {
   std::optional<std::string> cheque_from;
   std::optional<std::string> cheque_to;
 };
-
-// The key's text, or the empty text (a missing key, a value of another type,
-// a record that is not an object).
-std::string_view text_of(const Json& record, std::string_view key) {
-  if (!record.is_object()) return {};
-  auto found = record.find(key);
-  if (found == record.end() || !found->is_string()) return {};
-  return found->get_ref<const std::string&>();
-}
 
 // Every text the filter, the search and the ordering read.
 const OutlineShape& cheque_outline() {
@@ -84,10 +74,10 @@ struct ChequeSummary {
     if (!outline) return fail(outline.error());
     const Json& cheque = *outline;
     ChequeSummary summary;
-    summary.texts.add(text_of(cheque, "chequebookId"));
-    summary.texts.add(text_of(cheque, "createdAt"));
-    const auto issue = normalize_date(text_of(cheque, "issueDate"));
-    const auto due = normalize_date(text_of(cheque, "chequeDate"));
+    summary.texts.add(text_view(cheque, "chequebookId"));
+    summary.texts.add(text_view(cheque, "createdAt"));
+    const auto issue = normalize_date(text_view(cheque, "issueDate"));
+    const auto due = normalize_date(text_view(cheque, "chequeDate"));
     summary.texts.add(issue.value_or(""));
     summary.texts.add(due.value_or(""));
     summary.has_issue_date = issue.has_value();
@@ -168,11 +158,8 @@ Reply list_general_cheques(const RouteContext& context, const QueryParams& param
   if (auto* e = std::get_if<ApiError>(&listed)) return *e;
   ChequeCache::Listed& cheques = std::get<ChequeCache::Listed>(listed);
 
-  Json list = Json::array();
-  for (Json& cheque : cheques.page) {
-    rewrite_asset_urls(cheque, context.headers);
-    list.push_back(std::move(cheque));
-  }
+  Json list(std::move(cheques.page));
+  rewrite_asset_urls(list, context.headers);
   Json answer = Json::object();
   answer["cheques"] = std::move(list);
   answer["pagination"] = to_json(cheques.pagination);

@@ -4,6 +4,8 @@
 #include <limits>
 #include <string_view>
 
+#include "private_server/api/text_rules.hpp"
+
 namespace vellumo::api {
 
 namespace {
@@ -11,18 +13,11 @@ namespace {
 constexpr std::uint32_t DEFAULT_PAGE_SIZE = 10;
 constexpr std::uint32_t MAX_PAGE_SIZE = 50;
 
-std::string_view text_key(const Json& record, std::string_view field) {
-  if (!record.is_object()) return {};
-  auto found = record.find(field);
-  if (found == record.end() || !found->is_string()) return {};
-  return found->get_ref<const std::string&>();
-}
-
 // string_view compares through char_traits<char>, which orders bytes as unsigned.
 template <class Before>
 void stable_sort_by(std::vector<Json>& records, std::string_view field, Before before) {
   std::stable_sort(records.begin(), records.end(), [&](const Json& a, const Json& b) {
-    return before(text_key(a, field), text_key(b, field));
+    return before(text_view(a, field), text_view(b, field));
   });
 }
 

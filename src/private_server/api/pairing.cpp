@@ -17,12 +17,6 @@ constexpr std::array<std::string_view, 4> DEVICE_KEYS = {"deviceId", "deviceName
 constexpr const char* NOT_SET_UP = "The Private host has not been set up yet.";
 constexpr const char* NOT_PAIRED = "This workstation is not paired with the Private host.";
 
-bool is_host_device(const std::optional<Json>& account, std::string_view device_id) {
-  if (!account || !account->is_object()) return false;
-  auto own = account->find("deviceId");
-  return own != account->end() && own->is_string() && own->get_ref<const std::string&>() == device_id;
-}
-
 }  // namespace
 
 Reply pair_workstation(const RouteContext& context, const Json& body) {

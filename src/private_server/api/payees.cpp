@@ -2,13 +2,11 @@
 
 #include <utility>
 
-#include <unicode/locid.h>
-#include <unicode/unistr.h>
-
 #include "private_server/api/delete_record.hpp"
 #include "private_server/api/prepare_record.hpp"
 #include "private_server/api/require_workstation.hpp"
 #include "private_server/api/text_rules.hpp"
+#include "private_server/api/text_search.hpp"
 #include "private_server/database/checked_saves.hpp"
 #include "private_server/database/resource_store.hpp"
 
@@ -21,12 +19,7 @@ constexpr const char* PAYEE = "payee";
 }  // namespace
 
 std::string payee_name_key(std::string_view name) {
-  const std::string_view trimmed = trim_white_space(name);
-  auto text = icu::UnicodeString::fromUTF8(icu::StringPiece(trimmed.data(), static_cast<int32_t>(trimmed.size())));
-  text.toLower(icu::Locale::getRoot());
-  std::string key;
-  text.toUTF8String(key);
-  return key;
+  return lower_case(trim_white_space(name));
 }
 
 Reply list_payees(const RouteContext& context) {

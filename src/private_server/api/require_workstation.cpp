@@ -18,13 +18,13 @@ bool same_id(std::string_view a, std::string_view b) {
   return a.size() == b.size() && (a.empty() || CRYPTO_memcmp(a.data(), b.data(), a.size()) == 0);
 }
 
+}  // namespace
+
 bool is_host_device(const std::optional<Json>& account, std::string_view device_id) {
   if (!account || !account->is_object()) return false;
   auto own = account->find("deviceId");
   return own != account->end() && own->is_string() && same_id(own->get_ref<const std::string&>(), device_id);
 }
-
-}  // namespace
 
 bool is_loopback_peer(const boost::asio::ip::address& peer) {
   if (peer.is_v4()) return peer.to_v4().is_loopback();

@@ -17,7 +17,9 @@
 // only over loopback: a LAN peer that learns that id is looked up as a
 // workstation like any other, so it never receives the host's verifier.
 
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include <boost/asio/ip/address.hpp>
 
@@ -34,6 +36,10 @@ using GuardResult = ApiResult<Json>;
 
 // 127.0.0.0/8, ::1, and IPv4-mapped 127.0.0.0/8.
 bool is_loopback_peer(const boost::asio::ip::address& peer);
+
+// Whether the host account names `device_id` as its own device (compared in
+// constant time). Counts as the host only from a loopback peer.
+bool is_host_device(const std::optional<Json>& account, std::string_view device_id);
 
 std::string device_id_from(const Headers& headers);
 

@@ -204,15 +204,13 @@ class SummaryCache {
       if (keep(entries_[i].summary)) kept.push_back(static_cast<std::uint32_t>(i));
     }
     const PageWindow window = page_window(kept.size(), page, page_size);
-    PageTexts out{{}, window.pagination, options(static_cast<const std::vector<Entry>&>(entries_))};
-    for (std::uint64_t k = window.begin; k < window.end; ++k) {
-      const Entry& e = entries_[kept[k]];
-      auto text = db::read_live_payload(c, e.rowid, Summary::TYPE, e.id);
-      if (!text) return fail(text.error());
-      if (!*text) return std::optional<PageTexts>();
-      out.texts.push_back(std::move(**text));
-    }
-    return std::optional<PageTexts>(std::move(out));
+    std::vector<db::RowRef> rows;
+    for (std::uint64_t k = window.begin; k < window.end; ++k) rows.push_back({entries_[kept[k]].rowid, entries_[kept[k]].id});
+    auto texts = db::read_live_payloads(c, Summary::TYPE, rows);
+    if (!texts) return fail(texts.error());
+    if (!*texts) return std::optional<PageTexts>();
+    return std::optional<PageTexts>(
+        PageTexts{std::move(**texts), window.pagination, options(static_cast<const std::vector<Entry>&>(entries_))});
   }
 
   static ApiResult<Listed> parse_page(PageTexts texts) {

@@ -91,11 +91,13 @@ ApiResult<std::string> require_field(const Json& body, std::string_view key) {
   return error_response(400, std::string(key) + " is required.");
 }
 
-std::string text_field(const Json& body, std::string_view key) {
+std::string text_field(const Json& body, std::string_view key) { return std::string(text_view(body, key)); }
+
+std::string_view text_view(const Json& body, std::string_view key) {
   if (!body.is_object()) return {};
   auto found = body.find(key);
   if (found == body.end() || !found->is_string()) return {};
-  return found->get<std::string>();
+  return found->get_ref<const std::string&>();
 }
 
 }  // namespace vellumo::api

@@ -29,5 +29,7 @@ ApiResult<std::string> require_field(const Json& body, std::string_view key);
 // The key's text, or the empty text when the body is not an object or the key
 // is absent or not a text.
 std::string text_field(const Json& body, std::string_view key);
+// The same text in place (a view into `body`).
+std::string_view text_view(const Json& body, std::string_view key);
 
 }  // namespace vellumo::api

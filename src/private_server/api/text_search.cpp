@@ -23,14 +23,6 @@ bool contains_lowered(std::string_view text, const icu::UnicodeString& lowered_q
   return lowered(text).indexOf(lowered_query) >= 0;
 }
 
-// The key's text in place, or the empty text (see text_field).
-std::string_view text_view(const Json& record, std::string_view key) {
-  if (!record.is_object()) return {};
-  auto found = record.find(key);
-  if (found == record.end() || !found->is_string()) return {};
-  return found->get_ref<const std::string&>();
-}
-
 const Json* object_member(const Json& record, std::string_view key) {
   if (!record.is_object()) return nullptr;
   auto found = record.find(key);

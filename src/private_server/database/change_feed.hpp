@@ -25,7 +25,6 @@ class ChangeFeed {
   struct Position {
     std::uint64_t epoch = 0;
     std::uint64_t sequence = 0;
-    bool operator==(const Position&) const = default;
   };
 
   // Reports kept between two reads of a follower; a burst larger than this

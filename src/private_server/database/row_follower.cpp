@@ -44,9 +44,9 @@ Status read_changed(Connection& c, std::string_view type, std::vector<std::int64
       "SELECT rowid, updated_at, id, payload_json FROM private_resources "
       "WHERE rowid = ?1 AND resource_type = ?2 AND deleted_at IS NULL");
   if (!stmt) return fail(stmt.error());
+  if (auto b = stmt->bind_text(2, type); !b) return fail(b.error());
   for (std::int64_t rowid : rowids) {
     if (auto b = stmt->bind_int64(1, rowid); !b) return fail(b.error());
-    if (auto b = stmt->bind_text(2, type); !b) return fail(b.error());
     auto step = stmt->step();
     if (!step) return fail(step.error());
     if (!*step) {
@@ -85,21 +85,36 @@ Result<RowUpdates> RowFollower::catch_up(Connection& c, const ChangeFeed& feed) 
   return updates;
 }
 
-Result<std::optional<std::string>> read_live_payload(Connection& c, std::int64_t rowid, std::string_view type,
-                                                     std::string_view id) {
+Result<std::optional<std::vector<std::string>>> read_live_payloads(Connection& c, std::string_view type,
+                                                                   const std::vector<RowRef>& rows) {
+  using Payloads = std::optional<std::vector<std::string>>;
   auto stmt = c.prepare(
       "SELECT payload_json FROM private_resources "
       "WHERE rowid = ?1 AND resource_type = ?2 AND id = ?3 AND deleted_at IS NULL");
   if (!stmt) return fail(stmt.error());
-  if (auto b = stmt->bind_int64(1, rowid); !b) return fail(b.error());
   if (auto b = stmt->bind_text(2, type); !b) return fail(b.error());
-  if (auto b = stmt->bind_text(3, id); !b) return fail(b.error());
-  auto step = stmt->step();
-  if (!step) return fail(step.error());
-  if (!*step) return std::optional<std::string>();
-  auto payload = stmt->column_text(0);
-  if (!payload) return fail(payload.error());
-  return std::optional<std::string>(std::move(*payload));
+  std::vector<std::string> payloads;
+  payloads.reserve(rows.size());
+  for (const RowRef& row : rows) {
+    if (auto b = stmt->bind_int64(1, row.rowid); !b) return fail(b.error());
+    if (auto b = stmt->bind_text(3, row.id); !b) return fail(b.error());
+    auto step = stmt->step();
+    if (!step) return fail(step.error());
+    if (!*step) return Payloads();
+    auto payload = stmt->column_text(0);
+    if (!payload) return fail(payload.error());
+    payloads.push_back(std::move(*payload));
+    if (auto r = stmt->reset(); !r) return fail(r.error());
+  }
+  return Payloads(std::move(payloads));
+}
+
+Result<std::optional<std::string>> read_live_payload(Connection& c, std::int64_t rowid, std::string_view type,
+                                                     std::string_view id) {
+  auto payloads = read_live_payloads(c, type, {RowRef{rowid, id}});
+  if (!payloads) return fail(payloads.error());
+  if (!*payloads) return std::optional<std::string>();
+  return std::optional<std::string>(std::move((**payloads)[0]));
 }
 
 }  // namespace vellumo::db

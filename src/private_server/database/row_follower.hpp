@@ -48,8 +48,19 @@ class RowFollower {
   std::int64_t data_version_ = 0;
 };
 
-// The payload of the live row `rowid` when it still holds (type, id); none
-// when it is gone, deleted or now another record.
+// A row as a follower last saw it: its rowid and the record id it held.
+struct RowRef {
+  std::int64_t rowid = 0;
+  std::string_view id;
+};
+
+// The payloads of live rows that still hold (type, id), in order (one
+// statement for all); none when any of them is gone, deleted or now another
+// record.
+Result<std::optional<std::vector<std::string>>> read_live_payloads(Connection& c, std::string_view type,
+                                                                   const std::vector<RowRef>& rows);
+
+// The same for one row.
 Result<std::optional<std::string>> read_live_payload(Connection& c, std::int64_t rowid, std::string_view type,
                                                      std::string_view id);
 
