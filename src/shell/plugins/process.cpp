@@ -8,32 +8,16 @@
 #include <climits>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
+#include "shell/own_arguments.hpp"
 #include "shell/plugin.hpp"
 #include "shell/plugins/update_install.hpp"
 
 namespace vellumo::shell {
 
 namespace {
-
-// The arguments this process was started with, as the kernel keeps them.
-std::vector<std::string> own_arguments() {
-  std::ifstream in("/proc/self/cmdline", std::ios::binary);
-  std::string all{std::istreambuf_iterator<char>(in), {}};
-  std::vector<std::string> args;
-  std::size_t start = 0;
-  while (start < all.size()) {
-    auto end = all.find('\0', start);
-    if (end == std::string::npos) end = all.size();
-    args.push_back(all.substr(start, end - start));
-    start = end + 1;
-  }
-  return args;
-}
 
 // Descriptors the new image must not inherit (the Private host's listening
 // socket above all: the restarted program binds the same port). Marked
