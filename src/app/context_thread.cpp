@@ -34,13 +34,13 @@ void* context_thread_main(void* data) {
   return nullptr;
 }
 
+}  // namespace
+
 [[noreturn]] void fatal(const std::string& line) {
   std::fprintf(stderr, "%s\n", line.c_str());
   std::fflush(stderr);
   std::exit(101);
 }
-
-}  // namespace
 
 shell::ApplicationContext build_context_on_thread(
     const std::function<shell::ApplicationContext(const ContextInputs&)>& build, const ContextInputs& inputs) {

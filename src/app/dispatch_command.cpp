@@ -64,7 +64,7 @@ Result<std::optional<platform::PaperSize>> read_paper(const shell::Invoke& call)
 void print_current_webview(shell::Invoke& call) {
   // The window is the calling one, never a key the page sends.
   WebKitWebView* view = shell::native_web_view(call.caller);
-  if (view == nullptr || !call.caller.main_content)
+  if (view == nullptr)
     return call.responder.reject("The calling web view is not the main content of a window.");
   auto paper = read_paper(call);
   if (!paper) return call.responder.reject(std::move(paper).error());

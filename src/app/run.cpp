@@ -1,8 +1,6 @@
 #include "app/run.hpp"
 
-#include <cstdio>
 #include <cstdlib>
-#include <string>
 
 #include "app/dispatch_command.hpp"
 #include "app/host_commands.hpp"
@@ -10,23 +8,12 @@
 
 namespace vellumo::app {
 
-namespace {
-
-[[noreturn]] void fatal(const std::string& line) {
-  std::fprintf(stderr, "%s\n", line.c_str());
-  std::fflush(stderr);
-  std::exit(101);
-}
-
-}  // namespace
-
 [[noreturn]] void run() {
   shell::Builder builder;
   manage_host_state(builder);
   builder.plugin(shell::process_plugin());
   builder.plugin(shell::updater_plugin());
   builder.invoke_handler([](shell::Invoke& call) { return dispatch_command(call); });
-  builder.setup([](const shell::AppHandle&) { return Status{}; });
 
   shell::ApplicationContext context = build_context_on_thread(build_application_context, context_inputs());
   Status ran = std::move(builder).run(std::move(context));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <string>
 
 #include "app/application_context.hpp"
 
@@ -9,6 +10,9 @@ namespace vellumo::app {
 // Assembles the application and runs its event loop; the process ends when
 // the loop does. Fatal start-up failures end it with status 101.
 [[noreturn]] void run();
+
+// One line on standard error, then the process ends with status 101.
+[[noreturn]] void fatal(const std::string& line);
 
 // Builds the context on a named thread with an 8 MiB stack and joins it at
 // once. A context builder that throws ends the process with status 101 after

@@ -61,7 +61,6 @@ class WebViewRef;  // the native view; see shell/native.hpp
 struct CallerView {
   std::string window_label;
   std::string uri;  // the page's address when it called
-  bool main_content = true;  // the view is its window's main content
   std::shared_ptr<WebViewRef> native;
   // Delivers channel message `index` of channel `id` to the page. Safe from
   // any thread. Null for callers without a page (tests).

@@ -84,7 +84,6 @@ gboolean on_message(WebKitUserContentManager*, JSCValue* value, WebKitScriptMess
   const char* uri = webkit_web_view_get_uri(window->view->get());
   call.caller.window_label = window->label;
   call.caller.uri = uri == nullptr ? "" : uri;
-  call.caller.main_content = true;
   call.caller.native = window->view;
   call.caller.channel_sink = channel_sink(window->view);
   call.app = AppHandle(window->core);
