@@ -109,7 +109,7 @@ class UpdaterPluginTest : public ::testing::Test {
  protected:
   Reply run(const std::string& command, nlohmann::json args, const std::string& endpoint) {
     auto core = std::make_shared<AppCore>();
-    core->context.version = "2.56.1";
+    core->context.package.version = *parse_semantic_version("2.56.1");
     auto plugin = updater_plugin();
     ordered_json settings = {
         {"endpoints", {endpoint}},

@@ -217,7 +217,8 @@ class UpdaterTest : public ::testing::Test {
 
   UpdateService service(const TestKey& trusted, fs::path target = {}) {
     ordered_json entry = {{"endpoints", {server_.url("/api/updates/latest")}}, {"pubkey", trusted.pubkey_setting()}};
-    auto settings = read_updater_settings(entry, "2.56.1", target.empty() ? target_ : target, true);
+    auto settings =
+        read_updater_settings(entry, *parse_semantic_version("2.56.1"), target.empty() ? target_ : target, true);
     EXPECT_TRUE(settings) << (settings ? "" : settings.error());
     return UpdateService(*settings);
   }

@@ -16,7 +16,7 @@ constexpr std::uint64_t kMaxPackageBytes = 512ull << 20;
 
 }  // namespace
 
-Result<UpdaterSettings> read_updater_settings(const nlohmann::ordered_json& entry, std::string_view running_version,
+Result<UpdaterSettings> read_updater_settings(const nlohmann::ordered_json& entry, SemanticVersion running_version,
                                               std::filesystem::path install_target, bool allow_loopback_http) {
   if (!entry.is_object()) return fail("The updater has no settings.");
   auto endpoints = entry.find("endpoints");
@@ -28,12 +28,10 @@ Result<UpdaterSettings> read_updater_settings(const nlohmann::ordered_json& entr
   if (!key_file) return fail("The updater's public key is not base64.");
   auto key = parse_minisign_public_key(*key_file);
   if (!key) return fail(key.error());
-  auto version = parse_semantic_version(running_version);
-  if (!version) return fail("The application's version is not a semantic version.");
   UpdaterSettings settings;
   settings.endpoint = endpoints->front().get<std::string>();
   settings.public_key = *key;
-  settings.running_version = *version;
+  settings.running_version = std::move(running_version);
   settings.install_target = std::move(install_target);
   settings.allow_loopback_http = allow_loopback_http;
   if (auto allowed = check_update_url(settings.endpoint, {settings.allow_loopback_http, 0, 0}); !allowed)

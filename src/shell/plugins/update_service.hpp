@@ -31,7 +31,7 @@ struct UpdaterSettings {
 };
 
 // Reads the plugin entry {"endpoints": [url], "pubkey": base64 key file}.
-Result<UpdaterSettings> read_updater_settings(const nlohmann::ordered_json& entry, std::string_view running_version,
+Result<UpdaterSettings> read_updater_settings(const nlohmann::ordered_json& entry, SemanticVersion running_version,
                                               std::filesystem::path install_target, bool allow_loopback_http);
 
 struct UpdateOffer {

@@ -47,7 +47,8 @@ class UpdaterPlugin final : public Plugin {
       unavailable_ = target.error();
       return {};
     }
-    auto read = updater::read_updater_settings(with_local_endpoint(settings), app.context().version, *target, kTestBuild);
+    auto read = updater::read_updater_settings(with_local_endpoint(settings), app.context().package.version,
+                                               *target, kTestBuild);
     if (!read) {
       unavailable_ = read.error();
       return {};
