@@ -8,20 +8,10 @@
 #include <openssl/evp.h>
 #include <openssl/hmac.h>
 
+#include "common/percent_decode.hpp"
 #include "platform/native_commands.hpp"
 
 namespace vellumo::platform {
-namespace {
-
-int hex_value(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
-}  // namespace
-
 std::string app_specific_machine_id(const Id128& machine, const Id128& app) {
   unsigned char mac[EVP_MAX_MD_SIZE];
   unsigned int mac_len = 0;

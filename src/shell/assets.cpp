@@ -4,22 +4,9 @@
 
 #include <brotli/decode.h>
 
+#include "common/percent_decode.hpp"
+
 namespace vellumo::shell {
-
-namespace {
-
-int hex_value(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
-bool ends_with(std::string_view text, std::string_view tail) {
-  return text.size() >= tail.size() && text.substr(text.size() - tail.size()) == tail;
-}
-
-}  // namespace
 
 const AssetEntry* AssetTable::find(std::string_view key) const {
   auto it = std::lower_bound(entries.begin(), entries.end(), key,
@@ -28,23 +15,7 @@ const AssetEntry* AssetTable::find(std::string_view key) const {
   return &*it;
 }
 
-std::string percent_decode(std::string_view text) {
-  std::string out;
-  out.reserve(text.size());
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '%' && i + 2 < text.size()) {
-      int hi = hex_value(text[i + 1]);
-      int lo = hex_value(text[i + 2]);
-      if (hi >= 0 && lo >= 0) {
-        out.push_back(static_cast<char>(hi * 16 + lo));
-        i += 2;
-        continue;
-      }
-    }
-    out.push_back(text[i]);
-  }
-  return out;
-}
+std::string percent_decode(std::string_view text) { return vellumo::percent_decode(text, false); }
 
 std::optional<std::string_view> resolve_asset_key(const AssetTable& table, std::string_view request_path) {
   std::string path = percent_decode(request_path);
@@ -71,7 +42,7 @@ std::string_view content_type_for(std::string_view key) {
       {".txt", "text/plain"},
   };
   for (const Kind& kind : kinds) {
-    if (ends_with(key, kind.extension)) return kind.type;
+    if (key.ends_with(kind.extension)) return kind.type;
   }
   return "application/octet-stream";
 }
