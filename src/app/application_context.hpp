@@ -10,12 +10,11 @@
 
 namespace vellumo::app {
 
-// The static data the context is built from: the embedded asset table, the
-// page's script hash and the per-page hash table (empty).
+// The static data the context is built from: the embedded asset table and
+// the page's script hash.
 struct ContextInputs {
   shell::AssetTable assets;
   std::span<const std::string_view> script_hashes;
-  std::span<const std::string_view> page_hashes;
 };
 
 ContextInputs context_inputs();

@@ -1,7 +1,7 @@
 #pragma once
 
 // What commands and plugins see of the running application: the context,
-// managed state by type, the run time, and posting work to the main thread.
+// managed state by type, the run time, and ending the event loop.
 
 #include <functional>
 #include <memory>
@@ -16,8 +16,6 @@ struct AppCore {
   ApplicationContext context;
   StateMap state;
   Runtime runtime;
-  // Runs a function on the main thread (the GTK main loop). Safe from any thread.
-  std::function<void(std::function<void()>)> post_to_main;
   // Ends the event loop with that exit status. Main thread.
   std::function<void(int)> exit;
 };
@@ -33,9 +31,7 @@ class AppHandle {
   template <class T>
   std::shared_ptr<T> state() const { return core_->state.get<T>(); }
   void spawn(std::function<void()> task) const { core_->runtime.spawn(std::move(task)); }
-  void post_to_main(std::function<void()> fn) const { core_->post_to_main(std::move(fn)); }
   void exit(int status) const { core_->exit(status); }
-  bool valid() const { return core_ != nullptr; }
 
  private:
   std::shared_ptr<AppCore> core_;

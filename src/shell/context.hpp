@@ -39,9 +39,6 @@ struct SemanticVersion {
 struct PackageInfo {
   std::string name;
   SemanticVersion version;
-  std::string authors;
-  std::string description;
-  std::string crate_name;
 };
 
 // Raw RGBA, row after row, no padding.
@@ -56,8 +53,6 @@ struct ApplicationContext {
   std::string version;
   std::string identifier;
   std::vector<WindowConfig> windows;
-  std::string dev_url;
-  std::string frontend_dist;
   std::vector<std::string> bundle_icons;
   // Settings of the plugins by plugin name, in the configuration's order.
   nlohmann::ordered_json plugins = nlohmann::ordered_json::object();

@@ -1,8 +1,8 @@
+#include <algorithm>
 #include <cstdio>
-#include <fstream>
-#include <iterator>
 
 #include "common/app_identity.hpp"
+#include "shell/own_arguments.hpp"
 #include "shell/webkit.impl.hpp"
 
 namespace vellumo::shell {
@@ -26,16 +26,8 @@ namespace {
 // browser arguments) accepts an automation session; a normal start never
 // lets a remote inspector drive the window.
 bool started_for_automation() {
-  std::ifstream in("/proc/self/cmdline", std::ios::binary);
-  std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  std::size_t start = 0;
-  while (start < all.size()) {
-    std::size_t end = all.find('\0', start);
-    if (end == std::string::npos) end = all.size();
-    if (all.compare(start, end - start, "--automation") == 0) return true;
-    start = end + 1;
-  }
-  return false;
+  auto args = own_arguments();
+  return std::find(args.begin(), args.end(), "--automation") != args.end();
 }
 
 std::string page_url(const WindowConfig& window) {
@@ -89,7 +81,6 @@ Status run_application(std::shared_ptr<AppCore> core, std::shared_ptr<Routes> ro
   g_set_application_name(core->context.product_name.c_str());
 
   static int exit_status = 0;
-  core->post_to_main = [](std::function<void()> fn) { post_to_main_loop(std::move(fn)); };
   core->exit = [](int status) {
     exit_status = status;
     gtk_main_quit();

@@ -283,7 +283,7 @@ export function renderSource({ conf, permissions, assets, icon, blobLayout }) {
   w('}  // namespace');
   w('');
   w('ContextInputs context_inputs() {');
-  w('  return ContextInputs{shell::AssetTable{kAssets}, kScriptHashes, {}};');
+  w('  return ContextInputs{shell::AssetTable{kAssets}, kScriptHashes};');
   w('}');
   w('');
   w('shell::ApplicationContext build_application_context(const ContextInputs& inputs) {');
@@ -305,8 +305,6 @@ export function renderSource({ conf, permissions, assets, icon, blobLayout }) {
     w('    c.windows.push_back(std::move(window));');
     w('  }');
   }
-  w(`  c.dev_url = ${cppString(conf.build.devUrl)};`);
-  w(`  c.frontend_dist = ${cppString(conf.build.frontendDist)};`);
   for (const icon of conf.bundle?.icon ?? []) w(`  c.bundle_icons.push_back(${cppString(icon)});`);
   // Plugin settings keep the configuration's key order.
   w(`  c.plugins = nlohmann::ordered_json::parse(${cppString(JSON.stringify(conf.plugins ?? {}))});`);
@@ -315,9 +313,6 @@ export function renderSource({ conf, permissions, assets, icon, blobLayout }) {
   w(`  auto version = shell::parse_semantic_version(${cppString(conf.version)});`);
   w('  if (!version) throw std::runtime_error(version.error());');
   w('  c.package.version = std::move(*version);');
-  w(`  c.package.authors = ${cppString(pkg.authors ?? '')};`);
-  w(`  c.package.description = ${cppString(pkg.description ?? '')};`);
-  w(`  c.package.crate_name = ${cppString(pkg.crateName ?? 'app')};`);
   for (const ns of permissions.namespaces) w(`  c.permissions.namespaces.push_back(${cppString(ns)});`);
   w(`  c.permissions.allowed.reserve(${permissions.allowed.length});`);
   for (const e of permissions.allowed) {
