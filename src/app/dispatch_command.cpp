@@ -1,14 +1,13 @@
 #include "app/dispatch_command.hpp"
 
 #include <array>
-#include <cmath>
 #include <string_view>
 
 #include "app/command_args.hpp"
 #include "app/host_commands.hpp"
 #include "platform/native_commands.hpp"
-#include "platform/print_page.hpp"
 #include "shell/native.hpp"
+#include "shell/print.hpp"
 
 namespace vellumo::app {
 
@@ -44,17 +43,13 @@ void open_external_url(shell::Invoke& call) {
 }
 
 // The paper the page was laid out for. WebKitGTK ignores CSS @page sizes, so
-// the page passes them; without them the page prints on A4.
+// the page passes them; without them the page prints on A4. The sizes' own
+// rule is the print's (platform::check_paper_size).
 Result<std::optional<platform::PaperSize>> read_paper(const shell::Invoke& call) {
   auto width = optional_number(call.command, call.payload, "pageWidthMm");
   if (!width) return fail(std::move(width).error());
   auto height = optional_number(call.command, call.payload, "pageHeightMm");
   if (!height) return fail(std::move(height).error());
-  for (auto [key, value] : {std::pair{"pageWidthMm", *width}, std::pair{"pageHeightMm", *height}}) {
-    if (value && (!std::isfinite(*value) || *value <= 0 || *value > 10000))
-      return fail(argument_error(call.command, key,
-                                 "invalid value: " + describe_json_value(*value) + ", expected a length in millimetres"));
-  }
   if (width->has_value() != height->has_value())
     return fail("pageWidthMm and pageHeightMm must be given together.");
   if (!*width) return std::optional<platform::PaperSize>();
@@ -69,7 +64,7 @@ void print_current_webview(shell::Invoke& call) {
   auto paper = read_paper(call);
   if (!paper) return call.responder.reject(std::move(paper).error());
   auto responder = std::make_shared<shell::Responder>(std::move(call.responder));
-  platform::print_web_view(view, *paper, [responder](Status printed) {
+  shell::print_web_view(view, *paper, [responder](Status printed) {
     if (printed)
       responder->resolve(nullptr);
     else

@@ -1,4 +1,4 @@
-#include "platform/print_page.hpp"
+#include "shell/print.hpp"
 #include "shell/webkit.impl.hpp"
 
 namespace vellumo::shell {
@@ -51,10 +51,10 @@ WebKitWebView* create_web_view(WebKitWebContext* context, WebKitUserContentManag
   // returns only when printing has ended and the page cannot clear its deck
   // under a running print. The margins must already be in force then: the
   // page's script is blocked, too late for a per-print style sheet.
-  platform::install_print_margins(view);
+  install_print_margins(view);
   g_signal_connect(view, "print",
                    G_CALLBACK(+[](WebKitWebView*, WebKitPrintOperation* operation, gpointer) -> gboolean {
-                     platform::run_print_operation(operation, std::nullopt, std::nullopt, [](Status) {});
+                     run_print_operation(operation, std::nullopt, std::nullopt, [](Status) {});
                      return TRUE;
                    }),
                    nullptr);

@@ -2,29 +2,26 @@
 
 // Printing the page of a web view on the paper the page was laid out for.
 // WebKitGTK ignores CSS @page size and margins, so the paper is set natively.
+// Main thread only.
 
 #include <functional>
 #include <optional>
 #include <string>
 
 #include "common/result.hpp"
+#include "platform/print_paper.hpp"
 
 typedef struct _WebKitWebView WebKitWebView;
 typedef struct _WebKitPrintOperation WebKitPrintOperation;
-typedef struct _GtkPageSetup GtkPageSetup;
 
-namespace vellumo::platform {
-
-struct PaperSize {
-  double width_mm;
-  double height_mm;
-};
+namespace vellumo::shell {
 
 // Runs a print operation on `view` with that paper (A4 when none), portrait,
 // all margins 0, through the print dialog. `done` is called exactly once, on
 // the main thread, when the dialog was closed or the job handed to the
-// printer (ok), or with the print operation's error text.
-void print_web_view(WebKitWebView* view, std::optional<PaperSize> paper, std::function<void(Status)> done);
+// printer (ok), or with the print operation's error text. A paper that
+// platform::check_paper_size refuses is answered with its error, unprinted.
+void print_web_view(WebKitWebView* view, std::optional<platform::PaperSize> paper, std::function<void(Status)> done);
 
 // Where a print goes: the print dialog, or straight into a PDF file through
 // GTK's "Print to File" backend with no dialog (tests, unattended runs).
@@ -36,7 +33,7 @@ struct PrintToPdf {
 // signal hands one over for window.print(); handle it with this (A4, margins
 // 0) inside the handler and return TRUE so WebKit opens no dialog of its own.
 // Needs install_print_margins on the view.
-void run_print_operation(WebKitPrintOperation* operation, std::optional<PaperSize> paper,
+void run_print_operation(WebKitPrintOperation* operation, std::optional<platform::PaperSize> paper,
                          std::optional<PrintToPdf> target, std::function<void(Status)> done);
 
 // Call once when the view is made. window.print() reaches the "print" signal
@@ -46,26 +43,7 @@ void run_print_operation(WebKitPrintOperation* operation, std::optional<PaperSiz
 void install_print_margins(WebKitWebView* view);
 
 // print_web_view into a PDF file, no dialog.
-void print_web_view_to_pdf(WebKitWebView* view, std::optional<PaperSize> paper, PrintToPdf target,
+void print_web_view_to_pdf(WebKitWebView* view, std::optional<platform::PaperSize> paper, PrintToPdf target,
                            std::function<void(Status)> done);
 
-// The page setup's margins that make WebKitGTK print a page box of exactly
-// the sheet's size on one sheet at its true size (see print_page.cpp); in
-// points, the right one within ±0.4, the bottom one in (-0.76, 0]. They
-// assume what the page's decks do: page boxes as wide as the sheet.
-struct WebKitMargins {
-  double right_pt = 0;
-  double bottom_pt = 0;
-};
-WebKitMargins webkit_margins(PaperSize sheet);
-
-// The same margins as a user style rule: "@page{margin:0 Rpt Bpt 0 !important}".
-std::string page_margin_css(PaperSize sheet);
-
-// A new page setup of that paper (A4 when none), portrait, the top and left
-// margins 0 and the other two from webkit_margins; the caller owns it
-// (g_object_unref). Fails on a size that is not a positive finite number of
-// millimetres.
-Result<GtkPageSetup*> new_page_setup(std::optional<PaperSize> paper);
-
-}  // namespace vellumo::platform
+}  // namespace vellumo::shell

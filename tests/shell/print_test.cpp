@@ -19,10 +19,12 @@
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
-#include "platform/print_page.hpp"
+#include "shell/print.hpp"
 
-namespace vellumo::platform {
+namespace vellumo::shell {
 namespace {
+
+using platform::PaperSize;
 
 constexpr double MM_PER_PT = 25.4 / 72.0;
 constexpr int RASTER_DPI = 150;
@@ -288,24 +290,6 @@ TEST_F(PrintPageTest, aRelativePdfPathIsAnErrorAnsweredOnce) {
   EXPECT_EQ(result.error(), "The PDF path must be absolute.");
 }
 
-// The margins that keep WebKit's page cut on the box and its scale at 0.75
-// pt per CSS pixel: the printable width is a whole number of pixels and the
-// printable height the next whole pixel above the sheet's.
-TEST(WebKitMargins, thePrintableAreaIsWholePixelsWideAndJustTallerThanTheSheet) {
-  for (const PaperSize sheet : {PaperSize{216, 356}, PaperSize{210, 297}, PaperSize{203.2, 88.9}, PaperSize{100, 100}}) {
-    const WebKitMargins m = webkit_margins(sheet);
-    const double width_pt = sheet.width_mm / 25.4 * 72 - m.right_pt;
-    const double height_pt = sheet.height_mm / 25.4 * 72 - m.bottom_pt;
-    const double width_px = width_pt / 0.75, height_px = height_pt / 0.75;
-    const double sheet_px = sheet.height_mm / 25.4 * 96;
-    EXPECT_NEAR(width_px, std::round(sheet.width_mm / 25.4 * 96), 1e-9) << sheet.width_mm;
-    EXPECT_GT(height_px, sheet_px) << sheet.height_mm;
-    EXPECT_LT(height_px, sheet_px + 1.02) << sheet.height_mm;
-    EXPECT_LE(m.bottom_pt, 0.0);
-  }
-  EXPECT_EQ(page_margin_css(PaperSize{216, 356}), "@page{margin:0 0.2835pt -0.3736pt 0 !important}");
-}
-
 // The dialog path: the print dialog opens over the view's window; closing it
 // answers the call once, as a success (the user chose not to print).
 TEST_F(PrintPageTest, cancellingThePrintDialogAnswersOnceWithSuccess) {
@@ -382,4 +366,4 @@ TEST_F(PrintPageTest, windowPrintThroughThePrintSignalPrintsOnA4WithTheSameSetup
 }
 
 }  // namespace
-}  // namespace vellumo::platform
+}  // namespace vellumo::shell
