@@ -23,6 +23,17 @@ std::string type_reason(const nlohmann::json& value, std::string_view expected) 
   return "invalid type: " + describe_json_value(value) + ", expected " + std::string(expected);
 }
 
+// An optional value of the type `is_type` accepts: absent or null → nullopt.
+template <class T>
+Result<std::optional<T>> optional_value(std::string_view command, const shell::Payload& payload, std::string_view key,
+                                        bool (nlohmann::json::*is_type)() const noexcept, std::string_view expected) {
+  if (payload.raw) return fail(argument_error(command, key, missing_reason(command, payload, key)));
+  const nlohmann::json* value = find_key(payload, key);
+  if (value == nullptr || value->is_null()) return std::optional<T>();
+  if (!(value->*is_type)()) return fail(argument_error(command, key, type_reason(*value, expected)));
+  return std::optional<T>(value->get<T>());
+}
+
 }  // namespace
 
 std::string describe_json_value(const nlohmann::json& value) {
@@ -60,20 +71,34 @@ Result<std::string> required_string(std::string_view command, const shell::Paylo
 
 Result<std::optional<bool>> optional_bool(std::string_view command, const shell::Payload& payload,
                                           std::string_view key) {
-  if (payload.raw) return fail(argument_error(command, key, missing_reason(command, payload, key)));
-  const nlohmann::json* value = find_key(payload, key);
-  if (value == nullptr || value->is_null()) return std::optional<bool>();
-  if (!value->is_boolean()) return fail(argument_error(command, key, type_reason(*value, "a boolean")));
-  return std::optional<bool>(value->get<bool>());
+  return optional_value<bool>(command, payload, key, &nlohmann::json::is_boolean, "a boolean");
 }
 
 Result<std::optional<double>> optional_number(std::string_view command, const shell::Payload& payload,
                                               std::string_view key) {
-  if (payload.raw) return fail(argument_error(command, key, missing_reason(command, payload, key)));
-  const nlohmann::json* value = find_key(payload, key);
-  if (value == nullptr || value->is_null()) return std::optional<double>();
-  if (!value->is_number()) return fail(argument_error(command, key, type_reason(*value, "a number")));
-  return std::optional<double>(value->get<double>());
+  return optional_value<double>(command, payload, key, &nlohmann::json::is_number, "a number");
+}
+
+Result<OpenUrlArgs> decode_open_url_args(std::string_view command, const shell::Payload& payload) {
+  auto url = required_string(command, payload, "url");
+  if (!url) return fail(std::move(url).error());
+  return OpenUrlArgs{std::move(*url)};
+}
+
+Result<PrintArgs> decode_print_args(std::string_view command, const shell::Payload& payload) {
+  auto width = optional_number(command, payload, "pageWidthMm");
+  if (!width) return fail(std::move(width).error());
+  auto height = optional_number(command, payload, "pageHeightMm");
+  if (!height) return fail(std::move(height).error());
+  if (width->has_value() != height->has_value()) return fail("pageWidthMm and pageHeightMm must be given together.");
+  if (!width->has_value()) return PrintArgs{};
+  return PrintArgs{platform::PaperSize{**width, **height}};
+}
+
+Result<StartHostArgs> decode_start_host_args(std::string_view command, const shell::Payload& payload) {
+  auto lan = optional_bool(command, payload, "lanAccess");
+  if (!lan) return fail(std::move(lan).error());
+  return StartHostArgs{lan->value_or(false)};
 }
 
 }  // namespace vellumo::app

@@ -35,25 +35,11 @@ void get_machine_id(shell::Invoke& call) { answer(call.responder, as_json(platfo
 void get_device_name(shell::Invoke& call) { answer(call.responder, as_json(platform::get_device_name())); }
 
 void open_external_url(shell::Invoke& call) {
-  auto url = required_string(call.command, call.payload, "url");
-  if (!url) return call.responder.reject(std::move(url).error());
-  Status opened = platform::open_external_url(*url);
+  auto args = decode_open_url_args(call.command, call.payload);
+  if (!args) return call.responder.reject(std::move(args).error());
+  Status opened = platform::open_external_url(args->url);
   if (!opened) return call.responder.reject(std::move(opened).error());
   call.responder.resolve(nullptr);
-}
-
-// The paper the page was laid out for. WebKitGTK ignores CSS @page sizes, so
-// the page passes them; without them the page prints on A4. The sizes' own
-// rule is the print's (platform::check_paper_size).
-Result<std::optional<platform::PaperSize>> read_paper(const shell::Invoke& call) {
-  auto width = optional_number(call.command, call.payload, "pageWidthMm");
-  if (!width) return fail(std::move(width).error());
-  auto height = optional_number(call.command, call.payload, "pageHeightMm");
-  if (!height) return fail(std::move(height).error());
-  if (width->has_value() != height->has_value())
-    return fail("pageWidthMm and pageHeightMm must be given together.");
-  if (!*width) return std::optional<platform::PaperSize>();
-  return std::optional<platform::PaperSize>(platform::PaperSize{**width, **height});
 }
 
 void print_current_webview(shell::Invoke& call) {
@@ -61,10 +47,10 @@ void print_current_webview(shell::Invoke& call) {
   WebKitWebView* view = shell::native_web_view(call.caller);
   if (view == nullptr)
     return call.responder.reject("The calling web view is not the main content of a window.");
-  auto paper = read_paper(call);
-  if (!paper) return call.responder.reject(std::move(paper).error());
+  auto args = decode_print_args(call.command, call.payload);
+  if (!args) return call.responder.reject(std::move(args).error());
   auto responder = std::make_shared<shell::Responder>(std::move(call.responder));
-  shell::print_web_view(view, *paper, [responder](Status printed) {
+  shell::print_web_view(view, args->paper, [responder](Status printed) {
     if (printed)
       responder->resolve(nullptr);
     else

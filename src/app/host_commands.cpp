@@ -12,9 +12,9 @@ void run_host_command(shell::Invoke& call) {
   auto manager = call.app.state<server::PrivateServerManager>();
   if (!manager) return call.responder.reject("The Private host manager is not available.");
   if (call.command == "start_private_server") {
-    auto lan = optional_bool(call.command, call.payload, "lanAccess");
-    if (!lan) return call.responder.reject(std::move(lan).error());
-    auto status = server::start_private_server(*manager, lan->value_or(false));
+    auto args = decode_start_host_args(call.command, call.payload);
+    if (!args) return call.responder.reject(std::move(args).error());
+    auto status = server::start_private_server(*manager, args->lan_access);
     if (!status) return call.responder.reject(std::move(status).error());
     return call.responder.resolve(std::move(*status));
   }

@@ -163,6 +163,48 @@ TEST(CommandArgs, AnOptionalFlagIsFalseWhenAbsentOrNull) {
   EXPECT_EQ(*app::optional_bool("start_private_server", on, "lanAccess"), std::optional<bool>(true));
 }
 
+TEST(CommandArgs, PrintArgumentsGiveBothPaperSidesOrNone) {
+  struct Case {
+    nlohmann::json args;
+    std::optional<platform::PaperSize> paper;
+    std::string error;  // empty: decoded
+  } cases[] = {
+      {nlohmann::json::object(), std::nullopt, ""},
+      {{{"pageWidthMm", nullptr}, {"pageHeightMm", nullptr}, {"webviewWindow", "main"}}, std::nullopt, ""},
+      {{{"pageWidthMm", 216}, {"pageHeightMm", 355.6}}, platform::PaperSize{216, 355.6}, ""},
+      // The sizes' own limits are the print's, which answers them.
+      {{{"pageWidthMm", 6000}, {"pageHeightMm", -1}}, platform::PaperSize{6000, -1}, ""},
+      {{{"pageWidthMm", 216}}, std::nullopt, "pageWidthMm and pageHeightMm must be given together."},
+      {{{"pageWidthMm", nullptr}, {"pageHeightMm", 356}}, std::nullopt,
+       "pageWidthMm and pageHeightMm must be given together."},
+      {{{"pageWidthMm", "216"}, {"pageHeightMm", 356}}, std::nullopt,
+       "invalid args `pageWidthMm` for command `print_current_webview`: invalid type: string \"216\", expected a "
+       "number"},
+      {{{"pageWidthMm", 216}, {"pageHeightMm", true}}, std::nullopt,
+       "invalid args `pageHeightMm` for command `print_current_webview`: invalid type: boolean `true`, expected a "
+       "number"},
+  };
+  for (const Case& c : cases) {
+    auto args = app::decode_print_args("print_current_webview", shell::Payload{c.args, std::nullopt});
+    if (!c.error.empty()) {
+      ASSERT_FALSE(args) << c.args.dump();
+      EXPECT_EQ(args.error(), c.error);
+      continue;
+    }
+    ASSERT_TRUE(args) << c.args.dump() << ": " << args.error();
+    ASSERT_EQ(args->paper.has_value(), c.paper.has_value()) << c.args.dump();
+    if (c.paper) {
+      EXPECT_EQ(args->paper->width_mm, c.paper->width_mm);
+      EXPECT_EQ(args->paper->height_mm, c.paper->height_mm);
+    }
+  }
+  auto raw = app::decode_print_args("print_current_webview", shell::Payload{nullptr, std::vector<std::uint8_t>{1}});
+  ASSERT_FALSE(raw);
+  EXPECT_EQ(raw.error(),
+            "invalid args `pageWidthMm` for command `print_current_webview`: command print_current_webview expected "
+            "a value for key pageWidthMm but the IPC call used a bytes payload");
+}
+
 TEST(DispatchCommand, HostCommandsRunAsTasksAgainstTheManagedManager) {
   const auto dir = std::filesystem::temp_directory_path() / ("vellumo-dispatch-" + std::to_string(::getpid()));
   auto core = std::make_shared<shell::AppCore>();
