@@ -1,9 +1,9 @@
 #include "app/dispatch_command.hpp"
 
 #include <array>
-#include <string_view>
 
 #include "app/command_args.hpp"
+#include "app/command_table.hpp"
 #include "app/host_commands.hpp"
 #include "platform/native_commands.hpp"
 #include "shell/native.hpp"
@@ -14,13 +14,6 @@ namespace vellumo::app {
 namespace {
 
 using Json = nlohmann::ordered_json;
-
-void answer(shell::Responder& responder, Result<Json> result) {
-  if (result)
-    responder.resolve(std::move(*result));
-  else
-    responder.reject(std::move(result).error());
-}
 
 template <class T>
 Result<Json> as_json(Result<T> result) {
@@ -58,12 +51,7 @@ void print_current_webview(shell::Invoke& call) {
   });
 }
 
-struct QuickCommand {
-  std::string_view name;
-  void (*run)(shell::Invoke&);
-};
-
-constexpr std::array<QuickCommand, 5> QUICK_COMMANDS = {{
+constexpr std::array<NamedCommand, 5> QUICK_COMMANDS = {{
     {"list_printers", list_printers},
     {"get_machine_id", get_machine_id},
     {"get_device_name", get_device_name},
@@ -74,20 +62,16 @@ constexpr std::array<QuickCommand, 5> QUICK_COMMANDS = {{
 }  // namespace
 
 bool dispatch_command(shell::Invoke& call) {
-  for (const QuickCommand& command : QUICK_COMMANDS) {
-    if (call.command == command.name) {
-      command.run(call);
-      return true;
-    }
+  if (const NamedCommand* quick = find_command(QUICK_COMMANDS, call.command)) {
+    quick->run(call);
+    return true;
   }
-  for (std::string_view name : HOST_COMMANDS) {
-    if (call.command == name) {
-      // The whole call, responder included, moves into the task; it answers
-      // when the host command ends.
-      auto task = std::make_shared<shell::Invoke>(std::move(call));
-      task->app.spawn([task] { run_host_command(*task); });
-      return true;
-    }
+  if (const NamedCommand* host = find_command(host_commands(), call.command)) {
+    // The whole call, responder included, moves into the task; it answers
+    // when the host command ends.
+    auto task = std::make_shared<shell::Invoke>(std::move(call));
+    task->app.spawn([task, run = host->run] { run(*task); });
+    return true;
   }
   return false;
 }
