@@ -1,4 +1,4 @@
-import { desktopBridge, type DesktopBridge } from './desktopBridge';
+import { desktopBridge, type DesktopBridge } from '@/platform/bridge';
 
 /** False also where there is no window at all. */
 export function isDesktopApp(bridge: DesktopBridge | undefined = desktopBridge()): boolean {

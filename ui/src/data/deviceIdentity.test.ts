@@ -1,6 +1,6 @@
 import { afterEach, describe, expect, it, vi } from 'vitest';
 import { openExternalUrl, isDesktopApp } from './desktop';
-import type { DesktopBridge } from './desktopBridge';
+import type { DesktopBridge } from '@/platform/bridge';
 import {
   detectPlatform,
   fallbackDeviceName,

@@ -4,7 +4,7 @@
 
 import { appVersion } from './buildSettings';
 import { isDesktopApp } from './desktop';
-import { desktopBridge, type DesktopBridge } from './desktopBridge';
+import { desktopBridge, type DesktopBridge } from '@/platform/bridge';
 import { readStorageText, storageKeys, writeStorageText } from './storage';
 
 export interface DeviceIdentity {

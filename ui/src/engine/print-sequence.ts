@@ -9,16 +9,12 @@ export const FOCUS_RETURN_DELAY_MS = 250;
 /** A dialog that reports nothing ends its wait after a minute. */
 export const PRINT_END_TIMEOUT_MS = 60_000;
 
-/** The desktop application's command bridge; rejects with the command's error text. */
+/**
+ * The desktop application's command bridge, handed in by the caller (null in
+ * a plain browser); rejects with the command's error text.
+ */
 export interface PrintBridge {
   invoke(command: string, args?: Record<string, unknown>): Promise<unknown>;
-}
-
-/** The bridge the desktop shell puts on the window at document start, if any. */
-export function desktopPrintBridge(): PrintBridge | null {
-  if (typeof window === 'undefined') return null;
-  const bridge = (window as { __VELLUMO_BRIDGE__?: PrintBridge }).__VELLUMO_BRIDGE__;
-  return bridge && typeof bridge.invoke === 'function' ? bridge : null;
 }
 
 export type PrintDialogOutcome = 'printed-by-bridge' | 'dialog-opened';
@@ -30,8 +26,8 @@ export type PrintDialogOutcome = 'printed-by-bridge' | 'dialog-opened';
  * the browser's dialog.
  */
 export async function openPrintDialog(
-  pageSize?: PrintPageSize | null,
-  bridge: PrintBridge | null = desktopPrintBridge(),
+  pageSize: PrintPageSize | null | undefined,
+  bridge: PrintBridge | null,
 ): Promise<PrintDialogOutcome> {
   if (bridge) {
     const args = pageSize ? { pageWidthMm: pageSize.widthMm, pageHeightMm: pageSize.heightMm } : {};
@@ -126,8 +122,12 @@ export interface PrintSequence {
   end: () => void | Promise<void>;
   /** The sheet of the document, for the desktop print path. */
   pageSize?: PrintPageSize | null;
-  /** The desktop bridge; found on the window when not given. */
-  bridge?: PrintBridge | null;
+  /**
+   * The desktop bridge (`desktopBridge()`), null in a plain browser.
+   * Required, so that no desktop print falls back to `window.print()`,
+   * where WebKitGTK ignores the deck's page size.
+   */
+  bridge: PrintBridge | null;
 }
 
 /** The one print sequence of every print action: show, settle, print, wait, clear. */
@@ -143,7 +143,7 @@ export async function runPrintSequence(sequence: PrintSequence): Promise<void> {
     const endOfPrinting = sequence.waitForEnd ? waitForPrintEnd(ended.signal) : Promise.resolve();
     let outcome: PrintDialogOutcome;
     try {
-      outcome = await openPrintDialog(sequence.pageSize, sequence.bridge === undefined ? desktopPrintBridge() : sequence.bridge);
+      outcome = await openPrintDialog(sequence.pageSize, sequence.bridge);
     } catch (error) {
       ended.abort();
       throw error;

@@ -4,7 +4,7 @@
 // screen.
 
 import { readApiResponse } from '@/data/apiClient';
-import { desktopBridge, type DesktopBridge } from '@/data/desktopBridge';
+import { desktopBridge, type DesktopBridge } from '@/platform/bridge';
 import { resolveDeviceIdentity } from '@/data/deviceIdentity';
 import { writeRuntimeConfig } from '@/data/runtimeConfig';
 import { normalisePrivateHostAddress } from './hostAddress';

@@ -1,7 +1,7 @@
 import { describe, expect, it } from 'vitest';
 import { useFakeBrowser } from '@/data/testing/fakeBrowser';
 import { readRuntimeConfig, writeRuntimeConfig } from '@/data/runtimeConfig';
-import type { DesktopBridge } from '@/data/desktopBridge';
+import type { DesktopBridge } from '@/platform/bridge';
 import { ensurePrivateHostStarted, setPrivateHostLanSharing, startPrivateHost } from './privateHost';
 
 useFakeBrowser();

@@ -1,10 +1,9 @@
 // The embedded Private host's three lifecycle commands, as the page calls
 // them through the desktop shell's command bridge.
 
-import { desktopBridge, type DesktopBridge } from '@/data/desktopBridge';
 import type { PrivateHostStatus } from '@/data/records';
 import { readRuntimeConfig, setLanSharingFlag } from '@/data/runtimeConfig';
-import { NO_BRIDGE_ERROR } from './bridge';
+import { desktopBridge, NO_BRIDGE_ERROR, type DesktopBridge } from '@/platform/bridge';
 
 function asError(failure: unknown, prefix: string): Error {
   if (failure instanceof Error) return failure;

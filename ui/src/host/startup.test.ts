@@ -1,6 +1,6 @@
 import { afterEach, describe, expect, it } from 'vitest';
 import { normaliseAccountRecord } from '@/data/accountRecord';
-import type { DesktopBridge } from '@/data/desktopBridge';
+import type { DesktopBridge } from '@/platform/bridge';
 import { readRuntimeConfig } from '@/data/runtimeConfig';
 import { storageKeys } from '@/data/storage';
 import { signIn } from '@/data/testing/accounts';

@@ -4,7 +4,7 @@
 
 import { ApiResponseError, fetchWithReachability, identificationHeaders, readApiResponse, resourceUrl } from '@/data/apiClient';
 import { normaliseAccountRecord, readAccountRecord } from '@/data/accountRecord';
-import { desktopBridge, type DesktopBridge } from '@/data/desktopBridge';
+import { desktopBridge, type DesktopBridge } from '@/platform/bridge';
 import type { AccountRecord } from '@/data/records';
 import { isLocalPrivateHost, readRuntimeConfig, writeRuntimeConfig } from '@/data/runtimeConfig';
 import { fetchCatalogStatus, sendCatalogImport, syncPrivateCatalog } from './catalogSync';

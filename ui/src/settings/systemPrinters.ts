@@ -3,7 +3,7 @@
 // only lets the user check a printer before printing cheques.
 
 import { isDesktopApp, type PrinterList } from '@/data';
-import { desktopBridge, type DesktopBridge } from '@/data/desktopBridge';
+import { desktopBridge, type DesktopBridge } from '@/platform/bridge';
 
 export const BROWSER_PREVIEW_PRINTERS: Readonly<PrinterList> = Object.freeze({
   platform: 'Browser preview',

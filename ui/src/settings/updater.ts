@@ -2,7 +2,7 @@
 // (manifest, download, signature check, install) is native; the page only
 // asks, shows the offer and follows the progress.
 
-import { Channel, invoke } from '@/host/bridge';
+import { Channel, invoke } from '@/platform/bridge';
 
 /** An update the native updater offers; `rid` names it in later calls. */
 export interface UpdateOffer {

@@ -11,7 +11,7 @@ import * as deviceIdentity from '@/data/deviceIdentity';
 import * as payees from '@/data/payees';
 import * as runtimeConfig from '@/data/runtimeConfig';
 import * as uploads from '@/data/uploads';
-import { Channel, invoke } from '@/host/bridge';
+import { Channel, invoke } from '@/platform/bridge';
 
 const data = {
   ...accountProfile,

@@ -1,6 +1,7 @@
-// The page's side of the desktop shell's command bridge. The shell injects
-// window.__VELLUMO_BRIDGE__ at document start; in a plain browser (tests,
-// development server) it is absent and every call rejects.
+// The page's side of the desktop shell's command bridge, and the only module
+// that reads window.__VELLUMO_BRIDGE__. The shell injects it at document
+// start; in a plain browser (tests, development server) it is absent and
+// every call rejects.
 //
 // A command's failure rejects with its error text as a plain string (never an
 // Error object), so callers can tell command errors from other failures.
@@ -67,4 +68,18 @@ export class Channel<T = unknown> {
   close(): void {
     this.#native.close();
   }
+}
+
+/**
+ * The bridge as the rest of the page takes it: handed in as an argument (so
+ * the Node suites hand in their own), `desktopBridge()` by default.
+ */
+export interface DesktopBridge {
+  /** Rejects with the command's error text (a string), not an Error. */
+  invoke(command: string, args?: Record<string, unknown>): Promise<unknown>;
+}
+
+/** The shell's bridge when the page runs inside the desktop application. */
+export function desktopBridge(): DesktopBridge | undefined {
+  return hasNativeBridge() ? { invoke: (command, args) => invoke(command, args ?? {}) } : undefined;
 }
