@@ -1,4 +1,5 @@
 import { useEffect, type ReactNode } from 'react';
+import { removeStorageKey, storageKeys } from '@/platform/storage';
 
 /** The page has one light look; an older build's stored theme choice is dropped. */
 export function ThemeProvider({ children }: { children: ReactNode }) {
@@ -6,11 +7,7 @@ export function ThemeProvider({ children }: { children: ReactNode }) {
     const root = document.documentElement;
     root.classList.remove('dark');
     root.classList.add('light');
-    try {
-      localStorage.removeItem('theme');
-    } catch {
-      // A web view without storage has nothing to drop.
-    }
+    removeStorageKey(storageKeys.theme);
   }, []);
   return <>{children}</>;
 }

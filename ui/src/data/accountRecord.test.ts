@@ -1,6 +1,6 @@
 import { describe, expect, it } from 'vitest';
 import { clearLocalAccount, normaliseAccountRecord, normaliseAppType, readAccountRecord, storeAccountRecord } from './accountRecord';
-import { storageKeys } from './storage';
+import { storageKeys } from '@/platform/storage';
 import { useFakeBrowser } from './testing/fakeBrowser';
 
 const browser = useFakeBrowser();

@@ -3,7 +3,7 @@
 
 import type { AccountRecord, AppType } from './records';
 import { clearRuntimeConfig, isLocalPrivateHost } from './runtimeConfig';
-import { readStorageText, removeStorageKey, storageKeys, writeStorageText } from './storage';
+import { readStorageJson, removeStorageKey, storageKeys, writeStorageText } from '@/platform/storage';
 
 export function normaliseAppType(value: unknown): AppType {
   return value === 'GENERAL' ? 'GENERAL' : 'REAL_ESTATE';
@@ -52,14 +52,7 @@ export function normaliseAccountRecord(input: unknown): AccountRecord {
  * of sending requests as nobody.
  */
 export function readAccountRecord(): AccountRecord | undefined {
-  const text = readStorageText(storageKeys.registration);
-  if (text === null) return undefined;
-  let parsed: unknown;
-  try {
-    parsed = JSON.parse(text);
-  } catch {
-    parsed = undefined;
-  }
+  const parsed = readStorageJson(storageKeys.registration);
   if (!isObject(parsed)) {
     removeStorageKey(storageKeys.registration);
     return undefined;

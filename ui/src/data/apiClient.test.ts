@@ -11,7 +11,7 @@ import {
   resourceUrl,
 } from './apiClient';
 import { cloudBaseUrl } from './buildSettings';
-import { storageKeys } from './storage';
+import { storageKeys } from '@/platform/storage';
 import { refusedUrl, signIn } from './testing/accounts';
 import { useFakeBrowser } from './testing/fakeBrowser';
 import { useLoopbackServer } from './testing/loopbackServer';

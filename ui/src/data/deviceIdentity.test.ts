@@ -8,7 +8,7 @@ import {
   resolveDeviceId,
   resolveDeviceName,
 } from './deviceIdentity';
-import { storageKeys } from './storage';
+import { storageKeys } from '@/platform/storage';
 import { runStorageMigration } from './storageMigration';
 import { useFakeBrowser } from './testing/fakeBrowser';
 

@@ -5,7 +5,7 @@
 import { appVersion } from './buildSettings';
 import { isDesktopApp } from './desktop';
 import { desktopBridge, type DesktopBridge } from '@/platform/bridge';
-import { readStorageText, storageKeys, writeStorageText } from './storage';
+import { readStorageText, storageKeys, writeStorageText } from '@/platform/storage';
 
 export interface DeviceIdentity {
   deviceId: string;

@@ -17,7 +17,7 @@ export * from './queries';
 export * from './queryClient';
 export type * from './records';
 export * from './runtimeConfig';
-export { storageKeys } from './storage';
+export { storageKeys } from '@/platform/storage';
 export * from './storageMigration';
 export * from './templateOverrides';
 export * from './text';

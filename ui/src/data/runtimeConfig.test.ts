@@ -11,7 +11,7 @@ import {
   setLanSharingFlag,
   writeRuntimeConfig,
 } from './runtimeConfig';
-import { storageKeys } from './storage';
+import { storageKeys } from '@/platform/storage';
 import { useFakeBrowser } from './testing/fakeBrowser';
 
 const browser = useFakeBrowser();

@@ -4,7 +4,7 @@
 
 import { cloudBaseUrl } from './buildSettings';
 import type { DeploymentMode } from './records';
-import { readStorageText, removeStorageKey, storageKeys, writeStorageText } from './storage';
+import { readStorageJson, removeStorageKey, storageKeys, writeStorageText } from '@/platform/storage';
 
 export interface RuntimeConfig {
   mode: DeploymentMode;
@@ -43,14 +43,7 @@ function isObject(value: unknown): value is Record<string, unknown> {
 
 /** An invalid stored text is left in place (a later write replaces it). */
 export function readStoredRuntimeConfig(): RuntimeConfig | undefined {
-  const text = readStorageText(storageKeys.runtimeConfig);
-  if (text === null) return undefined;
-  let parsed: unknown;
-  try {
-    parsed = JSON.parse(text);
-  } catch {
-    return undefined;
-  }
+  const parsed = readStorageJson(storageKeys.runtimeConfig);
   if (!isObject(parsed)) return undefined;
   const mode = normaliseDeploymentMode(parsed.mode);
   const apiBaseUrl = normaliseApiBaseUrl(parsed.apiBaseUrl);

@@ -1,4 +1,4 @@
-import { readStorageText, removeStorageKey, storageKeys, writeStorageText } from './storage';
+import { readStorageText, removeStorageKey, storageKeys, writeStorageText } from '@/platform/storage';
 
 export const STORAGE_SCHEMA_VERSION = 1;
 

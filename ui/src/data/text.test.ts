@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { storageKeys } from './storage';
+import { storageKeys } from '@/platform/storage';
 import { collapseWhitespace, formatFileSize, optionalText } from './text';
 import { useFakeBrowser } from './testing/fakeBrowser';
 import { imageProxyUrl } from './uploads';

@@ -1,27 +1,29 @@
-import { describe, expect, it } from 'vitest';
+import { afterEach, describe, expect, it } from 'vitest';
+import { MemoryStorage } from '@/platform/testing/memoryStorage';
 import {
   PRINT_PREFERENCES_STORAGE_KEY,
   printPreferencesOrDefault,
   readStoredPrintPreferences,
   savePrintPreferences,
-  type PreferenceStorage,
 } from './print-preferences';
 
-function memoryStorage(initial?: string): PreferenceStorage & { map: Map<string, string> } {
-  const map = new Map<string, string>();
-  if (initial !== undefined) map.set(PRINT_PREFERENCES_STORAGE_KEY, initial);
-  return {
-    map,
-    getItem: (key) => map.get(key) ?? null,
-    setItem: (key, value) => void map.set(key, value),
-    removeItem: (key) => void map.delete(key),
-  };
+/** The page's storage, holding `initial` under the preferences key when given. */
+function memoryStorage(initial?: string): MemoryStorage {
+  const storage = new MemoryStorage();
+  if (initial !== undefined) storage.setItem(PRINT_PREFERENCES_STORAGE_KEY, initial);
+  Object.assign(globalThis, { localStorage: storage });
+  return storage;
 }
+
+afterEach(() => {
+  delete (globalThis as { localStorage?: unknown }).localStorage;
+});
 
 describe('stored print preferences', () => {
   it('answers null outside a window and when nothing is stored', () => {
     expect(readStoredPrintPreferences()).toBeNull();
-    expect(readStoredPrintPreferences(memoryStorage())).toBeNull();
+    memoryStorage();
+    expect(readStoredPrintPreferences()).toBeNull();
   });
 
   it.each([
@@ -32,21 +34,31 @@ describe('stored print preferences', () => {
     ['null', 'null'],
   ])('removes %s and answers null', (_name, text) => {
     const storage = memoryStorage(text);
-    expect(readStoredPrintPreferences(storage)).toBeNull();
-    expect(storage.map.has(PRINT_PREFERENCES_STORAGE_KEY)).toBe(false);
-    expect(printPreferencesOrDefault(storage)).toEqual({ orientation: 'portrait', alignment: 'top-left', flipHorizontal: false, flipVertical: false });
+    expect(readStoredPrintPreferences()).toBeNull();
+    expect(storage.getItem(PRINT_PREFERENCES_STORAGE_KEY)).toBeNull();
+    expect(printPreferencesOrDefault()).toEqual({ orientation: 'portrait', alignment: 'top-left', flipHorizontal: false, flipVertical: false });
   });
 
   it('reads flips as true only for the boolean true and drops other keys', () => {
-    const storage = memoryStorage('{"orientation":"landscape","alignment":"bottom-right","flipHorizontal":"true","flipVertical":true,"extra":1}');
-    expect(readStoredPrintPreferences(storage)).toEqual({ orientation: 'landscape', alignment: 'bottom-right', flipHorizontal: false, flipVertical: true });
+    memoryStorage('{"orientation":"landscape","alignment":"bottom-right","flipHorizontal":"true","flipVertical":true,"extra":1}');
+    expect(readStoredPrintPreferences()).toEqual({ orientation: 'landscape', alignment: 'bottom-right', flipHorizontal: false, flipVertical: true });
   });
 
   it('saves a record as JSON and answers it unchanged', () => {
     const storage = memoryStorage();
     const record = { orientation: 'landscape', alignment: 'top-center', flipHorizontal: true, flipVertical: false } as const;
-    expect(savePrintPreferences(record, storage)).toBe(record);
-    expect(JSON.parse(storage.map.get(PRINT_PREFERENCES_STORAGE_KEY)!)).toEqual(record);
-    expect(readStoredPrintPreferences(storage)).toEqual(record);
+    expect(savePrintPreferences(record)).toBe(record);
+    expect(JSON.parse(storage.getItem(PRINT_PREFERENCES_STORAGE_KEY)!)).toEqual(record);
+    expect(readStoredPrintPreferences()).toEqual(record);
+  });
+
+  it('a write that cannot be made throws instead of vanishing', () => {
+    const record = { orientation: 'portrait', alignment: 'top-left', flipHorizontal: false, flipVertical: false } as const;
+    expect(() => savePrintPreferences(record)).toThrow(new Error('Local storage is not available.'));
+    const storage = memoryStorage();
+    storage.setItem = () => {
+      throw new Error('The quota has been exceeded.');
+    };
+    expect(() => savePrintPreferences(record)).toThrow('The quota has been exceeded.');
   });
 });

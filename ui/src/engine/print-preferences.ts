@@ -1,6 +1,7 @@
+import { readStorageJson, removeStorageKey, storageKeys, writeStorageText } from '@/platform/storage';
 import type { PrintAlignment, PrintOrientation, PrintPreferences } from './types';
 
-export const PRINT_PREFERENCES_STORAGE_KEY = 'tallyquiverpro.printPreferences';
+export const PRINT_PREFERENCES_STORAGE_KEY = storageKeys.printPreferences;
 
 export const PRINT_ORIENTATIONS: readonly PrintOrientation[] = ['portrait', 'landscape'];
 
@@ -21,61 +22,42 @@ export const defaultPrintPreferences: Readonly<PrintPreferences> = Object.freeze
   flipVertical: false,
 });
 
-/** The storage the preferences live in; the window's local storage by default. */
-export type PreferenceStorage = Pick<Storage, 'getItem' | 'setItem' | 'removeItem'>;
-
-function windowStorage(): PreferenceStorage | null {
-  if (typeof window === 'undefined') return null;
-  try {
-    return window.localStorage ?? null;
-  } catch {
-    // A storage the browser refuses (privacy settings) reads as no storage.
-    return null;
-  }
+function isPrintOrientation(value: unknown): value is PrintOrientation {
+  return PRINT_ORIENTATIONS.includes(value as PrintOrientation);
 }
 
-/** The stored record, or null. A record that does not validate is removed. */
-export function readStoredPrintPreferences(
-  storage: PreferenceStorage | null = windowStorage(),
-): PrintPreferences | null {
-  if (!storage) return null;
-  const text = storage.getItem(PRINT_PREFERENCES_STORAGE_KEY);
-  if (text === null) return null;
-  let value: unknown;
-  try {
-    value = JSON.parse(text);
-  } catch {
-    value = undefined;
-  }
-  if (
-    typeof value === 'object' &&
-    value !== null &&
-    PRINT_ORIENTATIONS.includes((value as { orientation?: unknown }).orientation as PrintOrientation) &&
-    PRINT_ALIGNMENTS.includes((value as { alignment?: unknown }).alignment as PrintAlignment)
-  ) {
+function isPrintAlignment(value: unknown): value is PrintAlignment {
+  return PRINT_ALIGNMENTS.includes(value as PrintAlignment);
+}
+
+/** The stored record, or null (nothing stored). A record that does not validate is removed. */
+export function readStoredPrintPreferences(): PrintPreferences | null {
+  const value = readStorageJson(PRINT_PREFERENCES_STORAGE_KEY);
+  if (typeof value === 'object' && value !== null) {
     const record = value as Record<string, unknown>;
-    return {
-      orientation: record.orientation as PrintOrientation,
-      alignment: record.alignment as PrintAlignment,
-      flipHorizontal: record.flipHorizontal === true,
-      flipVertical: record.flipVertical === true,
-    };
+    if (isPrintOrientation(record.orientation) && isPrintAlignment(record.alignment)) {
+      return {
+        orientation: record.orientation,
+        alignment: record.alignment,
+        flipHorizontal: record.flipHorizontal === true,
+        flipVertical: record.flipVertical === true,
+      };
+    }
   }
-  storage.removeItem(PRINT_PREFERENCES_STORAGE_KEY);
+  removeStorageKey(PRINT_PREFERENCES_STORAGE_KEY);
   return null;
 }
 
-export function printPreferencesOrDefault(
-  storage: PreferenceStorage | null = windowStorage(),
-): PrintPreferences {
-  return readStoredPrintPreferences(storage) ?? { ...defaultPrintPreferences };
+export function printPreferencesOrDefault(): PrintPreferences {
+  return readStoredPrintPreferences() ?? { ...defaultPrintPreferences };
 }
 
-/** Stores the record as JSON and answers it unchanged; the panel validates what it offers. */
-export function savePrintPreferences(
-  preferences: PrintPreferences,
-  storage: PreferenceStorage | null = windowStorage(),
-): PrintPreferences {
-  storage?.setItem(PRINT_PREFERENCES_STORAGE_KEY, JSON.stringify(preferences));
+/**
+ * Stores the record as JSON and answers it unchanged; the panel validates
+ * what it offers. A write that cannot be made throws, and the caller shows
+ * the failure: the user would otherwise print with settings never kept.
+ */
+export function savePrintPreferences(preferences: PrintPreferences): PrintPreferences {
+  writeStorageText(PRINT_PREFERENCES_STORAGE_KEY, JSON.stringify(preferences));
   return preferences;
 }

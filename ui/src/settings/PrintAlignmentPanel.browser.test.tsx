@@ -1,6 +1,7 @@
 import '@/kit/theme.css';
 
 import { cleanup, render, screen } from '@testing-library/react';
+import { Toaster } from 'sonner';
 import { userEvent } from 'vitest/browser';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { PRINT_PREFERENCES_STORAGE_KEY } from '@/engine/print-preferences';
@@ -94,5 +95,29 @@ describe('PrintAlignmentPanel', () => {
     // printed page applies (a mirror before the turn would give x' = y, y' = x).
     const matrix = new DOMMatrix(getComputedStyle(face).transform);
     expect([matrix.a, matrix.b, matrix.c, matrix.d].map((value) => Math.round(value) + 0)).toEqual([0, -1, -1, 0]);
+  });
+
+  it('a write the storage refuses shows its error, keeps the edits and claims nothing saved', async () => {
+    render(
+      <>
+        <PrintAlignmentPanel />
+        <Toaster />
+      </>,
+    );
+    await choose('Orientation', 'Landscape');
+    const quota = new DOMException('The quota has been exceeded.', 'QuotaExceededError');
+    const setItem = vi.spyOn(Storage.prototype, 'setItem').mockImplementation(() => {
+      throw quota;
+    });
+    try {
+      await userEvent.click(button('Save print settings'));
+    } finally {
+      setItem.mockRestore();
+    }
+    expect(await screen.findByText('The quota has been exceeded.')).toBeTruthy();
+    expect(stored()).toBeNull();
+    expect(note()).toBeNull();
+    expect(screen.getByLabelText('Orientation').textContent).toBe('Landscape');
+    expect(button('Save print settings').disabled).toBe(false);
   });
 });

@@ -1,5 +1,7 @@
 import { PrinterIcon, SaveIcon } from 'lucide-react';
 import { useState } from 'react';
+import { toast } from 'sonner';
+import { mutationErrorMessage } from '@/data';
 import { printPreferencesOrDefault, savePrintPreferences } from '@/engine/print-preferences';
 import type { PrintPreferences } from '@/engine/types';
 import {
@@ -67,7 +69,14 @@ export function PrintAlignmentPanel() {
   const edit = (patch: Partial<PrintPreferences>) => setEdited((current) => ({ ...current, ...patch }));
 
   const save = () => {
-    const record = savePrintPreferences(edited);
+    let record: PrintPreferences;
+    try {
+      record = savePrintPreferences(edited);
+    } catch (failure) {
+      // Nothing was kept: the edits stay, so the user can try again.
+      toast.error(mutationErrorMessage(failure, 'Failed to save print settings.'));
+      return;
+    }
     setSaved(record);
     setEdited(record);
     setJustSaved(true);

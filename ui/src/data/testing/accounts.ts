@@ -1,6 +1,6 @@
 import { createServer } from 'node:net';
 import type { AddressInfo } from 'node:net';
-import { storageKeys } from '../storage';
+import { storageKeys } from '@/platform/storage';
 
 /** Puts this fake workstation in a deployment with a stored account record. */
 export function signIn(

@@ -3,28 +3,7 @@
 // own fetch against a real loopback server.
 
 import { afterEach, beforeEach } from 'vitest';
-
-export class MemoryStorage implements Storage {
-  private readonly items = new Map<string, string>();
-  get length(): number {
-    return this.items.size;
-  }
-  clear(): void {
-    this.items.clear();
-  }
-  getItem(key: string): string | null {
-    return this.items.get(key) ?? null;
-  }
-  key(index: number): string | null {
-    return [...this.items.keys()][index] ?? null;
-  }
-  removeItem(key: string): void {
-    this.items.delete(key);
-  }
-  setItem(key: string, value: string): void {
-    this.items.set(key, String(value));
-  }
-}
+import { MemoryStorage } from '@/platform/testing/memoryStorage';
 
 export interface FakeWindow extends EventTarget {
   opened: Array<[string, string | undefined, string | undefined]>;

@@ -1,6 +1,8 @@
-// The page's local storage keys and the one guarded way to reach them. A web
-// view without storage (or one that refuses access) reads as empty, so every
-// reader falls back to its default instead of failing the page.
+// The page's local storage keys and the only module that reaches local
+// storage. A web view without storage (or one that refuses access) reads as
+// empty, so every reader falls back to its default instead of failing the
+// page; a write that cannot be made fails loudly, and its caller tells the
+// user.
 
 export const storageKeys = {
   runtimeConfig: 'tallyquiverpro.runtimeConfig',
@@ -11,6 +13,8 @@ export const storageKeys = {
   storageMigrationVersion: 'tallyquiverpro.storageMigrationVersion',
   /** Obsolete: template overrides live on the back end now. */
   templateOverrides: 'tallyquiverpro.templateOverrides',
+  /** Obsolete: an older build's theme choice; the page has one look. */
+  theme: 'theme',
 } as const;
 
 function storage(): Storage | null {
@@ -29,7 +33,22 @@ export function readStorageText(key: string): string | null {
   }
 }
 
-/** Writes fail loudly: losing an account record or a device id silently would be worse. */
+/** The stored JSON value; undefined when nothing is stored or the text is not JSON. */
+export function readStorageJson(key: string): unknown {
+  const text = readStorageText(key);
+  if (text === null) return undefined;
+  try {
+    return JSON.parse(text) as unknown;
+  } catch {
+    return undefined;
+  }
+}
+
+/**
+ * Writes fail loudly: losing an account record, a device id or the print
+ * settings silently would be worse. The failure is the storage's own (a full
+ * quota) or "Local storage is not available.".
+ */
 export function writeStorageText(key: string, value: string): void {
   const store = storage();
   if (!store) throw new Error('Local storage is not available.');
