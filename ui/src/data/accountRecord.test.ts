@@ -1,6 +1,6 @@
 import { describe, expect, it } from 'vitest';
-import { clearLocalAccount, normaliseAccountRecord, normaliseAppType, readAccountRecord, storeAccountRecord } from './accountRecord';
 import { storageKeys } from '@/platform/storage';
+import { clearLocalAccount, normaliseAccountRecord, normaliseAppType, readAccountRecord, storeAccountRecord } from './accountRecord';
 import { useFakeBrowser } from './testing/fakeBrowser';
 
 const browser = useFakeBrowser();

@@ -1,16 +1,13 @@
 // This workstation's account record. It is stored normalised and read afresh
 // for every request, whose X-Device-Id header it supplies.
 
+import { readStorageJson, removeStorageKey, storageKeys, writeStorageText } from '@/platform/storage';
+import { isObject } from './json';
 import type { AccountRecord, AppType } from './records';
 import { clearRuntimeConfig, isLocalPrivateHost } from './runtimeConfig';
-import { readStorageJson, removeStorageKey, storageKeys, writeStorageText } from '@/platform/storage';
 
 export function normaliseAppType(value: unknown): AppType {
   return value === 'GENERAL' ? 'GENERAL' : 'REAL_ESTATE';
-}
-
-function isObject(value: unknown): value is Record<string, unknown> {
-  return typeof value === 'object' && value !== null && !Array.isArray(value);
 }
 
 /** Keys taken over unchanged, of whatever type; only a missing or null value takes the default. */

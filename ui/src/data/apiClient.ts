@@ -4,6 +4,7 @@
 
 import { readAccountRecord } from './accountRecord';
 import { cloudBaseUrl } from './buildSettings';
+import { isObject } from './json';
 import { readRuntimeConfig } from './runtimeConfig';
 
 export const PRIVATE_HOST_UNAVAILABLE_EVENT = 'tallyquiverpro:private-host-unavailable';
@@ -72,10 +73,6 @@ export async function fetchWithReachability(url: string, init?: RequestInit): Pr
   }
   emitHostAvailable();
   return response;
-}
-
-function isObject(value: unknown): value is Record<string, unknown> {
-  return typeof value === 'object' && value !== null && !Array.isArray(value);
 }
 
 function bodyField(body: unknown, key: string): unknown {

@@ -2,10 +2,10 @@
 // host. The device id is the host's only credential for a workstation, so a
 // generated one is always random, never derived from the clock.
 
-import { appVersion } from './buildSettings';
-import { isDesktopApp } from './desktop';
 import { desktopBridge, type DesktopBridge } from '@/platform/bridge';
 import { readStorageText, storageKeys, writeStorageText } from '@/platform/storage';
+import { appVersion } from './buildSettings';
+import { isDesktopApp } from './desktop';
 
 export interface DeviceIdentity {
   deviceId: string;

@@ -1,10 +1,7 @@
 import { apiRequest } from './apiClient';
+import { isObject } from './json';
 import type { Payee, PayeeInput } from './records';
 import { collapseWhitespace, optionalText } from './text';
-
-function isObject(value: unknown): value is Record<string, unknown> {
-  return typeof value === 'object' && value !== null && !Array.isArray(value);
-}
 
 /** Exactly the six keys the page holds; a missing phone or address becomes null. */
 export function normalisePayee(value: unknown): Payee {

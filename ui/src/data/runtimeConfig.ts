@@ -2,9 +2,10 @@
 // Private host. Read afresh at every use, so that pairing, a changed host
 // address or a logout affects the next request.
 
-import { cloudBaseUrl } from './buildSettings';
-import type { DeploymentMode } from './records';
 import { readStorageJson, removeStorageKey, storageKeys, writeStorageText } from '@/platform/storage';
+import { cloudBaseUrl } from './buildSettings';
+import { isObject } from './json';
+import type { DeploymentMode } from './records';
 
 export interface RuntimeConfig {
   mode: DeploymentMode;
@@ -35,10 +36,6 @@ export function normaliseApiBaseUrl(value: unknown): string | undefined {
 
 export function defaultRuntimeConfig(): RuntimeConfig {
   return { mode: 'cloud', apiBaseUrl: normaliseApiBaseUrl(cloudBaseUrl) ?? cloudBaseUrl, lanSharing: false };
-}
-
-function isObject(value: unknown): value is Record<string, unknown> {
-  return typeof value === 'object' && value !== null && !Array.isArray(value);
 }
 
 /** An invalid stored text is left in place (a later write replaces it). */

@@ -1,7 +1,7 @@
 import { describe, expect, it } from 'vitest';
 import { storageKeys } from '@/platform/storage';
-import { collapseWhitespace, formatFileSize, optionalText } from './text';
 import { useFakeBrowser } from './testing/fakeBrowser';
+import { collapseWhitespace, formatFileSize, optionalText } from './text';
 import { imageProxyUrl } from './uploads';
 
 const browser = useFakeBrowser();

@@ -4,6 +4,7 @@
 // failing copy never switches the page to the unavailable screen.
 
 import { cloudUrl, readApiResponse } from '@/data/apiClient';
+import { isObject } from '@/data/json';
 import { mutationErrorMessage } from '@/data/mutations';
 import type { AccountRecord, Bank, ChequeTemplate, UploadedAsset } from '@/data/records';
 
@@ -37,10 +38,6 @@ function hostUrlFor(hostUrl: string, path: string, query?: Record<string, string
   const url = new URL(path, hostUrl);
   for (const [key, value] of Object.entries(query ?? {})) url.searchParams.set(key, value);
   return url.toString();
-}
-
-function isObject(value: unknown): value is Record<string, unknown> {
-  return typeof value === 'object' && value !== null && !Array.isArray(value);
 }
 
 export function isAbortError(failure: unknown): boolean {

@@ -4,9 +4,9 @@
 // screen.
 
 import { readApiResponse } from '@/data/apiClient';
-import { desktopBridge, type DesktopBridge } from '@/platform/bridge';
 import { resolveDeviceIdentity } from '@/data/deviceIdentity';
 import { writeRuntimeConfig } from '@/data/runtimeConfig';
+import { desktopBridge, type DesktopBridge } from '@/platform/bridge';
 import { normalisePrivateHostAddress } from './hostAddress';
 
 export interface PairingAnswer {

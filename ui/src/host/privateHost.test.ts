@@ -1,6 +1,6 @@
 import { describe, expect, it } from 'vitest';
-import { useFakeBrowser } from '@/data/testing/fakeBrowser';
 import { readRuntimeConfig, writeRuntimeConfig } from '@/data/runtimeConfig';
+import { useFakeBrowser } from '@/data/testing/fakeBrowser';
 import type { DesktopBridge } from '@/platform/bridge';
 import { ensurePrivateHostStarted, setPrivateHostLanSharing, startPrivateHost } from './privateHost';
 

@@ -1,11 +1,11 @@
 import { afterEach, describe, expect, it } from 'vitest';
 import { normaliseAccountRecord } from '@/data/accountRecord';
-import type { DesktopBridge } from '@/platform/bridge';
 import { readRuntimeConfig } from '@/data/runtimeConfig';
-import { storageKeys } from '@/platform/storage';
 import { signIn } from '@/data/testing/accounts';
 import { useFakeBrowser } from '@/data/testing/fakeBrowser';
 import { useLoopbackServer, type RecordedRequest } from '@/data/testing/loopbackServer';
+import type { DesktopBridge } from '@/platform/bridge';
+import { storageKeys } from '@/platform/storage';
 import { abortCatalogSync, syncPrivateCatalog } from './catalogSync';
 import { pairWithPrivateHost } from './pairing';
 import { runStartupSequence, setUpLocalPrivateHost } from './startup';

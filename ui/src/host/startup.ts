@@ -2,11 +2,11 @@
 // workstation it starts the embedded host, then it probes the resource API
 // (5 s at most) and, on the host, checks that the offline catalog is there.
 
-import { ApiResponseError, fetchWithReachability, identificationHeaders, readApiResponse, resourceUrl } from '@/data/apiClient';
 import { normaliseAccountRecord, readAccountRecord } from '@/data/accountRecord';
-import { desktopBridge, type DesktopBridge } from '@/platform/bridge';
+import { ApiResponseError, fetchWithReachability, identificationHeaders, readApiResponse, resourceUrl } from '@/data/apiClient';
 import type { AccountRecord } from '@/data/records';
 import { isLocalPrivateHost, readRuntimeConfig, writeRuntimeConfig } from '@/data/runtimeConfig';
+import { desktopBridge, type DesktopBridge } from '@/platform/bridge';
 import { fetchCatalogStatus, sendCatalogImport, syncPrivateCatalog } from './catalogSync';
 import { ensurePrivateHostStarted } from './privateHost';
 
