@@ -9,6 +9,7 @@ import {
   readApiResponse,
   readUploadResponse,
   resourceUrl,
+  sendRequest,
 } from './apiClient';
 import { cloudBaseUrl } from './buildSettings';
 import { storageKeys } from '@/platform/storage';
@@ -60,6 +61,49 @@ describe('request composition', () => {
     signIn(browser.storage, { mode: 'cloud', apiBaseUrl: server.baseUrl });
     await apiRequest('GET', '/api/app/payees');
     expect(server.requests).toHaveLength(1);
+  });
+});
+
+describe('request options', () => {
+  it('another base and a given device id need no stored record; a query record is appended to the path', async () => {
+    browser.storage.setItem(storageKeys.runtimeConfig, JSON.stringify({ mode: 'private', apiBaseUrl: await refusedUrl() }));
+    server.answer({ body: '{"found":false}' });
+    const answer = await apiRequest('GET', '/api/private/catalog-asset', undefined, {
+      baseUrl: server.baseUrl,
+      deviceId: 'win-host-device',
+      query: { key: 'tallyquiverpro/banks/a b.png' },
+    });
+    expect(answer).toEqual({ found: false });
+    expect(server.requests[0].url).toBe('/api/private/catalog-asset?key=tallyquiverpro%2Fbanks%2Fa+b.png');
+    expect(server.requests[0].headers['x-device-id']).toBe('win-host-device');
+  });
+
+  it('a null device id sends no device header', async () => {
+    await apiRequest('POST', '/api/private/pair', { deviceId: 'd1' }, { baseUrl: server.baseUrl, deviceId: null });
+    expect(server.requests[0].headers['x-device-id']).toBeUndefined();
+    expect(server.onlyJsonBody()).toEqual({ deviceId: 'd1' });
+  });
+
+  it.each([
+    ['answered', async () => server.baseUrl],
+    ['unreachable', refusedUrl],
+  ])('a request that does not report reachability dispatches nothing when %s', async (_case, base) => {
+    signIn(browser.storage, { mode: 'private', apiBaseUrl: await base() });
+    await sendRequest('GET', '/api/private/catalog-status', undefined, { reportReachability: false }).catch(() => undefined);
+    expect(browser.events).toEqual([]);
+  });
+
+  it('an aborted signal fails the request with the abort, reported as unreachable when it reports reachability', async () => {
+    signIn(browser.storage, { mode: 'private', apiBaseUrl: server.baseUrl });
+    const controller = new AbortController();
+    controller.abort();
+    const quiet = await sendRequest('GET', '/api/app/banks', undefined, { signal: controller.signal, reportReachability: false }).catch(
+      (e: unknown) => e,
+    );
+    const reported = await apiRequest('GET', '/api/app/banks', undefined, { signal: controller.signal }).catch((e: unknown) => e);
+    for (const failure of [quiet, reported]) expect(failure).toMatchObject({ name: 'AbortError' });
+    expect(server.requests).toHaveLength(0);
+    expect(browser.events.map(([name]) => name)).toEqual([PRIVATE_HOST_UNAVAILABLE_EVENT]);
   });
 });
 

@@ -30,10 +30,14 @@ export function cloudUrl(path: string): string {
   return new URL(path, cloudBaseUrl).toString();
 }
 
+function deviceHeader(deviceId: string): Record<string, string> {
+  return { 'X-Device-Id': deviceId };
+}
+
 export function identificationHeaders(): Record<string, string> {
   const record = readAccountRecord();
   if (!record) throw new Error('This device is not registered.');
-  return { 'X-Device-Id': String(record.deviceId) };
+  return deviceHeader(String(record.deviceId));
 }
 
 export function isPrivateDeployment(): boolean {
@@ -104,19 +108,57 @@ export async function readUploadResponse(response: Response): Promise<unknown> {
 
 export type HttpMethod = 'GET' | 'POST' | 'PUT' | 'DELETE';
 
+export interface RequestOptions {
+  /** Appended to the URL; a query written into the path stays as it is. */
+  query?: URLSearchParams | Record<string, string>;
+  /** What the path resolves against: the runtime configuration's `apiBaseUrl` when not given. */
+  baseUrl?: string;
+  /**
+   * The `X-Device-Id` sent: the stored account record's when not given (and
+   * no record fails the request), this one when given, none when null.
+   */
+  deviceId?: string | null;
+  /**
+   * Whether the request reports the host's reachability (default true). The
+   * Private host client's own requests (pairing, the catalog) say false: a
+   * failed copy must not switch the page to the unavailable screen.
+   */
+  reportReachability?: boolean;
+  signal?: AbortSignal;
+}
+
 /**
+ * The one request function; every request of the page goes through it.
  * Order matters: the URL and the headers are built before anything is sent,
  * so a workstation without an account record fails without a request and
- * without a reachability event.
+ * without a reachability event. A body is sent as JSON, a form as it is (it
+ * sets its own boundary header). Answers the response, whatever its status.
  */
-export async function apiRequest(method: HttpMethod, path: string, body?: unknown, query?: URLSearchParams): Promise<unknown> {
-  const url = new URL(resourceUrl(path));
-  if (query) for (const [key, value] of query) url.searchParams.append(key, value);
-  const headers: Record<string, string> = identificationHeaders();
+export async function sendRequest(
+  method: HttpMethod,
+  path: string,
+  body?: unknown,
+  options: RequestOptions = {},
+): Promise<Response> {
+  const url = new URL(options.baseUrl === undefined ? resourceUrl(path) : new URL(path, options.baseUrl));
+  if (options.query) {
+    const query = options.query instanceof URLSearchParams ? options.query : Object.entries(options.query);
+    for (const [key, value] of query) url.searchParams.append(key, value);
+  }
+  const headers: Record<string, string> =
+    options.deviceId === undefined ? identificationHeaders() : options.deviceId === null ? {} : deviceHeader(options.deviceId);
   const init: RequestInit = { method, headers };
-  if (body !== undefined) {
+  if (body instanceof FormData) {
+    init.body = body;
+  } else if (body !== undefined) {
     headers['Content-Type'] = 'application/json';
     init.body = JSON.stringify(body);
   }
-  return readApiResponse(await fetchWithReachability(url.toString(), init));
+  if (options.signal) init.signal = options.signal;
+  return options.reportReachability === false ? fetch(url.toString(), init) : fetchWithReachability(url.toString(), init);
+}
+
+/** A request whose answer is read as JSON: the parsed body, or `ApiResponseError`. */
+export async function apiRequest(method: HttpMethod, path: string, body?: unknown, options?: RequestOptions): Promise<unknown> {
+  return readApiResponse(await sendRequest(method, path, body, options));
 }

@@ -3,7 +3,7 @@ import { filterQuery } from './listQuery';
 import type { ChequeJob, ChequeJobFilters, ChequeJobListPage, PaymentVoucher } from './records';
 
 export async function listChequeJobs(filters: ChequeJobFilters = {}): Promise<ChequeJobListPage> {
-  return (await apiRequest('GET', '/api/app/cheque-jobs', undefined, filterQuery(filters))) as ChequeJobListPage;
+  return (await apiRequest('GET', '/api/app/cheque-jobs', undefined, { query: filterQuery(filters) })) as ChequeJobListPage;
 }
 
 /** A reopened job carries `jobId` and replaces the stored one. */

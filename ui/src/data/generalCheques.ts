@@ -3,7 +3,7 @@ import { filterQuery } from './listQuery';
 import type { GeneralCheque, GeneralChequeFilters, GeneralChequeListPage } from './records';
 
 export async function listGeneralCheques(filters: GeneralChequeFilters = {}): Promise<GeneralChequeListPage> {
-  return (await apiRequest('GET', '/api/app/general-cheques', undefined, filterQuery(filters))) as GeneralChequeListPage;
+  return (await apiRequest('GET', '/api/app/general-cheques', undefined, { query: filterQuery(filters) })) as GeneralChequeListPage;
 }
 
 /** A cheque saved before carries its id and is replaced; an empty id is a new cheque. */

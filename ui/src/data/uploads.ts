@@ -1,18 +1,15 @@
 // Image uploads go through the same URL, header and reachability rules as
 // every resource request, but report failures as plain errors.
 
-import { fetchWithReachability, identificationHeaders, readUploadResponse, resourceUrl } from './apiClient';
+import { readUploadResponse, resourceUrl, sendRequest } from './apiClient';
 import type { AssetType, ImageMetadata, UploadedAsset } from './records';
 
 async function postImageForm(file: Blob, assetType: AssetType, metadataOnly: boolean): Promise<unknown> {
-  const url = resourceUrl('/api/app/uploads/image');
-  const headers = identificationHeaders();
   const form = new FormData();
   form.append('file', file);
   form.append('assetType', assetType);
   if (metadataOnly) form.append('metadataOnly', 'true');
-  // No Content-Type of our own: the form sets its boundary header itself.
-  return readUploadResponse(await fetchWithReachability(url, { method: 'POST', headers, body: form }));
+  return readUploadResponse(await sendRequest('POST', '/api/app/uploads/image', form));
 }
 
 export async function uploadImage(file: Blob, assetType: AssetType): Promise<{ upload: UploadedAsset }> {
@@ -24,11 +21,7 @@ export async function readImageMetadata(file: Blob, assetType: AssetType): Promi
 }
 
 export async function deleteUpload(key: string): Promise<unknown> {
-  const url = resourceUrl('/api/app/uploads/delete');
-  const headers = { ...identificationHeaders(), 'Content-Type': 'application/json' };
-  return readUploadResponse(
-    await fetchWithReachability(url, { method: 'POST', headers, body: JSON.stringify({ key }) }),
-  );
+  return readUploadResponse(await sendRequest('POST', '/api/app/uploads/delete', { key }));
 }
 
 /**

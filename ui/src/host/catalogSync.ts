@@ -1,9 +1,10 @@
 // Copies the shared catalog (banks and cheque templates with their images)
 // from the cloud service into this workstation's Private host, one run at a
-// time, four images at a time. Every request here is sent directly, so a
+// time, four images at a time. No request here reports reachability, so a
 // failing copy never switches the page to the unavailable screen.
 
-import { cloudUrl, readApiResponse } from '@/data/apiClient';
+import { apiRequest, sendRequest, type RequestOptions } from '@/data/apiClient';
+import { cloudBaseUrl } from '@/data/buildSettings';
 import { isObject } from '@/data/json';
 import { mutationErrorMessage } from '@/data/mutations';
 import type { AccountRecord, Bank, ChequeTemplate, UploadedAsset } from '@/data/records';
@@ -30,14 +31,14 @@ export function emitCatalogSync(detail: CatalogSyncDetail): void {
   window.dispatchEvent(new CustomEvent(CATALOG_SYNC_EVENT, { detail }));
 }
 
-function deviceHeader(record: AccountRecord): Record<string, string> {
-  return { 'X-Device-Id': String(record.deviceId) };
-}
-
-function hostUrlFor(hostUrl: string, path: string, query?: Record<string, string>): string {
-  const url = new URL(path, hostUrl);
-  for (const [key, value] of Object.entries(query ?? {})) url.searchParams.set(key, value);
-  return url.toString();
+/** The host's or the cloud's route, as the given workstation, never a reachability report. */
+function catalogRequest(
+  record: AccountRecord,
+  baseUrl: string,
+  signal?: AbortSignal,
+  query?: Record<string, string>,
+): RequestOptions {
+  return { baseUrl, deviceId: String(record.deviceId), reportReachability: false, signal, query };
 }
 
 export function isAbortError(failure: unknown): boolean {
@@ -64,8 +65,7 @@ export function runWithConcurrency<T, R>(
 }
 
 export async function fetchCatalogStatus(hostUrl: string, record: AccountRecord): Promise<boolean> {
-  const response = await fetch(hostUrlFor(hostUrl, '/api/private/catalog-status'), { headers: deviceHeader(record) });
-  const answer = await readApiResponse(response);
+  const answer = await apiRequest('GET', '/api/private/catalog-status', undefined, catalogRequest(record, hostUrl));
   return isObject(answer) && answer.ready === true;
 }
 
@@ -87,19 +87,13 @@ export async function sendCatalogImport(
   signal?: AbortSignal,
 ): Promise<void> {
   const body = catalog ? { registration: record, banks: catalog.banks, templates: catalog.templates } : { registration: record };
-  const response = await fetch(hostUrlFor(hostUrl, '/api/private/catalog-import'), {
-    method: 'POST',
-    headers: { 'Content-Type': 'application/json', ...deviceHeader(record) },
-    body: JSON.stringify(body),
-    signal,
-  });
+  const response = await sendRequest('POST', '/api/private/catalog-import', body, catalogRequest(record, hostUrl, signal));
   if (response.ok) return;
   throw new Error(await failedResponseMessage(response, IMPORT_REFUSED));
 }
 
 export async function fetchPrivateBootstrap(record: AccountRecord, signal?: AbortSignal): Promise<CatalogImport> {
-  const response = await fetch(cloudUrl('/api/app/private-bootstrap'), { headers: deviceHeader(record), signal });
-  const answer = await readApiResponse(response);
+  const answer = await apiRequest('GET', '/api/app/private-bootstrap', undefined, catalogRequest(record, cloudBaseUrl, signal));
   const banks = isObject(answer) && Array.isArray(answer.banks) ? (answer.banks as Bank[]) : [];
   const templates = isObject(answer) && Array.isArray(answer.templates) ? (answer.templates as ChequeTemplate[]) : [];
   return { banks, templates };
@@ -125,22 +119,17 @@ export async function copyCatalogAsset(
   key: string,
   signal?: AbortSignal,
 ): Promise<UploadedAsset> {
-  const headers = deviceHeader(record);
-  const lookup = await readApiResponse(
-    await fetch(hostUrlFor(hostUrl, '/api/private/catalog-asset', { key }), { headers, signal }),
-  );
+  const lookup = await apiRequest('GET', '/api/private/catalog-asset', undefined, catalogRequest(record, hostUrl, signal, { key }));
   if (isObject(lookup) && lookup.found === true && isObject(lookup.upload)) return lookup.upload as unknown as UploadedAsset;
 
-  const download = await fetch(`${cloudUrl('/api/app/private-asset')}?${new URLSearchParams({ key })}`, { headers, signal });
+  const download = await sendRequest('GET', '/api/app/private-asset', undefined, catalogRequest(record, cloudBaseUrl, signal, { key }));
   if (!download.ok) throw new Error(await failedResponseMessage(download, 'Unable to download a Private catalog image.'));
   const bytes = await download.blob();
   const fileName = key.slice(key.lastIndexOf('/') + 1) || 'catalog-image';
   const form = new FormData();
   form.append('file', bytes, fileName);
   form.append('catalogKey', key);
-  const answer = await readApiResponse(
-    await fetch(hostUrlFor(hostUrl, '/api/app/uploads/image'), { method: 'POST', headers, body: form, signal }),
-  );
+  const answer = await apiRequest('POST', '/api/app/uploads/image', form, catalogRequest(record, hostUrl, signal));
   return (isObject(answer) ? answer.upload : undefined) as UploadedAsset;
 }
 

@@ -1,9 +1,9 @@
 // A workstation joins the office's Private host once, with the address and
-// the six-digit code that the host's own Settings panel shows. Sent
-// directly: a failed pairing must not switch the page to the unavailable
-// screen.
+// the six-digit code that the host's own Settings panel shows. Its request
+// reports no reachability: a failed pairing must not switch the page to the
+// unavailable screen.
 
-import { readApiResponse } from '@/data/apiClient';
+import { apiRequest } from '@/data/apiClient';
 import { resolveDeviceIdentity } from '@/data/deviceIdentity';
 import { writeRuntimeConfig } from '@/data/runtimeConfig';
 import { desktopBridge, type DesktopBridge } from '@/platform/bridge';
@@ -28,12 +28,13 @@ export async function pairWithPrivateHost(
   const identity = await resolveDeviceIdentity(bridge);
   const hostUrl = normalisePrivateHostAddress(address);
   const code = normalisePairingCode(pairingCode);
-  const response = await fetch(new URL('/api/private/pair', hostUrl).toString(), {
-    method: 'POST',
-    headers: { 'Content-Type': 'application/json' },
-    body: JSON.stringify({ ...identity, pairingCode: code }),
-  });
-  const answer = (await readApiResponse(response)) as Partial<PairingAnswer> | null;
+  // Sent without a device header: the host does not know this workstation yet.
+  const answer = (await apiRequest(
+    'POST',
+    '/api/private/pair',
+    { ...identity, pairingCode: code },
+    { baseUrl: hostUrl, deviceId: null, reportReachability: false },
+  )) as Partial<PairingAnswer> | null;
   const registration = answer?.registration;
   // Without a record the workstation would go on as nobody: refuse before anything is stored.
   if (typeof registration !== 'object' || registration === null || Array.isArray(registration)) {

@@ -3,7 +3,7 @@
 // (5 s at most) and, on the host, checks that the offline catalog is there.
 
 import { normaliseAccountRecord, readAccountRecord } from '@/data/accountRecord';
-import { ApiResponseError, fetchWithReachability, identificationHeaders, readApiResponse, resourceUrl } from '@/data/apiClient';
+import { apiRequest, ApiResponseError } from '@/data/apiClient';
 import type { AccountRecord } from '@/data/records';
 import { isLocalPrivateHost, readRuntimeConfig, writeRuntimeConfig } from '@/data/runtimeConfig';
 import { desktopBridge, type DesktopBridge } from '@/platform/bridge';
@@ -18,11 +18,9 @@ export interface ProbeAnswer {
 }
 
 async function probe(): Promise<ProbeAnswer> {
-  const response = await fetchWithReachability(resourceUrl('/api/app/validate'), {
-    headers: identificationHeaders(),
+  const answer = (await apiRequest('GET', '/api/app/validate', undefined, {
     signal: AbortSignal.timeout(STARTUP_PROBE_TIMEOUT_MS),
-  });
-  const answer = (await readApiResponse(response)) as Partial<ProbeAnswer> | null;
+  })) as Partial<ProbeAnswer> | null;
   const registration = answer?.registration;
   if (typeof registration !== 'object' || registration === null || Array.isArray(registration)) {
     throw new Error('The start-up check answered no account record.');
