@@ -1,3 +1,4 @@
+import { checkedAnswer } from './answers';
 import { apiRequest } from './apiClient';
 import type { Bank } from './records';
 import { codePointLength, collapseWhitespace } from './text';
@@ -17,11 +18,11 @@ function prepareBank<T extends BankInput>(bank: T): T {
 }
 
 function bankOf(answer: unknown): Bank {
-  return (answer as { bank: Bank }).bank;
+  return checkedAnswer<{ bank: Bank }>(answer, { bank: 'record' }).bank;
 }
 
 export async function listBanks(): Promise<{ banks: Bank[] }> {
-  return (await apiRequest('GET', '/api/app/banks')) as { banks: Bank[] };
+  return checkedAnswer(await apiRequest('GET', '/api/app/banks'), { banks: 'list' });
 }
 
 export async function createBank(bank: BankInput): Promise<Bank> {

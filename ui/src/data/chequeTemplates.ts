@@ -1,3 +1,4 @@
+import { checkedAnswer } from './answers';
 import { apiRequest } from './apiClient';
 import type { ChequeTemplate } from './records';
 import { codePointLength } from './text';
@@ -23,13 +24,13 @@ function withSafetyPassword<T extends object>(body: T, safetyPassword?: string |
 }
 
 function templateOf(answer: unknown): ChequeTemplate {
-  return (answer as { template: ChequeTemplate }).template;
+  return checkedAnswer<{ template: ChequeTemplate }>(answer, { template: 'record' }).template;
 }
 
 export async function listChequeTemplates(bankId: string): Promise<{ templates: ChequeTemplate[] }> {
-  return (await apiRequest('GET', `/api/app/cheque-templates?bankId=${encodeURIComponent(bankId)}`)) as {
-    templates: ChequeTemplate[];
-  };
+  return checkedAnswer(await apiRequest('GET', `/api/app/cheque-templates?bankId=${encodeURIComponent(bankId)}`), {
+    templates: 'list',
+  });
 }
 
 export async function createChequeTemplate(

@@ -1,3 +1,4 @@
+import { checkedAnswer } from './answers';
 import { apiRequest } from './apiClient';
 import type { Chequebook } from './records';
 
@@ -10,11 +11,11 @@ export function checkChequebookRange(chequebook: Pick<Chequebook, 'startingChequ
 }
 
 function chequebookOf(answer: unknown): Chequebook {
-  return (answer as { chequebook: Chequebook }).chequebook;
+  return checkedAnswer<{ chequebook: Chequebook }>(answer, { chequebook: 'record' }).chequebook;
 }
 
 export async function listChequebooks(): Promise<{ chequebooks: Chequebook[] }> {
-  return (await apiRequest('GET', '/api/app/chequebooks')) as { chequebooks: Chequebook[] };
+  return checkedAnswer(await apiRequest('GET', '/api/app/chequebooks'), { chequebooks: 'list' });
 }
 
 export async function createChequebook(chequebook: Chequebook): Promise<Chequebook> {

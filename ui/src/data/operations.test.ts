@@ -1,5 +1,6 @@
-import { describe, expect, it } from 'vitest';
+import { beforeEach, describe, expect, it } from 'vitest';
 import { updateAccountProfile } from './accountProfile';
+import { ApiResponseError } from './apiClient';
 import { createBank, deleteBank, listBanks, updateBank } from './banks';
 import { createChequebook, deleteChequebook, listChequebooks, updateChequebook } from './chequebooks';
 import { deleteChequeJob, listChequeJobs, listPaymentVouchers, saveChequeJob, savePaymentVoucher } from './chequeJobs';
@@ -15,6 +16,28 @@ import { deleteUpload, readImageMetadata, uploadImage } from './uploads';
 
 const browser = useFakeBrowser();
 const server = useLoopbackServer();
+
+/** Every envelope key an operation checks, so that any operation reads this answer. */
+const wellFormed = JSON.stringify({
+  registration: {},
+  banks: [],
+  bank: {},
+  templates: [],
+  template: {},
+  payees: [],
+  payee: { id: 'p1', name: 'Ann' },
+  chequebooks: [],
+  chequebook: {},
+  cheques: [],
+  cheque: {},
+  jobs: [],
+  job: {},
+  pagination: {},
+  override: {},
+  upload: { key: 'k', url: 'u' },
+  metadata: {},
+});
+beforeEach(() => server.answer({ body: wellFormed }));
 
 const png = () => new Blob([new Uint8Array([0x89, 0x50, 0x4e, 0x47])], { type: 'image/png' });
 const template = { name: 'Main Cheque', currency: 'aed', imageUrl: 'http://127.0.0.1:3584/assets/a.png', bankId: 'b1' };
@@ -65,7 +88,6 @@ describe('the 31 operations', () => {
 
   it.each(operations)('%s sends %s %s', async (_name, run, method, path, body) => {
     signIn(browser.storage, { mode: 'cloud', apiBaseUrl: server.baseUrl, deviceId: 'dev-1' });
-    server.answer({ body: '{"payee":{"id":"p1","name":"Ann"},"upload":{"key":"k","url":"u"}}' });
     await run();
     expect(server.requests).toHaveLength(1);
     const [request] = server.requests;
@@ -209,5 +231,44 @@ describe('answers', () => {
     expect(request.body).toContain('name="file"');
     expect(request.body).toMatch(/name="assetType"\r\n\r\ncheque-template-image\r\n/);
     expect(request.body).toMatch(/name="metadataOnly"\r\n\r\ntrue\r\n/);
+  });
+});
+
+describe('wrongly shaped answers', () => {
+  it.each<[string, () => Promise<unknown>, string, string]>([
+    ['listBanks', () => listBanks(), '{}', "The server's answer has no banks list."],
+    ['listBanks', () => listBanks(), '{"banks":{}}', "The server's answer has no banks list."],
+    ['createBank', () => createBank({ name: 'First Bank' }), '{"bank":null}', "The server's answer has no bank record."],
+    ['listChequeTemplates', () => listChequeTemplates('b1'), '[]', "The server's answer has no templates list."],
+    ['updateChequeTemplate', () => updateChequeTemplate('t1', template), '{"template":"t1"}', "The server's answer has no template record."],
+    ['listPayees', () => listPayees(), '{"payees":null}', "The server's answer has no payees list."],
+    ['createPayee', () => createPayee({ name: 'Ann' }), '{"payee":"Ann"}', "The server's answer has no payee record."],
+    ['updatePayee', () => updatePayee('p1', { name: 'Ann' }), 'null', "The server's answer has no payee record."],
+    ['listChequebooks', () => listChequebooks(), '{"chequebook":[]}', "The server's answer has no chequebooks list."],
+    ['updateChequebook', () => updateChequebook(chequebook), '{}', "The server's answer has no chequebook record."],
+    ['listGeneralCheques', () => listGeneralCheques(), '{"cheques":[]}', "The server's answer has no pagination record."],
+    ['saveGeneralCheque', () => saveGeneralCheque(cheque), '{"success":true}', "The server's answer has no cheque record."],
+    ['listChequeJobs', () => listChequeJobs(), '{"pagination":{}}', "The server's answer has no jobs list."],
+    ['saveChequeJob', () => saveChequeJob(job), '{"job":null}', "The server's answer has no job record."],
+    ['listPaymentVouchers', () => listPaymentVouchers(), '{"vouchers":[]}', "The server's answer has no jobs list."],
+    ['savePaymentVoucher', () => savePaymentVoucher(voucher), '{}', "The server's answer has no job record."],
+    ['getTemplateOverride', () => getTemplateOverride('t1'), '{}', "The server's answer has no override record."],
+    ['saveTemplateOverride', () => saveTemplateOverride({ templateId: 't1', fontSize: 12, fields: [] }), '{"override":null}', "The server's answer has no override record."],
+    ['updateAccountProfile', () => updateAccountProfile({ companyAddress: 'Dubai' }), '{"registration":"acc-1"}', "The server's answer has no registration record."],
+    ['uploadImage', () => uploadImage(png(), 'bank-logo'), '{"key":"k","url":"u"}', "The server's answer has no upload record."],
+    ['readImageMetadata', () => readImageMetadata(png(), 'bank-logo'), '{"upload":{}}', "The server's answer has no metadata record."],
+  ])('%s answered %s rejects with ApiResponseError', async (_name, run, body, message) => {
+    signIn(browser.storage, { mode: 'cloud', apiBaseUrl: server.baseUrl });
+    server.answer({ body });
+    const error = await run().catch((e: unknown) => e);
+    expect(error).toBeInstanceOf(ApiResponseError);
+    expect(error).toMatchObject({ message, code: null });
+  });
+
+  it('a null voucher or override is an answer, not a wrong shape', async () => {
+    signIn(browser.storage, { mode: 'cloud', apiBaseUrl: server.baseUrl });
+    server.answer({ body: '{"job":null,"override":null}' });
+    await expect(savePaymentVoucher(voucher)).resolves.toEqual({ job: null, override: null });
+    await expect(getTemplateOverride('t1')).resolves.toEqual({ job: null, override: null });
   });
 });

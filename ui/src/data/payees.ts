@@ -1,3 +1,4 @@
+import { checkedAnswer } from './answers';
 import { apiRequest } from './apiClient';
 import { isObject } from './json';
 import type { Payee, PayeeInput } from './records';
@@ -24,13 +25,12 @@ function preparePayee(input: PayeeInput): { name: string; phone: string | null; 
 
 /** False is how the back end says that no payee was stored (an update to a name in use). */
 function payeeOrFalse(answer: unknown): Payee | false {
-  const payee = isObject(answer) ? answer.payee : undefined;
+  const { payee } = checkedAnswer<{ payee?: unknown }>(answer, { payee: 'optional record' });
   return payee === undefined || payee === null ? false : normalisePayee(payee);
 }
 
 export async function listPayees(): Promise<Payee[]> {
-  const answer = await apiRequest('GET', '/api/app/payees');
-  const payees = isObject(answer) && Array.isArray(answer.payees) ? answer.payees : [];
+  const { payees } = checkedAnswer<{ payees: unknown[] }>(await apiRequest('GET', '/api/app/payees'), { payees: 'list' });
   return payees.map(normalisePayee);
 }
 

@@ -1,10 +1,11 @@
+import { checkedAnswer } from './answers';
 import { apiRequest } from './apiClient';
 import type { TemplateField, TemplateOverride } from './records';
 
 export async function getTemplateOverride(templateId: string): Promise<{ override: TemplateOverride | null }> {
-  return (await apiRequest('GET', `/api/app/template-overrides?templateId=${encodeURIComponent(templateId)}`)) as {
-    override: TemplateOverride | null;
-  };
+  return checkedAnswer(await apiRequest('GET', `/api/app/template-overrides?templateId=${encodeURIComponent(templateId)}`), {
+    override: 'record or null',
+  });
 }
 
 export async function saveTemplateOverride(override: {
@@ -12,7 +13,7 @@ export async function saveTemplateOverride(override: {
   fontSize: number;
   fields: TemplateField[];
 }): Promise<{ override: TemplateOverride }> {
-  return (await apiRequest('PUT', '/api/app/template-overrides', override)) as { override: TemplateOverride };
+  return checkedAnswer(await apiRequest('PUT', '/api/app/template-overrides', override), { override: 'record' });
 }
 
 export async function deleteTemplateOverride(templateId: string): Promise<unknown> {

@@ -1,6 +1,7 @@
 // Image uploads go through the same URL, header and reachability rules as
 // every resource request, but report failures as plain errors.
 
+import { checkedAnswer } from './answers';
 import { readUploadResponse, resourceUrl, sendRequest } from './apiClient';
 import type { AssetType, ImageMetadata, UploadedAsset } from './records';
 
@@ -13,11 +14,11 @@ async function postImageForm(file: Blob, assetType: AssetType, metadataOnly: boo
 }
 
 export async function uploadImage(file: Blob, assetType: AssetType): Promise<{ upload: UploadedAsset }> {
-  return (await postImageForm(file, assetType, false)) as { upload: UploadedAsset };
+  return checkedAnswer(await postImageForm(file, assetType, false), { upload: 'record' });
 }
 
 export async function readImageMetadata(file: Blob, assetType: AssetType): Promise<{ metadata: ImageMetadata }> {
-  return (await postImageForm(file, assetType, true)) as { metadata: ImageMetadata };
+  return checkedAnswer(await postImageForm(file, assetType, true), { metadata: 'record' });
 }
 
 export async function deleteUpload(key: string): Promise<unknown> {
