@@ -15,6 +15,7 @@ import {
   listPayees,
   readAccountRecord,
   readRuntimeConfig,
+  stopPrivateHost,
   storeAccountRecord,
   updatePayee,
   writeRuntimeConfig,
@@ -26,7 +27,6 @@ import { CATALOG_SYNC_EVENT, abortCatalogSync, type CatalogSyncDetail } from '@/
 import { CatalogSyncBanner, type CatalogSyncStatus } from '@/host/CatalogSyncBanner';
 import { HostUnavailableScreen } from '@/host/HostUnavailableScreen';
 import { parseChangedHostAddress } from '@/host/hostAddress';
-import { stopPrivateHost } from '@/host/privateHost';
 import { runStartupSequence, type ProbeAnswer } from '@/host/startup';
 import { ActiveView, type ViewActions } from './ActiveView';
 import { AppSidebar } from './AppSidebar';

@@ -13,6 +13,7 @@ export * from './deviceIdentity';
 export * from './generalCheques';
 export * from './mutations';
 export * from './payees';
+export * from './privateHost';
 export * from './queries';
 export * from './queryClient';
 export type * from './records';

@@ -3,13 +3,15 @@ import { QueryClientProvider } from '@tanstack/react-query';
 import { act, renderHook, waitFor } from '@testing-library/react';
 import type { ReactNode } from 'react';
 import { beforeEach, describe, expect, it } from 'vitest';
+import { installFakeBridge } from '@/platform/testing/fakeBridge';
 import {
   useDeleteChequeTemplateMutation,
+  useSetPrivateHostLanSharingMutation,
   useSavePaymentVoucherMutation,
   useSaveTemplateOverrideMutation,
   useCreatePayeeMutation,
 } from './mutations';
-import { chequeTemplateQueries, paymentVoucherQueries, templateOverrideQueries, bankQueries } from './queries';
+import { bankQueries, chequeTemplateQueries, paymentVoucherQueries, privateHostQueries, templateOverrideQueries } from './queries';
 import { createQueryClient } from './queryClient';
 import type { ChequeTemplate, PaymentVoucher, TemplateField } from './records';
 import { signIn } from './testing/accounts';
@@ -87,5 +89,26 @@ describe('write hooks', () => {
     await waitFor(() => expect(result.current.isError).toBe(true));
     expect(result.current.error?.message).toBe('Try again later.');
     expect(server.requests).toHaveLength(1);
+  });
+});
+
+describe('LAN sharing', () => {
+  const stopped = { running: true, lanAccess: false, bindAddress: '127.0.0.1', localUrl: 'http://127.0.0.1:3584/', lanUrl: null, dataDirectory: '/d' };
+
+  it.each([
+    ['answers', () => ({ ...stopped, lanAccess: true, lanUrl: 'http://192.168.1.20:3584/' }), { ...stopped, lanAccess: true, lanUrl: 'http://192.168.1.20:3584/' }],
+    ['fails', () => Promise.reject('Address already in use'), stopped],
+  ])('when the host %s, the cached status holds %j', async (_case, answer, expected) => {
+    const bridge = installFakeBridge({ start_private_server: answer });
+    try {
+      const { client, wrapper } = setUp();
+      client.setQueryData(privateHostQueries.status().queryKey, stopped);
+      const { result } = renderHook(() => useSetPrivateHostLanSharingMutation(), { wrapper });
+      await act(() => result.current.mutateAsync(true).catch(() => undefined));
+      expect(bridge.calls).toEqual([{ command: 'start_private_server', args: { lanAccess: true } }]);
+      expect(client.getQueryData(privateHostQueries.status().queryKey)).toEqual(expected);
+    } finally {
+      bridge.remove();
+    }
   });
 });

@@ -4,10 +4,11 @@
 
 import { useMutation, useQueryClient, type QueryClient, type UseMutationOptions } from '@tanstack/react-query';
 import { mergeTemplateOverride } from '@/engine/field-texts';
-import { updateAccountProfile } from './accountProfile';
+import { saveCompanyProfile, updateAccountProfile, type CompanyProfileDraft } from './accountProfile';
 import { createBank, deleteBank, updateBank, type BankInput } from './banks';
 import {
   putCachedPaymentVoucher,
+  refetchCatalogQueries,
   setCachedTemplateLayout,
   setCachedTemplateOverride,
 } from './cacheUpdates';
@@ -21,6 +22,7 @@ import {
 } from './chequeTemplates';
 import { deleteGeneralCheque, saveGeneralCheque } from './generalCheques';
 import { createPayee, deletePayee, updatePayee } from './payees';
+import { setPrivateHostLanSharing } from './privateHost';
 import {
   bankQueries,
   chequebookQueries,
@@ -28,6 +30,7 @@ import {
   chequeTemplateQueries,
   generalChequeQueries,
   paymentVoucherQueries,
+  privateHostQueries,
 } from './queries';
 import type {
   AssetType,
@@ -37,6 +40,7 @@ import type {
   GeneralCheque,
   PayeeInput,
   PaymentVoucher,
+  PrivateHostStatus,
   TemplateField,
 } from './records';
 import { deleteTemplateOverride, saveTemplateOverride } from './templateOverrides';
@@ -198,6 +202,10 @@ export const useSavePaymentVoucherMutation = (
 export const useUpdateAccountProfileMutation = (
   options?: WriteOptions<Awaited<ReturnType<typeof updateAccountProfile>>, CompanyProfileUpdate>,
 ) => useWrite(updateAccountProfile, undefined, options);
+/** The Settings card's whole save: logo upload, profile update, clean-up. */
+export const useSaveCompanyProfileMutation = (
+  options?: WriteOptions<Awaited<ReturnType<typeof saveCompanyProfile>>, CompanyProfileDraft>,
+) => useWrite((draft: CompanyProfileDraft) => saveCompanyProfile(draft), undefined, options);
 
 export interface UploadVariables {
   file: Blob;
@@ -210,3 +218,17 @@ export const useReadImageMetadataMutation = (
 ) => useWrite((v: UploadVariables) => readImageMetadata(v.file, v.assetType), undefined, options);
 export const useDeleteUploadMutation = (options?: WriteOptions<unknown, string>) =>
   useWrite(deleteUpload, undefined, options);
+
+// The Settings refresh: every cached bank and template list is fetched again.
+export const useRefreshCatalogMutation = (options?: WriteOptions<void, void>) => {
+  const client = useQueryClient();
+  return useWrite(() => refetchCatalogQueries(client), undefined, options);
+};
+
+// The embedded host's LAN sharing: the status query takes the answered status.
+export const useSetPrivateHostLanSharingMutation = (options?: WriteOptions<PrivateHostStatus, boolean>) =>
+  useWrite(
+    (flag: boolean) => setPrivateHostLanSharing(flag),
+    (client, status) => void client.setQueryData(privateHostQueries.status().queryKey, status),
+    options,
+  );

@@ -9,6 +9,7 @@ import { listChequeJobs, listPaymentVouchers } from './chequeJobs';
 import { listChequeTemplates } from './chequeTemplates';
 import { listGeneralCheques } from './generalCheques';
 import { listPayees } from './payees';
+import { getPrivateHostStatus, readPairingCode } from './privateHost';
 import type { ChequeJobFilters, GeneralChequeFilters } from './records';
 import { getTemplateOverride } from './templateOverrides';
 
@@ -88,9 +89,14 @@ export const paymentVoucherQueries = {
   list: () => queryOptions({ queryKey: paymentVoucherQueries.all(), queryFn: () => listPaymentVouchers() }),
 };
 
-/** Keys whose query functions live with their screens (Private host client, printers panel). */
-export const privateHostQueryKeys = {
-  status: () => ['private-host', 'status'] as const,
-  pairingCode: () => ['private-host', 'pairing-code'] as const,
+/** The embedded host, as its own workstation's panel reads it. */
+export const privateHostQueries = {
+  all: () => ['private-host'] as const,
+  status: () =>
+    queryOptions({ queryKey: [...privateHostQueries.all(), 'status'] as const, queryFn: () => getPrivateHostStatus() }),
+  pairingCode: () =>
+    queryOptions({ queryKey: [...privateHostQueries.all(), 'pairing-code'] as const, queryFn: () => readPairingCode() }),
 };
+
+/** The printers panel's key; its query function lives with the panel, which fetches on demand. */
 export const systemPrinterQueryKeys = { all: () => ['system-printers'] as const };

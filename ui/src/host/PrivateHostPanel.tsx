@@ -1,21 +1,15 @@
 // The host's own workstation shares its Private host with the office here,
 // and reads off the address and pairing code that other workstations type.
 
-import { useMutation, useQuery, useQueryClient } from '@tanstack/react-query';
+import { useQuery } from '@tanstack/react-query';
 import { CopyIcon } from 'lucide-react';
 import { useId } from 'react';
 import { toast } from 'sonner';
-import { apiRequest, privateHostQueryKeys, type PrivateHostStatus } from '@/data';
+import { privateHostQueries, useSetPrivateHostLanSharingMutation } from '@/data';
 import { Button, Card, CardContent, CardHeader, CardTitle, Switch } from '@/kit';
-import { getPrivateHostStatus, setPrivateHostLanSharing } from './privateHost';
 
 /** The code rotates after every pairing, so the panel reads it again now and then. */
 const PAIRING_CODE_REFRESH_MS = 10_000;
-
-async function readPairingCode(): Promise<string> {
-  const answer = (await apiRequest('GET', '/api/private/pairing-code')) as { code?: unknown } | null;
-  return typeof answer?.code === 'string' ? answer.code : '';
-}
 
 async function copyText(text: string, done: string, failed: string) {
   try {
@@ -55,21 +49,17 @@ function ValueBox({
 }
 
 export function PrivateHostPanel() {
-  const client = useQueryClient();
   const switchId = useId();
-  const status = useQuery({ queryKey: privateHostQueryKeys.status(), queryFn: () => getPrivateHostStatus() });
+  const status = useQuery(privateHostQueries.status());
   const sharing = status.data?.running === true && status.data.lanAccess === true;
   const pairingCode = useQuery({
-    queryKey: privateHostQueryKeys.pairingCode(),
-    queryFn: readPairingCode,
+    ...privateHostQueries.pairingCode(),
     enabled: sharing,
     refetchInterval: PAIRING_CODE_REFRESH_MS,
     staleTime: 0,
   });
-  const change = useMutation<PrivateHostStatus, Error, boolean>({
-    mutationFn: (flag) => setPrivateHostLanSharing(flag),
-    onSuccess: (answered, flag) => {
-      client.setQueryData(privateHostQueryKeys.status(), answered);
+  const change = useSetPrivateHostLanSharingMutation({
+    onSuccess: (_answered, flag) => {
       toast.success(flag ? 'Other workstations on this network can now connect.' : 'This host is no longer reachable from the network.');
     },
     onError: (failure) => {

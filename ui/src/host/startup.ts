@@ -4,11 +4,11 @@
 
 import { normaliseAccountRecord, readAccountRecord } from '@/data/accountRecord';
 import { apiRequest, ApiResponseError } from '@/data/apiClient';
+import { ensurePrivateHostStarted } from '@/data/privateHost';
 import type { AccountRecord } from '@/data/records';
 import { isLocalPrivateHost, readRuntimeConfig, writeRuntimeConfig } from '@/data/runtimeConfig';
 import { desktopBridge, type DesktopBridge } from '@/platform/bridge';
 import { fetchCatalogStatus, sendCatalogImport, syncPrivateCatalog } from './catalogSync';
-import { ensurePrivateHostStarted } from './privateHost';
 
 export const STARTUP_PROBE_TIMEOUT_MS = 5000;
 

@@ -1,9 +1,8 @@
-import { useMutation } from '@tanstack/react-query';
 import { ImageUpIcon, LoaderCircleIcon, SaveIcon, Trash2Icon } from 'lucide-react';
 import { useEffect, useState, type ChangeEvent } from 'react';
-import { mutationErrorMessage, type AccountRecord } from '@/data';
+import { mutationErrorMessage, useSaveCompanyProfileMutation, type AccountRecord, type CompanyProfileDraft } from '@/data';
 import { Button, Card, CardContent, Label } from '@/kit';
-import { profileChanged, recordText, saveCompanyProfile, type CompanyProfileDraft } from './companyProfile';
+import { profileChanged, recordText } from './companyProfile';
 
 export interface CompanyProfileCardProps {
   registration: AccountRecord;
@@ -37,8 +36,7 @@ export function CompanyProfileCard({ registration, displayName, onRegistrationUp
   const preview = draft.removeLogo ? '' : draft.file ? (fileUrl ?? '') : storedLogoUrl;
   const changed = profileChanged(draft, registration);
 
-  const save = useMutation({
-    mutationFn: (toSave: CompanyProfileDraft) => saveCompanyProfile(toSave),
+  const save = useSaveCompanyProfileMutation({
     onSuccess: (record) => {
       onRegistrationUpdated(record);
       setDraft({ address: recordText(record.companyAddress), file: null, removeLogo: false });

@@ -3,9 +3,9 @@ import { QueryClientProvider } from '@tanstack/react-query';
 import { cleanup, fireEvent, render, screen, waitFor, within } from '@testing-library/react';
 import { afterEach, describe, expect, it } from 'vitest';
 import { createQueryClient } from '@/data';
+import { installFakeBridge, type FakeBridge } from '@/platform/testing/fakeBridge';
 import { PrintersPanel } from './PrintersPanel';
 import { BROWSER_PREVIEW_PRINTERS, listSystemPrinters } from './systemPrinters';
-import { installFakeBridge, type FakeBridge } from './testing/fakeBridge';
 
 let bridge: FakeBridge | undefined;
 afterEach(() => {

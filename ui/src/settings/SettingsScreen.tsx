@@ -1,7 +1,6 @@
-import { useMutation, useQueryClient } from '@tanstack/react-query';
 import { useMemo } from 'react';
 import { toast } from 'sonner';
-import { appVersion, isLocalPrivateHost, mutationErrorMessage, refetchCatalogQueries, type AccountRecord } from '@/data';
+import { appVersion, isLocalPrivateHost, mutationErrorMessage, useRefreshCatalogMutation, type AccountRecord } from '@/data';
 import { PrivateHostPanel } from '@/host/PrivateHostPanel';
 import { AccountCard } from './AccountCard';
 import { BrandLink } from './BrandLink';
@@ -22,13 +21,11 @@ export interface SettingsScreenProps {
  */
 
 export function SettingsScreen({ registration, onLogout, onRegistrationUpdated }: SettingsScreenProps) {
-  const client = useQueryClient();
   const displayName = recordText(registration.companyName) || recordText(registration.accountName);
   const deploymentMode = registration.deploymentMode;
   const showHostPanel = useMemo(() => deploymentMode === 'private' && isLocalPrivateHost(), [deploymentMode]);
 
-  const refresh = useMutation({
-    mutationFn: () => refetchCatalogQueries(client),
+  const refresh = useRefreshCatalogMutation({
     onSuccess: () => toast.success('Banks and cheque templates refreshed.'),
     onError: (failure) => toast.error(mutationErrorMessage(failure, 'Failed to refresh banks and cheque templates.')),
   });

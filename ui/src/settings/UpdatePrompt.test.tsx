@@ -2,7 +2,7 @@
 import { act, cleanup, fireEvent, render, screen, waitFor } from '@testing-library/react';
 import { StrictMode } from 'react';
 import { afterEach, describe, expect, it } from 'vitest';
-import { installFakeBridge, type FakeBridge } from './testing/fakeBridge';
+import { installFakeBridge, type FakeBridge } from '@/platform/testing/fakeBridge';
 import { UpdatePrompt } from './UpdatePrompt';
 
 let bridge: FakeBridge | undefined;

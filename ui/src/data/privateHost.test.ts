@@ -1,8 +1,8 @@
 import { describe, expect, it } from 'vitest';
-import { readRuntimeConfig, writeRuntimeConfig } from '@/data/runtimeConfig';
-import { useFakeBrowser } from '@/data/testing/fakeBrowser';
 import type { DesktopBridge } from '@/platform/bridge';
 import { ensurePrivateHostStarted, setPrivateHostLanSharing, startPrivateHost } from './privateHost';
+import { readRuntimeConfig, writeRuntimeConfig } from './runtimeConfig';
+import { useFakeBrowser } from './testing/fakeBrowser';
 
 useFakeBrowser();
 

@@ -1,9 +1,12 @@
-// The embedded Private host's three lifecycle commands, as the page calls
-// them through the desktop shell's command bridge.
+// The embedded Private host as its own workstation reaches it: the three
+// lifecycle commands through the desktop shell's command bridge, and the
+// pairing code that the host shows to the office's other workstations.
 
-import type { PrivateHostStatus } from '@/data/records';
-import { readRuntimeConfig, setLanSharingFlag } from '@/data/runtimeConfig';
 import { desktopBridge, NO_BRIDGE_ERROR, type DesktopBridge } from '@/platform/bridge';
+import { apiRequest } from './apiClient';
+import { isObject } from './json';
+import type { PrivateHostStatus } from './records';
+import { readRuntimeConfig, setLanSharingFlag } from './runtimeConfig';
 
 function asError(failure: unknown, prefix: string): Error {
   if (failure instanceof Error) return failure;
@@ -71,4 +74,10 @@ export async function stopPrivateHost(bridge: DesktopBridge | undefined = deskto
   } catch (failure) {
     throw asError(failure, 'Unable to stop the embedded Private host: ');
   }
+}
+
+/** The code rotates after every pairing; an answer without one reads as no code. */
+export async function readPairingCode(): Promise<string> {
+  const answer = await apiRequest('GET', '/api/private/pairing-code');
+  return isObject(answer) && typeof answer.code === 'string' ? answer.code : '';
 }
