@@ -1,6 +1,8 @@
-// The one way the page talks to its resource API: URL, identification header,
-// JSON bodies, and the error an unsuccessful answer becomes. It keeps no
-// state: the base URL and the device id are read when each request starts.
+// The one way the page sends a request, to its resource API, to a Private
+// host it pairs with or fills, or to the cloud's catalog routes: URL,
+// identification header, JSON or form bodies, reachability, and the error an
+// unsuccessful answer becomes. It keeps no state: the base URL and the device
+// id are read when each request starts.
 
 import { readAccountRecord } from './accountRecord';
 import { cloudBaseUrl } from './buildSettings';
