@@ -2,7 +2,9 @@
 // schema, resuming older files and refusing files that are not ours.
 
 #include <chrono>
+#include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -81,6 +83,24 @@ TEST(OpenPrivateDatabase, a_new_data_directory_gets_its_sub_directories_and_the_
                           "private_resources_sync_idx: CREATE INDEX private_resources_sync_idx ON "
                           "private_resources(sync_state, updated_at)"));
   EXPECT_EQ(query_int(dir, "SELECT COUNT(*) FROM sqlite_master WHERE name = 'private_resources_next'"), 0);
+}
+
+// Stored files were migrated by these very bytes: a step's text may never
+// change after its release, and a step added without its copy fails here.
+TEST(Migrations, every_step_runs_exactly_the_text_checked_in_for_its_version) {
+  const std::filesystem::path fixtures = VELLUMO_MIGRATION_FIXTURES;
+  std::size_t copies = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(fixtures)) copies += entry.path().extension() == ".sql";
+  const auto& steps = migration_steps();
+  ASSERT_EQ(steps.size(), copies) << "one checked-in copy per step";
+  for (std::size_t i = 0; i < steps.size(); ++i) {
+    ASSERT_EQ(steps[i].version, static_cast<std::int64_t>(i + 1)) << "steps are numbered from 1 without a gap";
+    const auto file = fixtures / ("migration_" + std::to_string(steps[i].version) + ".sql");
+    std::ifstream in(file, std::ios::binary);
+    ASSERT_TRUE(in) << file;
+    const std::string copy{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    EXPECT_EQ(steps[i].sql, copy) << "migration " << steps[i].version << " differs from " << file;
+  }
 }
 
 TEST(OpenPrivateDatabase, the_version_3_table_accepts_exactly_the_eleven_types_and_four_sync_states) {

@@ -8,42 +8,13 @@ namespace vellumo::db {
 
 namespace {
 
-// The resource table at version 3. Every record is stored whole as JSON in
-// payload_json, in the shape the cloud service answers, so one contract
-// serves both deployments.
-//  - parent_id: the bank of a template, the chequebook of a general cheque;
-//    lists filter on it and the bank delete cascades through it.
-//  - revision, origin_device_id, sync_state, deleted_at: replication
-//    metadata that a later synchronisation needs. The host raises revision
-//    and resets sync_state on every save, never writes origin_device_id and
-//    never sets deleted_at (deletes remove rows), yet reads skip rows where
-//    deleted_at is set, so a synchronised tombstone stays invisible.
-//  - created_at, updated_at: milliseconds since the Unix epoch (UTC).
-const char* const RESOURCES_V3_NEXT = R"sql(
-CREATE TABLE private_resources_next (
-  resource_type TEXT NOT NULL CHECK (resource_type IN ('bank', 'template', 'template-override', 'payee', 'cheque-job', 'payment-voucher', 'chequebook', 'general-cheque', 'workstation', 'asset-metadata', 'catalog-asset')),
-  id TEXT NOT NULL,
-  parent_id TEXT,
-  payload_json TEXT NOT NULL,
-  revision INTEGER NOT NULL DEFAULT 1,
-  origin_device_id TEXT,
-  sync_state TEXT NOT NULL DEFAULT 'pending' CHECK (sync_state IN ('pending', 'synced', 'conflict', 'failed')),
-  created_at INTEGER NOT NULL,
-  updated_at INTEGER NOT NULL,
-  deleted_at INTEGER,
-  PRIMARY KEY (resource_type, id)
-);
-)sql";
+// Each step is one literal text, written once and never derived from
+// another: a stored database was migrated by exactly these bytes, and a
+// later step that shared text with an earlier one would rewrite history.
 
-// parent_idx serves the lists (by type, optionally by parent, newest first);
-// sync_idx serves a later synchroniser looking for pending rows.
-const char* const RESOURCE_INDEXES = R"sql(
-CREATE INDEX private_resources_parent_idx ON private_resources(resource_type, parent_id, updated_at DESC);
-CREATE INDEX private_resources_sync_idx ON private_resources(sync_state, updated_at);
-)sql";
-
-std::string migration_1() {
-  return std::string("BEGIN IMMEDIATE;\n") + CREATE_SCHEMA_MIGRATIONS_SQL + R"sql(
+// Version 1: the host's account row and the first resource table.
+const char* const MIGRATION_1 = R"sql(BEGIN IMMEDIATE;
+CREATE TABLE IF NOT EXISTS schema_migrations (version INTEGER PRIMARY KEY,name TEXT NOT NULL,applied_at INTEGER NOT NULL);
 -- The host's own account record (company profile, safety-password settings):
 -- a single row, so the CHECK pins its id.
 CREATE TABLE host_account (
@@ -66,15 +37,10 @@ CREATE INDEX private_resources_parent_idx ON private_resources(resource_type, pa
 INSERT INTO schema_migrations(version, name, applied_at) VALUES (1, 'initial', unixepoch('subsec') * 1000);
 COMMIT;
 )sql";
-}
 
-std::string migration_2() {
-  std::string next = RESOURCES_V3_NEXT;
-  // Version 2 knows 9 resource types; chequebooks and general cheques came
-  // with version 3.
-  const std::string wide = "'payment-voucher', 'chequebook', 'general-cheque', ";
-  next.replace(next.find(wide), wide.size(), "'payment-voucher', ");
-  return R"sql(BEGIN IMMEDIATE;
+// Version 2: replication metadata on every resource row, and an end to the
+// tables of the schema before version 1. It knows 9 resource types.
+const char* const MIGRATION_2 = R"sql(BEGIN IMMEDIATE;
 -- Tables of an earlier schema that nothing reads or writes any more.
 DROP TABLE IF EXISTS change_events;
 DROP TABLE IF EXISTS sync_cursors;
@@ -94,7 +60,21 @@ DROP TABLE IF EXISTS assets;
 DROP TABLE IF EXISTS workstations;
 DROP TABLE IF EXISTS sites;
 DROP INDEX IF EXISTS private_resources_parent_idx;
-)sql" + next + R"sql(
+
+CREATE TABLE private_resources_next (
+  resource_type TEXT NOT NULL CHECK (resource_type IN ('bank', 'template', 'template-override', 'payee', 'cheque-job', 'payment-voucher', 'workstation', 'asset-metadata', 'catalog-asset')),
+  id TEXT NOT NULL,
+  parent_id TEXT,
+  payload_json TEXT NOT NULL,
+  revision INTEGER NOT NULL DEFAULT 1,
+  origin_device_id TEXT,
+  sync_state TEXT NOT NULL DEFAULT 'pending' CHECK (sync_state IN ('pending', 'synced', 'conflict', 'failed')),
+  created_at INTEGER NOT NULL,
+  updated_at INTEGER NOT NULL,
+  deleted_at INTEGER,
+  PRIMARY KEY (resource_type, id)
+);
+
 -- Rows of types outside the 9 are not carried over; the new columns take
 -- their defaults (revision 1, sync state 'pending').
 INSERT INTO private_resources_next (resource_type, id, parent_id, payload_json, created_at, updated_at)
@@ -102,34 +82,66 @@ INSERT INTO private_resources_next (resource_type, id, parent_id, payload_json, 
   WHERE resource_type IN ('bank', 'template', 'template-override', 'payee', 'cheque-job', 'payment-voucher', 'workstation', 'asset-metadata', 'catalog-asset');
 DROP TABLE private_resources;
 ALTER TABLE private_resources_next RENAME TO private_resources;
-)sql" + RESOURCE_INDEXES + R"sql(INSERT INTO schema_migrations(version, name, applied_at) VALUES (2, 'resource-metadata', unixepoch('subsec') * 1000);
+
+CREATE INDEX private_resources_parent_idx ON private_resources(resource_type, parent_id, updated_at DESC);
+CREATE INDEX private_resources_sync_idx ON private_resources(sync_state, updated_at);
+INSERT INTO schema_migrations(version, name, applied_at) VALUES (2, 'resource-metadata', unixepoch('subsec') * 1000);
 COMMIT;
 )sql";
-}
 
-std::string migration_3() {
-  // SQLite cannot change a CHECK constraint in place: the table is rebuilt.
-  return std::string(R"sql(BEGIN IMMEDIATE;
+// Version 3: chequebooks and general cheques join the resource types. SQLite
+// cannot change a CHECK constraint in place: the table is rebuilt.
+//
+// The resource table at version 3. Every record is stored whole as JSON in
+// payload_json, in the shape the cloud service answers, so one contract
+// serves both deployments.
+//  - parent_id: the bank of a template, the chequebook of a general cheque;
+//    lists filter on it and the bank delete cascades through it.
+//  - revision, origin_device_id, sync_state, deleted_at: replication
+//    metadata that a later synchronisation needs. The host raises revision
+//    and resets sync_state on every save, never writes origin_device_id and
+//    never sets deleted_at (deletes remove rows), yet reads skip rows where
+//    deleted_at is set, so a synchronised tombstone stays invisible.
+//  - created_at, updated_at: milliseconds since the Unix epoch (UTC).
+//  - parent_idx serves the lists (by type, optionally by parent, newest
+//    first); sync_idx serves a later synchroniser looking for pending rows.
+const char* const MIGRATION_3 = R"sql(BEGIN IMMEDIATE;
 DROP INDEX IF EXISTS private_resources_parent_idx;
 DROP INDEX IF EXISTS private_resources_sync_idx;
-)sql") + RESOURCES_V3_NEXT + R"sql(
+
+CREATE TABLE private_resources_next (
+  resource_type TEXT NOT NULL CHECK (resource_type IN ('bank', 'template', 'template-override', 'payee', 'cheque-job', 'payment-voucher', 'chequebook', 'general-cheque', 'workstation', 'asset-metadata', 'catalog-asset')),
+  id TEXT NOT NULL,
+  parent_id TEXT,
+  payload_json TEXT NOT NULL,
+  revision INTEGER NOT NULL DEFAULT 1,
+  origin_device_id TEXT,
+  sync_state TEXT NOT NULL DEFAULT 'pending' CHECK (sync_state IN ('pending', 'synced', 'conflict', 'failed')),
+  created_at INTEGER NOT NULL,
+  updated_at INTEGER NOT NULL,
+  deleted_at INTEGER,
+  PRIMARY KEY (resource_type, id)
+);
+
 -- The new CHECK is a superset of the old one: every row carries over.
 INSERT INTO private_resources_next (resource_type, id, parent_id, payload_json, revision, origin_device_id, sync_state, created_at, updated_at, deleted_at)
   SELECT resource_type, id, parent_id, payload_json, revision, origin_device_id, sync_state, created_at, updated_at, deleted_at FROM private_resources;
 DROP TABLE private_resources;
 ALTER TABLE private_resources_next RENAME TO private_resources;
-)sql" + RESOURCE_INDEXES + R"sql(INSERT INTO schema_migrations(version, name, applied_at) VALUES (3, 'general-cheques', unixepoch('subsec') * 1000);
+
+CREATE INDEX private_resources_parent_idx ON private_resources(resource_type, parent_id, updated_at DESC);
+CREATE INDEX private_resources_sync_idx ON private_resources(sync_state, updated_at);
+INSERT INTO schema_migrations(version, name, applied_at) VALUES (3, 'general-cheques', unixepoch('subsec') * 1000);
 COMMIT;
 )sql";
-}
 
 }  // namespace
 
 const std::vector<MigrationStep>& migration_steps() {
   static const std::vector<MigrationStep> steps = {
-      {1, "initial", migration_1()},
-      {2, "resource-metadata", migration_2()},
-      {3, "general-cheques", migration_3()},
+      {1, "initial", MIGRATION_1},
+      {2, "resource-metadata", MIGRATION_2},
+      {3, "general-cheques", MIGRATION_3},
   };
   return steps;
 }
