@@ -89,22 +89,6 @@ TEST(Pbkdf2, matchesTheRfc7914VectorAndOpenSsl) {
   }
 }
 
-TEST(Base64, onlyCanonicalStandardBase64Decodes) {
-  struct Case {
-    const char* text;
-    std::optional<std::string> decoded;
-  };
-  const Case cases[] = {
-      {"", ""},           {"Zg==", "f"},      {"Zm8=", "fo"},     {"Zm9v", "foo"},   {"Zm9vYg==", "foob"},
-      {"+/+/", "\xFB\xFF\xBF"},
-      {"Zh==", {}},      // stray bits in the last character
-      {"Zm9=", {}},      // stray bits with one "="
-      {"Zg", {}},        {"Zg=", {}},        {"Zg===", {}},      {"Z===", {}},      {"Zg=a", {}},
-      {"=Zg=", {}},      {"Zm 9v", {}},      {"Zm9v\n", {}},     {"Zm-_", {}},      {"Zm9v====", {}},
-  };
-  for (const auto& c : cases) EXPECT_EQ(decode_base64_strict(c.text), c.decoded) << c.text;
-}
-
 TEST(Digests, areEqualOnlyForExactly32MatchingBytes) {
   Digest digest{};
   for (std::size_t i = 0; i < digest.size(); ++i) digest[i] = static_cast<std::uint8_t>(i);

@@ -22,6 +22,7 @@
 #include <thread>
 #include <vector>
 
+#include "common/base64.hpp"
 #include "shell/plugins/minisign.hpp"
 #include "shell/plugins/update_fetch.hpp"
 #include "shell/plugins/update_manifest.hpp"
@@ -34,6 +35,7 @@ using boost::asio::ip::tcp;
 using nlohmann::ordered_json;
 using namespace vellumo::shell;
 using namespace vellumo::shell::updater;
+using vellumo::encode_base64;
 
 namespace {
 
@@ -467,6 +469,47 @@ TEST(Minisign, RefusesMalformedKeysAndSignatures) {
   auto verdict = verify_minisign(*parse_minisign_public_key(key.public_key_file()), parsed, bytes_of("x"));
   ASSERT_FALSE(verdict);
   EXPECT_EQ(verdict.error(), "The update signature's trusted comment does not verify.");
+}
+
+// Files the minisign tool wrote (minisign 0.11: `-G -W`, then `-S` and the
+// legacy `-S -l` over the message below), so the formats are checked against
+// the tool itself and not only against this file's own writer.
+TEST(Minisign, FilesWrittenByTheMinisignToolParseAndVerify) {
+  const std::string public_key_file =
+      "untrusted comment: minisign public key 983AE7093A31BA0\n"
+      "RWSgG6OTcK6DCan5mkGJtN5HfQAQqTjs7XpfdYul1Z80zs31qGLPmeWy\n";
+  const std::string message = "VELLUMO update package stand-in\n";
+  struct Case {
+    const char* form;
+    std::string file;
+    bool prehashed;
+  };
+  const Case cases[] = {
+      {"prehashed (the default)",
+       "untrusted comment: signature from minisign secret key\n"
+       "RUSgG6OTcK6DCecvuiTmbpI3etLTBCXoZKBYFBgdzda0+ye+oGEJtWTJO6cYxFgzoxLCedtaYCBiGZ18KNEYNyWE5UxzyV2jdws=\n"
+       "trusted comment: file:message\n"
+       "qGYbss/fMbtmS1kQVv+AAvCShztYWmQPPOfdMkWnJpkfFLPh6UE0Hq0Hi3PowO5yNIR9hfBgtv8Ds5ysQi9xAA==\n",
+       true},
+      {"legacy",
+       "untrusted comment: signature from minisign secret key\n"
+       "RWSgG6OTcK6DCcmSXIn90RS4veWvoatdlJreMPuF4+s+XVc2zlt8XoU+DYG/f+ml9+UZSeAOT66aVVya1x7i0Bb8JE1rYVpJ1wo=\n"
+       "trusted comment: file:message legacy\n"
+       "XdkxLMBfk8jo99HkOKo27ixqI5OjJ2rR65wWykRB9sgLbO6M7NvMsxwJgjF1Vx+pvrkeUaTvn75BiI3B4BSsCA==\n",
+       false},
+  };
+  // As the configuration carries it: the key file base64-encoded whole.
+  ordered_json entry = {{"endpoints", {"https://updates.example/latest.json"}},
+                        {"pubkey", encode_base64(bytes_of(public_key_file))}};
+  auto settings = read_updater_settings(entry, *parse_semantic_version("1.0.0"), "/tmp/vellumo", false);
+  ASSERT_TRUE(settings) << settings.error();
+  for (const Case& c : cases) {
+    auto signature = parse_minisign_signature(c.file);
+    ASSERT_TRUE(signature) << c.form << ": " << signature.error();
+    EXPECT_EQ(signature->prehashed, c.prehashed) << c.form;
+    EXPECT_TRUE(verify_minisign(settings->public_key, *signature, bytes_of(message))) << c.form;
+    EXPECT_FALSE(verify_minisign(settings->public_key, *signature, bytes_of(message + "!"))) << c.form;
+  }
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <openssl/crypto.h>
 #include <openssl/evp.h>
 
+#include "common/base64.hpp"
 #include "private_server/api/query_values.hpp"
 
 namespace vellumo::api {
@@ -16,16 +17,6 @@ namespace {
 constexpr std::string_view VERIFIER_SCHEME = "pbkdf2_sha256";
 constexpr std::uint32_t MAX_ITERATIONS = 1'000'000;
 constexpr std::size_t SHA256_BLOCK = 64;
-
-// -1 for a byte outside the standard alphabet.
-int base64_value(char c) {
-  if (c >= 'A' && c <= 'Z') return c - 'A';
-  if (c >= 'a' && c <= 'z') return c - 'a' + 26;
-  if (c >= '0' && c <= '9') return c - '0' + 52;
-  if (c == '+') return 62;
-  if (c == '/') return 63;
-  return -1;
-}
 
 std::span<const std::uint8_t> bytes_of(std::string_view text) {
   return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
@@ -108,37 +99,6 @@ std::vector<std::string_view> split_on_dollar(std::string_view text) {
 
 }  // namespace
 
-std::optional<std::string> decode_base64_strict(std::string_view text) {
-  if (text.size() % 4 != 0) return std::nullopt;
-  // Up to two trailing "="; any other "=" is refused below as outside the
-  // alphabet (so "AB=C" and "A===" fail).
-  std::size_t padding = 0;
-  if (!text.empty() && text.back() == '=') {
-    ++padding;
-    if (text.size() >= 2 && text[text.size() - 2] == '=') ++padding;
-  }
-
-  std::string out;
-  out.reserve(text.size() / 4 * 3);
-  const std::size_t data_chars = text.size() - padding;
-  std::uint32_t buffer = 0;
-  int bits = 0;
-  for (std::size_t i = 0; i < data_chars; ++i) {
-    const int value = base64_value(text[i]);
-    if (value < 0) return std::nullopt;  // includes a "=" before the end
-    buffer = (buffer << 6) | static_cast<std::uint32_t>(value);
-    bits += 6;
-    if (bits >= 8) {
-      bits -= 8;
-      out.push_back(static_cast<char>((buffer >> bits) & 0xFF));
-    }
-  }
-  // One "=" leaves 2 unused bits in the last character, two leave 4; they
-  // must be zero, or two different texts would decode to the same key.
-  if (bits > 0 && (buffer & ((1u << bits) - 1)) != 0) return std::nullopt;
-  return out;
-}
-
 Digest hmac_sha256(std::span<const std::uint8_t> key, std::span<const std::uint8_t> message) {
   return Hmac(key)(message);
 }
@@ -165,7 +125,7 @@ bool password_matches_verifier(std::string_view password, std::string_view verif
   if (pieces.size() != 4 || pieces[0] != VERIFIER_SCHEME) return false;
   const auto iterations = read_decimal_u32(pieces[1]);
   if (!iterations || *iterations < 1 || *iterations > MAX_ITERATIONS) return false;
-  const auto key = decode_base64_strict(pieces[3]);
+  const auto key = decode_base64(pieces[3]);
   if (!key || key->size() != Digest{}.size()) return false;
   return digests_equal(pbkdf2_sha256_block(password, pieces[2], *iterations), bytes_of(*key));
 }

@@ -22,11 +22,6 @@ namespace vellumo::api {
 
 using Digest = std::array<std::uint8_t, 32>;
 
-// RFC 4648 standard alphabet, "=" padding required and canonical, no stray
-// bits in the last character, no whitespace. OpenSSL's EVP_DecodeBlock is not
-// used because it accepts non-canonical padding.
-std::optional<std::string> decode_base64_strict(std::string_view text);
-
 // HMAC-SHA-256 (RFC 2104) over OpenSSL's SHA-256.
 Digest hmac_sha256(std::span<const std::uint8_t> key, std::span<const std::uint8_t> message);
 

@@ -28,11 +28,6 @@ struct MinisignSignature {
   std::array<std::uint8_t, 64> global_signature{};
 };
 
-// The configuration and the manifest carry both files base64-encoded whole
-// (comment lines included), so they fit in one JSON text.
-Result<std::string> decode_base64(std::string_view text);
-std::string encode_base64(std::span<const std::uint8_t> bytes);
-
 // `text` is the key file: an "untrusted comment:" line and the key line.
 Result<MinisignPublicKey> parse_minisign_public_key(std::string_view text);
 // `text` is the signature file: untrusted comment, signature, trusted

@@ -2,6 +2,7 @@
 
 #include <string_view>
 
+#include "common/base64.hpp"
 #include "shell/plugins/update_install.hpp"
 #include "shell/plugins/update_version.hpp"
 
@@ -24,6 +25,9 @@ Result<UpdaterSettings> read_updater_settings(const nlohmann::ordered_json& entr
     return fail("The updater's settings name no endpoint.");
   auto pubkey = entry.find("pubkey");
   if (pubkey == entry.end() || !pubkey->is_string()) return fail("The updater's settings have no public key.");
+  // The configuration and the manifest carry the key file and the signature
+  // file base64-encoded whole (comment lines included), so each fits in one
+  // JSON text.
   auto key_file = decode_base64(pubkey->get<std::string>());
   if (!key_file) return fail("The updater's public key is not base64.");
   auto key = parse_minisign_public_key(*key_file);
