@@ -10,15 +10,15 @@
 #include "private_server/api/dates.hpp"
 #include "private_server/api/list_query.hpp"
 #include "private_server/api/packed_texts.hpp"
-#include "private_server/api/record_outline.hpp"
-#include "private_server/api/summary_cache.hpp"
 #include "private_server/api/paging.hpp"
 #include "private_server/api/delete_record.hpp"
 #include "private_server/api/prepare_record.hpp"
 #include "private_server/api/require_workstation.hpp"
 #include "private_server/api/text_rules.hpp"
 #include "private_server/api/text_search.hpp"
+#include "private_server/database/record_outline.hpp"
 #include "private_server/database/resource_store.hpp"
+#include "private_server/database/summary_cache.hpp"
 
 namespace vellumo::api {
 
@@ -48,8 +48,8 @@ std::string_view text_of(const Json* record, std::string_view key) {
 bool is_utf8_continuation(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
 
 // Every text the filter, the search, the bank options and the ordering read.
-const OutlineShape& job_outline() {
-  static const OutlineShape shape{
+const db::OutlineShape& job_outline() {
+  static const db::OutlineShape shape{
       {"voucherNo", "customer", "payee", "unit", "contactNo", "propertyRef", "createdAt"},
       {{"bank", {"id", "name"}}, {"template", {"name"}}},
       std::nullopt};
@@ -68,7 +68,7 @@ struct JobSummary {
   std::string_view created_at() const { return texts[CREATED_AT]; }
 
   static Result<JobSummary> of(const std::string& payload) {
-    auto outline = outline_stored(payload, job_outline());
+    auto outline = db::outline_stored(payload, job_outline());
     if (!outline) return fail(outline.error());
     const Json& job = *outline;
     const Json* bank = member(job, "bank");
@@ -88,9 +88,12 @@ struct JobSummary {
     summary.bank_named = id && id->is_string() && name && name->is_string();
     return summary;
   }
+
+  // The bank options (bank_options below).
+  static Json options(const std::vector<db::SummaryEntry<JobSummary>>& jobs);
 };
 
-using JobCache = SummaryCache<JobSummary>;
+using JobEntry = db::SummaryEntry<JobSummary>;
 
 // `search` lower-cased like the summaries' texts.
 bool matches_cheque_job_filter(const JobSummary& job, const JobFilter& f, const std::string& search) {
@@ -113,17 +116,17 @@ bool matches_cheque_job_filter(const JobSummary& job, const JobFilter& f, const 
 // One option per bank id, named as in the most recently updated job that
 // holds it (the later insert within one millisecond), then ordered by name;
 // equal names keep that same newest-first order.
-Json bank_options(const std::vector<JobCache::Entry>& jobs) {
-  const auto newer = [](const JobCache::Entry& a, const JobCache::Entry& b) {
+Json bank_options(const std::vector<JobEntry>& jobs) {
+  const auto newer = [](const JobEntry& a, const JobEntry& b) {
     return a.updated_at != b.updated_at ? a.updated_at > b.updated_at : a.rowid > b.rowid;
   };
-  std::unordered_map<std::string_view, const JobCache::Entry*> newest;
+  std::unordered_map<std::string_view, const JobEntry*> newest;
   for (const auto& job : jobs) {
     if (!job.summary.bank_named) continue;
     auto [at, added] = newest.try_emplace(job.summary.texts[JobSummary::BANK_ID], &job);
     if (!added && newer(job, *at->second)) at->second = &job;
   }
-  std::vector<const JobCache::Entry*> chosen;
+  std::vector<const JobEntry*> chosen;
   chosen.reserve(newest.size());
   for (const auto& [id, job] : newest) chosen.push_back(job);
   std::sort(chosen.begin(), chosen.end(), [&](const auto* a, const auto* b) { return newer(*a, *b); });
@@ -136,6 +139,8 @@ Json bank_options(const std::vector<JobCache::Entry>& jobs) {
   sort_by_name(options);
   return Json(std::move(options));
 }
+
+Json JobSummary::options(const std::vector<JobEntry>& jobs) { return bank_options(jobs); }
 
 }  // namespace
 
@@ -194,14 +199,13 @@ Reply list_cheque_jobs(const RouteContext& context, const QueryParams& params) {
   filter.created_to = normalize_date(created_to);
 
   const std::string search = lower_case(filter.search);
-  auto cache = context.state.database->attachment<JobCache>();
-  auto listed = cache->list(
+  auto listed = db::list_summaries<JobSummary>(
       *context.state.database, [&](const JobSummary& job) { return matches_cheque_job_filter(job, filter, search); },
-      bank_options, query.page, query.page_size);
-  if (auto* e = std::get_if<ApiError>(&listed)) return *e;
-  JobCache::Listed& jobs = std::get<JobCache::Listed>(listed);
+      {query.page, query.page_size});
+  if (!listed) return error_response(500, listed.error());
+  db::SummaryPage& jobs = *listed;
 
-  Json list(std::move(jobs.page));
+  Json list(std::move(jobs.records));
   rewrite_asset_urls(list, context.headers);
   Json applied = Json::object();
   applied["search"] = filter.search;
@@ -216,7 +220,7 @@ Reply list_cheque_jobs(const RouteContext& context, const QueryParams& params) {
 }
 
 Status prepare_cheque_job_list(db::PrivateDatabase& database) {
-  return database.attachment<JobCache>()->prepare(database);
+  return db::prepare_summaries<JobSummary>(database);
 }
 
 Reply delete_cheque_job(const RouteContext& context, const Json& body) {

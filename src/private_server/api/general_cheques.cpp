@@ -9,15 +9,15 @@
 #include "private_server/api/dates.hpp"
 #include "private_server/api/list_query.hpp"
 #include "private_server/api/packed_texts.hpp"
-#include "private_server/api/record_outline.hpp"
-#include "private_server/api/summary_cache.hpp"
 #include "private_server/api/paging.hpp"
 #include "private_server/api/delete_record.hpp"
 #include "private_server/api/prepare_record.hpp"
 #include "private_server/api/require_workstation.hpp"
 #include "private_server/api/text_rules.hpp"
 #include "private_server/api/text_search.hpp"
+#include "private_server/database/record_outline.hpp"
 #include "private_server/database/resource_store.hpp"
+#include "private_server/database/summary_cache.hpp"
 
 namespace vellumo::api {
 
@@ -38,8 +38,8 @@ struct ChequeFilter {
 };
 
 // Every text the filter, the search and the ordering read.
-const OutlineShape& cheque_outline() {
-  static const OutlineShape shape{
+const db::OutlineShape& cheque_outline() {
+  static const db::OutlineShape shape{
       {"chequebookId", "payee", "payeeName", "memo", "amount", "status", "voucherNo", "issueDate", "chequeDate",
        "createdAt"},
       {{"bank", {"name"}}, {"template", {"name"}}},
@@ -70,7 +70,7 @@ struct ChequeSummary {
   }
 
   static Result<ChequeSummary> of(const std::string& payload) {
-    auto outline = outline_stored(payload, cheque_outline());
+    auto outline = db::outline_stored(payload, cheque_outline());
     if (!outline) return fail(outline.error());
     const Json& cheque = *outline;
     ChequeSummary summary;
@@ -87,8 +87,6 @@ struct ChequeSummary {
     return summary;
   }
 };
-
-using ChequeCache = SummaryCache<ChequeSummary>;
 
 // The filter's texts lower-cased like the summaries'.
 struct LoweredFilter {
@@ -150,15 +148,14 @@ Reply list_general_cheques(const RouteContext& context, const QueryParams& param
   const LoweredFilter lowered{lower_case(filter.search), lower_case(filter.payee), lower_case(filter.status),
                               lower_case(filter.voucher_no)};
 
-  auto cache = context.state.database->attachment<ChequeCache>();
-  auto listed = cache->list(
+  auto listed = db::list_summaries<ChequeSummary>(
       *context.state.database,
       [&](const ChequeSummary& cheque) { return matches_general_cheque_filter(cheque, filter, lowered); },
-      [](const std::vector<ChequeCache::Entry>&) { return Json(); }, query.page, query.page_size);
-  if (auto* e = std::get_if<ApiError>(&listed)) return *e;
-  ChequeCache::Listed& cheques = std::get<ChequeCache::Listed>(listed);
+      {query.page, query.page_size});
+  if (!listed) return error_response(500, listed.error());
+  db::SummaryPage& cheques = *listed;
 
-  Json list(std::move(cheques.page));
+  Json list(std::move(cheques.records));
   rewrite_asset_urls(list, context.headers);
   Json answer = Json::object();
   answer["cheques"] = std::move(list);
@@ -168,7 +165,7 @@ Reply list_general_cheques(const RouteContext& context, const QueryParams& param
 }
 
 Status prepare_general_cheque_list(db::PrivateDatabase& database) {
-  return database.attachment<ChequeCache>()->prepare(database);
+  return db::prepare_summaries<ChequeSummary>(database);
 }
 
 Reply save_general_cheque(const RouteContext& context, const Json& body) {

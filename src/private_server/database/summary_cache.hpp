@@ -11,10 +11,17 @@
 // under the store's lock, filtered and the page's texts read in the same
 // hold, and a page row that no longer holds its record drops the cache.
 //
+// A list asks through one call, list_summaries<Summary>(store, keep, page):
+// the type is the summary's, the filter a predicate on summaries.
+//
 // `Summary` provides:
 //   static constexpr const char* TYPE;                       the resource type
 //   static Result<Summary> of(const std::string& payload);   fails with the store's parse message
 //   std::string_view created_at() const;                     the record's createdAt text, or ""
+// and may provide
+//   static Json options(const std::vector<SummaryEntry<Summary>>& all);
+// what the list answers beside its page, taken over every record in the same
+// hold of the lock (the cheque jobs' bank options); without it, null.
 //
 // One cache per store handle (PrivateDatabase::attachment). Its own mutex
 // makes list requests of one type take turns; it is always taken before the
@@ -33,29 +40,37 @@
 #include <utility>
 #include <vector>
 
-#include "private_server/api/api_result.hpp"
-#include "private_server/api/paging.hpp"
+#include <nlohmann/json.hpp>
+
+#include "common/result.hpp"
+#include "private_server/database/page_window.hpp"
 #include "private_server/database/private_database.hpp"
 #include "private_server/database/row_follower.hpp"
 #include "private_server/database/store_steps.hpp"
 
-namespace vellumo::api {
+namespace vellumo::db {
+
+using Json = nlohmann::json;
+
+// One live record of the type, as the list keeps it.
+template <class Summary>
+struct SummaryEntry {
+  std::int64_t rowid = 0;
+  std::int64_t updated_at = 0;
+  std::string id;
+  Summary summary;
+};
+
+struct SummaryPage {
+  std::vector<Json> records;  // the page's records, parsed from the store
+  Pagination pagination;
+  Json options;  // what the summary's `options` answered, or null
+};
 
 template <class Summary>
 class SummaryCache {
  public:
-  struct Entry {
-    std::int64_t rowid = 0;
-    std::int64_t updated_at = 0;
-    std::string id;
-    Summary summary;
-  };
-
-  struct Listed {
-    std::vector<Json> page;  // the page's records, parsed from the store
-    Pagination pagination;
-    Json options;  // what the caller's `options` answered
-  };
+  using Entry = SummaryEntry<Summary>;
 
   SummaryCache() : follower_(Summary::TYPE) {}
 
@@ -64,16 +79,15 @@ class SummaryCache {
   // one page of them with `options(const std::vector<Entry>&)` taken over all
   // records in the same hold of the lock.
   template <class Keep, class Options>
-  ApiResult<Listed> list(db::PrivateDatabase& database, Keep&& keep, Options&& options,
-                         std::optional<std::uint32_t> page, std::optional<std::uint32_t> page_size) {
+  Result<SummaryPage> list(PrivateDatabase& database, Keep&& keep, Options&& options, PageRequest page) {
     std::lock_guard<std::mutex> turn(mutex_);
     for (int attempt = 1;; ++attempt) {
       // A first read of many rows is summarised outside the store's lock;
       // the last attempt does it inside so that a stream of saves cannot
       // starve a list.
       const bool last = attempt == ATTEMPTS;
-      std::optional<db::RowUpdates> many;
-      auto round = database.with_connection([&](db::Connection& c) -> Result<std::optional<PageTexts>> {
+      std::optional<RowUpdates> many;
+      auto round = database.with_connection([&](Connection& c) -> Result<std::optional<PageTexts>> {
         auto updates = follower_.catch_up(c, database.change_feed());
         if (!updates) return fail(updates.error());
         if (!last && updates->rows.size() > SUMMARISED_UNDER_LOCK) {
@@ -81,22 +95,22 @@ class SummaryCache {
           return std::optional<PageTexts>();
         }
         if (auto applied = apply(std::move(*updates)); !applied) return fail(applied.error());
-        return page_of(c, keep, options, page, page_size);
+        return page_of(c, keep, options, page);
       });
       if (!round) {
         drop();
-        return error_response(500, round.error());
+        return fail(round.error());
       }
       if (*round) return parse_page(std::move(**round));
       if (many) {
         if (auto applied = apply(std::move(*many)); !applied) {
           drop();
-          return error_response(500, applied.error());
+          return fail(applied.error());
         }
       } else {
         // A page row no longer held the record its summary named.
         drop();
-        if (last) return error_response(500, "The list changed while it was read.");
+        if (last) return fail("The list changed while it was read.");
       }
     }
   }
@@ -104,11 +118,11 @@ class SummaryCache {
   // Brings the summaries up to date and answers nothing: a host that has
   // just started does this once in the background, so that its first list
   // does not read every record.
-  Status prepare(db::PrivateDatabase& database) {
+  Status prepare(PrivateDatabase& database) {
     auto listed = list(
         database, [](const Summary&) { return false; }, [](const std::vector<Entry>&) { return Json(); },
-        std::nullopt, std::nullopt);
-    if (auto* e = std::get_if<ApiError>(&listed)) return fail(e->body.value("error", std::string()));
+        PageRequest{});
+    if (!listed) return fail(listed.error());
     return {};
   }
 
@@ -138,7 +152,7 @@ class SummaryCache {
   // Summaries of many rows are made on several threads: each is independent
   // of the others, and a first read of 100,000 cheque jobs took seconds on
   // one. Of several rows that fail, the one first in the read is reported.
-  static Result<std::vector<Entry>> summarise(std::vector<db::LiveRow>& rows) {
+  static Result<std::vector<Entry>> summarise(std::vector<LiveRow>& rows) {
     std::vector<Entry> fresh(rows.size());
     const std::size_t threads =
         rows.size() < PARALLEL_FROM ? 1 : std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, 8);
@@ -169,7 +183,7 @@ class SummaryCache {
     return fresh;
   }
 
-  Status apply(db::RowUpdates updates) {
+  Status apply(RowUpdates updates) {
     auto summarised = summarise(updates.rows);
     if (!summarised) return fail(summarised.error());
     std::vector<Entry> fresh = std::move(*summarised);
@@ -196,37 +210,57 @@ class SummaryCache {
   }
 
   template <class Keep, class Options>
-  Result<std::optional<PageTexts>> page_of(db::Connection& c, Keep& keep, Options& options,
-                                           std::optional<std::uint32_t> page,
-                                           std::optional<std::uint32_t> page_size) {
+  Result<std::optional<PageTexts>> page_of(Connection& c, Keep& keep, Options& options, PageRequest page) {
     std::vector<std::uint32_t> kept;
     for (std::size_t i = 0; i < entries_.size(); ++i) {
       if (keep(entries_[i].summary)) kept.push_back(static_cast<std::uint32_t>(i));
     }
-    const PageWindow window = page_window(kept.size(), page, page_size);
-    std::vector<db::RowRef> rows;
+    const PageWindow window = page_window(kept.size(), page);
+    std::vector<RowRef> rows;
     for (std::uint64_t k = window.begin; k < window.end; ++k) rows.push_back({entries_[kept[k]].rowid, entries_[kept[k]].id});
-    auto texts = db::read_live_payloads(c, Summary::TYPE, rows);
+    auto texts = read_live_payloads(c, Summary::TYPE, rows);
     if (!texts) return fail(texts.error());
     if (!*texts) return std::optional<PageTexts>();
     return std::optional<PageTexts>(
         PageTexts{std::move(**texts), window.pagination, options(static_cast<const std::vector<Entry>&>(entries_))});
   }
 
-  static ApiResult<Listed> parse_page(PageTexts texts) {
-    Listed listed{{}, texts.pagination, std::move(texts.options)};
-    listed.page.reserve(texts.texts.size());
+  static Result<SummaryPage> parse_page(PageTexts texts) {
+    SummaryPage listed{{}, texts.pagination, std::move(texts.options)};
+    listed.records.reserve(texts.texts.size());
     for (const std::string& text : texts.texts) {
-      auto parsed = db::parse_json(text);
-      if (!parsed) return error_response(500, parsed.error());
-      listed.page.push_back(std::move(*parsed));
+      auto parsed = parse_json(text);
+      if (!parsed) return fail(parsed.error());
+      listed.records.push_back(std::move(*parsed));
     }
     return listed;
   }
 
   std::mutex mutex_;
-  db::RowFollower follower_;
+  RowFollower follower_;
   std::vector<Entry> entries_;
 };
 
-}  // namespace vellumo::api
+// One page of the live records of Summary::TYPE that `keep(const Summary&)`
+// admits, newest first (see SummaryCache::list).
+template <class Summary, class Keep>
+Result<SummaryPage> list_summaries(PrivateDatabase& database, Keep&& keep, PageRequest page) {
+  const auto options = [](const std::vector<SummaryEntry<Summary>>& all) {
+    if constexpr (requires { Summary::options(all); }) {
+      return Json(Summary::options(all));
+    } else {
+      return Json();
+    }
+  };
+  return database.attachment<SummaryCache<Summary>>()->list(database, keep, options, page);
+}
+
+// Reads every live record of the type into its summaries and answers
+// nothing: a host that has just started does this once in the background,
+// so that its first list does not read every record.
+template <class Summary>
+Status prepare_summaries(PrivateDatabase& database) {
+  return database.attachment<SummaryCache<Summary>>()->prepare(database);
+}
+
+}  // namespace vellumo::db

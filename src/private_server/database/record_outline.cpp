@@ -1,4 +1,4 @@
-#include "private_server/api/record_outline.hpp"
+#include "private_server/database/record_outline.hpp"
 
 #include <algorithm>
 #include <cstddef>
@@ -6,7 +6,7 @@
 
 #include "private_server/database/store_steps.hpp"
 
-namespace vellumo::api {
+namespace vellumo::db {
 
 namespace {
 
@@ -373,9 +373,9 @@ Json outline_of(const Json& record, const OutlineShape& shape) {
 
 Result<Json> outline_stored(const std::string& text, const OutlineShape& shape) {
   if (auto outline = outline_record(text, shape)) return std::move(*outline);
-  auto parsed = db::parse_json(text);
+  auto parsed = parse_json(text);
   if (!parsed) return fail(parsed.error());
   return outline_of(*parsed, shape);
 }
 
-}  // namespace vellumo::api
+}  // namespace vellumo::db

@@ -18,10 +18,13 @@
 #include <string_view>
 #include <vector>
 
-#include "common/result.hpp"
-#include "private_server/api/route_types.hpp"
+#include <nlohmann/json.hpp>
 
-namespace vellumo::api {
+#include "common/result.hpp"
+
+namespace vellumo::db {
+
+using Json = nlohmann::json;
 
 struct OutlineShape {
   // Text values directly under the record.
@@ -46,4 +49,4 @@ Result<Json> outline_stored(const std::string& text, const OutlineShape& shape);
 // agree with it (tests hold the two together).
 Json outline_of(const Json& record, const OutlineShape& shape);
 
-}  // namespace vellumo::api
+}  // namespace vellumo::db

@@ -8,9 +8,9 @@
 
 #include <gtest/gtest.h>
 
-#include "private_server/api/record_outline.hpp"
+#include "private_server/database/record_outline.hpp"
 
-namespace vellumo::api {
+namespace vellumo::db {
 namespace {
 
 const OutlineShape& shape() {
@@ -78,4 +78,4 @@ TEST(RecordOutline, a_text_that_nlohmann_refuses_has_no_outline) {
 }
 
 }  // namespace
-}  // namespace vellumo::api
+}  // namespace vellumo::db
