@@ -26,7 +26,7 @@
 #include <boost/beast/http.hpp>
 
 #include "host_fixture.hpp"
-#include "private_server/api/require_workstation.hpp"
+#include "private_server/api/rules/require_workstation.hpp"
 #include "private_server/database/resource_store.hpp"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <memory>
 
-#include "private_server/api/pairing_code.hpp"
+#include "private_server/api/rules/pairing_code.hpp"
 #include "private_server/database/private_database.hpp"
 
 namespace vellumo::server {

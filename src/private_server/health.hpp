@@ -1,6 +1,6 @@
 #pragma once
 
-#include "private_server/api/route_types.hpp"
+#include "private_server/api/rules/route_types.hpp"
 
 namespace vellumo::server {
 

@@ -17,7 +17,7 @@
 
 #include <boost/beast/http/verb.hpp>
 
-#include "private_server/api/route_types.hpp"
+#include "private_server/api/rules/route_types.hpp"
 #include "private_server/app_state.hpp"
 
 namespace vellumo::server {

@@ -4,7 +4,7 @@
 #include <fstream>
 #include <random>
 
-#include "private_server/api/asset_urls.hpp"
+#include "private_server/api/rules/asset_urls.hpp"
 
 namespace vellumo::api {
 namespace {

@@ -14,7 +14,7 @@
 #include <openssl/evp.h>
 
 #include "host_fixture.hpp"
-#include "private_server/api/safety_password.hpp"
+#include "private_server/api/rules/safety_password.hpp"
 #include "private_server/database/resource_store.hpp"
 
 namespace vellumo::test {

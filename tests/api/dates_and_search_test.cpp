@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "private_server/api/dates.hpp"
-#include "private_server/api/text_search.hpp"
+#include "private_server/api/rules/dates.hpp"
+#include "private_server/api/rules/text_search.hpp"
 
 namespace vellumo::api {
 namespace {

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "private_server/api/multipart.hpp"
+#include "private_server/api/rules/multipart.hpp"
 
 namespace vellumo::api {
 namespace {

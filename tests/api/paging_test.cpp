@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "private_server/api/paging.hpp"
-#include "private_server/api/query_values.hpp"
+#include "private_server/api/rules/paging.hpp"
+#include "private_server/api/rules/query_values.hpp"
 
 namespace vellumo::api {
 namespace {

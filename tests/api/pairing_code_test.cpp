@@ -5,7 +5,7 @@
 #include <thread>
 #include <vector>
 
-#include "private_server/api/pairing_code.hpp"
+#include "private_server/api/rules/pairing_code.hpp"
 
 namespace vellumo::api {
 namespace {

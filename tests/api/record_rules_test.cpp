@@ -2,9 +2,9 @@
 
 #include <set>
 
-#include "private_server/api/prepare_record.hpp"
-#include "private_server/api/timestamps.hpp"
-#include "private_server/api/uuid.hpp"
+#include "private_server/api/rules/prepare_record.hpp"
+#include "private_server/api/rules/timestamps.hpp"
+#include "private_server/api/rules/uuid.hpp"
 
 namespace vellumo::api {
 namespace {

@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <random>
 
-#include "private_server/api/require_workstation.hpp"
+#include "private_server/api/rules/require_workstation.hpp"
 #include "private_server/database/resource_store.hpp"
 
 namespace vellumo::api {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "private_server/api/route_types.hpp"
+#include "private_server/api/rules/route_types.hpp"
 
 namespace vellumo::api {
 namespace {

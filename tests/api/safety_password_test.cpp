@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "private_server/api/safety_password.hpp"
+#include "private_server/api/rules/safety_password.hpp"
 
 namespace vellumo::api {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "private_server/api/text_rules.hpp"
+#include "private_server/api/rules/text_rules.hpp"
 
 namespace vellumo::api {
 namespace {

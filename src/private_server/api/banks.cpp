@@ -5,12 +5,12 @@
 #include <string>
 #include <utility>
 
-#include "private_server/api/asset_urls.hpp"
-#include "private_server/api/prepare_record.hpp"
-#include "private_server/api/require_workstation.hpp"
-#include "private_server/api/safety_password.hpp"
-#include "private_server/api/text_rules.hpp"
-#include "private_server/api/timestamps.hpp"
+#include "private_server/api/rules/asset_urls.hpp"
+#include "private_server/api/rules/prepare_record.hpp"
+#include "private_server/api/rules/require_workstation.hpp"
+#include "private_server/api/rules/safety_password.hpp"
+#include "private_server/api/rules/text_rules.hpp"
+#include "private_server/api/rules/timestamps.hpp"
 #include "private_server/database/checked_saves.hpp"
 #include "private_server/database/resource_store.hpp"
 

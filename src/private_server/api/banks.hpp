@@ -4,7 +4,7 @@
 // edited here; catalog banks arrive through the catalog import and may be
 // deleted but not edited.
 
-#include "private_server/api/route_types.hpp"
+#include "private_server/api/rules/route_types.hpp"
 
 namespace vellumo::api {
 

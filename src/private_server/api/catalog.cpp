@@ -6,11 +6,11 @@
 
 #include <boost/asio/ip/address.hpp>
 
-#include "private_server/api/asset_files.hpp"
-#include "private_server/api/asset_urls.hpp"
-#include "private_server/api/query_values.hpp"
-#include "private_server/api/require_workstation.hpp"
-#include "private_server/api/text_rules.hpp"
+#include "private_server/api/rules/asset_files.hpp"
+#include "private_server/api/rules/asset_urls.hpp"
+#include "private_server/api/rules/query_values.hpp"
+#include "private_server/api/rules/require_workstation.hpp"
+#include "private_server/api/rules/text_rules.hpp"
 #include "private_server/api/uploads.hpp"
 #include "private_server/database/resource_store.hpp"
 

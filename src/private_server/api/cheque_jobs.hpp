@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "common/result.hpp"
-#include "private_server/api/route_types.hpp"
+#include "private_server/api/rules/route_types.hpp"
 #include "private_server/database/private_database.hpp"
 
 namespace vellumo::api {

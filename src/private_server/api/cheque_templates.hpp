@@ -4,7 +4,7 @@
 // /api/app/cheque-templates. Saving and deleting ask for the safety password
 // when the host's account record holds a verifier.
 
-#include "private_server/api/route_types.hpp"
+#include "private_server/api/rules/route_types.hpp"
 
 namespace vellumo::api {
 

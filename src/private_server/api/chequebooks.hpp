@@ -4,7 +4,7 @@
 // an id and timestamps and checks only that bankId and templateId are given;
 // cheque ranges are the page's business.
 
-#include "private_server/api/route_types.hpp"
+#include "private_server/api/rules/route_types.hpp"
 
 namespace vellumo::api {
 

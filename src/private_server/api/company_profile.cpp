@@ -3,8 +3,8 @@
 #include <array>
 #include <string_view>
 
-#include "private_server/api/asset_urls.hpp"
-#include "private_server/api/require_workstation.hpp"
+#include "private_server/api/rules/asset_urls.hpp"
+#include "private_server/api/rules/require_workstation.hpp"
 #include "private_server/database/resource_store.hpp"
 
 namespace vellumo::api {

@@ -6,7 +6,7 @@
 // back by the list's filters.
 
 #include "common/result.hpp"
-#include "private_server/api/route_types.hpp"
+#include "private_server/api/rules/route_types.hpp"
 #include "private_server/database/private_database.hpp"
 
 namespace vellumo::api {

@@ -4,9 +4,9 @@
 #include <string_view>
 
 #include "private_server/api/company_profile.hpp"
-#include "private_server/api/require_workstation.hpp"
-#include "private_server/api/text_rules.hpp"
-#include "private_server/api/timestamps.hpp"
+#include "private_server/api/rules/require_workstation.hpp"
+#include "private_server/api/rules/text_rules.hpp"
+#include "private_server/api/rules/timestamps.hpp"
 #include "private_server/database/resource_store.hpp"
 
 namespace vellumo::api {

@@ -4,7 +4,7 @@
 // pairing code shown on the host's screen instead) and GET
 // /api/private/pairing-code, which shows that code to the host's own page.
 
-#include "private_server/api/route_types.hpp"
+#include "private_server/api/rules/route_types.hpp"
 
 namespace vellumo::api {
 

@@ -3,11 +3,11 @@
 #include <string>
 #include <utility>
 
-#include "private_server/api/delete_record.hpp"
-#include "private_server/api/prepare_record.hpp"
-#include "private_server/api/query_values.hpp"
-#include "private_server/api/require_workstation.hpp"
-#include "private_server/api/text_rules.hpp"
+#include "private_server/api/rules/delete_record.hpp"
+#include "private_server/api/rules/prepare_record.hpp"
+#include "private_server/api/rules/query_values.hpp"
+#include "private_server/api/rules/require_workstation.hpp"
+#include "private_server/api/rules/text_rules.hpp"
 #include "private_server/database/resource_store.hpp"
 
 namespace vellumo::api {

@@ -4,7 +4,7 @@
 // override is stored whole under its template's id and never merged with
 // the template here; the page lays it over the template.
 
-#include "private_server/api/route_types.hpp"
+#include "private_server/api/rules/route_types.hpp"
 
 namespace vellumo::api {
 

@@ -6,12 +6,12 @@
 #include <unicode/ucnv.h>
 #include <unicode/ustring.h>
 
-#include "private_server/api/asset_files.hpp"
-#include "private_server/api/asset_urls.hpp"
-#include "private_server/api/multipart.hpp"
-#include "private_server/api/require_workstation.hpp"
-#include "private_server/api/text_rules.hpp"
-#include "private_server/api/uuid.hpp"
+#include "private_server/api/rules/asset_files.hpp"
+#include "private_server/api/rules/asset_urls.hpp"
+#include "private_server/api/rules/multipart.hpp"
+#include "private_server/api/rules/require_workstation.hpp"
+#include "private_server/api/rules/text_rules.hpp"
+#include "private_server/api/rules/uuid.hpp"
 #include "private_server/database/resource_store.hpp"
 
 namespace vellumo::api {

@@ -1,4 +1,4 @@
-#include "private_server/api/require_workstation.hpp"
+#include "private_server/api/rules/require_workstation.hpp"
 
 #include <openssl/crypto.h>
 

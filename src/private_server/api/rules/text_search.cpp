@@ -1,11 +1,11 @@
-#include "private_server/api/text_search.hpp"
+#include "private_server/api/rules/text_search.hpp"
 
 #include <array>
 
 #include <unicode/locid.h>
 #include <unicode/unistr.h>
 
-#include "private_server/api/text_rules.hpp"
+#include "private_server/api/rules/text_rules.hpp"
 
 namespace vellumo::api {
 

@@ -1,4 +1,4 @@
-#include "private_server/api/route_types.hpp"
+#include "private_server/api/rules/route_types.hpp"
 
 #include <algorithm>
 

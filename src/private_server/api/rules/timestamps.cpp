@@ -1,4 +1,4 @@
-#include "private_server/api/timestamps.hpp"
+#include "private_server/api/rules/timestamps.hpp"
 
 #include <cstdio>
 

@@ -12,7 +12,7 @@
 #include <string_view>
 #include <variant>
 
-#include "private_server/api/route_types.hpp"
+#include "private_server/api/rules/route_types.hpp"
 
 namespace vellumo::api {
 

@@ -6,7 +6,7 @@
 
 #include <string_view>
 
-#include "private_server/api/route_types.hpp"
+#include "private_server/api/rules/route_types.hpp"
 
 namespace vellumo::api {
 

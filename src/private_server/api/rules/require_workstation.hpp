@@ -23,7 +23,7 @@
 
 #include <boost/asio/ip/address.hpp>
 
-#include "private_server/api/api_result.hpp"
+#include "private_server/api/rules/api_result.hpp"
 #include "private_server/database/private_database.hpp"
 
 namespace vellumo::api {

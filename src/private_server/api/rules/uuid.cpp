@@ -1,4 +1,4 @@
-#include "private_server/api/uuid.hpp"
+#include "private_server/api/rules/uuid.hpp"
 
 #include <array>
 #include <cstdint>

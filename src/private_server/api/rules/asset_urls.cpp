@@ -1,4 +1,4 @@
-#include "private_server/api/asset_urls.hpp"
+#include "private_server/api/rules/asset_urls.hpp"
 
 #include <array>
 #include <optional>

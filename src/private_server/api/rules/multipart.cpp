@@ -1,4 +1,4 @@
-#include "private_server/api/multipart.hpp"
+#include "private_server/api/rules/multipart.hpp"
 
 #include <algorithm>
 #include <functional>

@@ -1,10 +1,10 @@
-#include "private_server/api/delete_record.hpp"
+#include "private_server/api/rules/delete_record.hpp"
 
 #include <string>
 #include <variant>
 
-#include "private_server/api/require_workstation.hpp"
-#include "private_server/api/text_rules.hpp"
+#include "private_server/api/rules/require_workstation.hpp"
+#include "private_server/api/rules/text_rules.hpp"
 #include "private_server/database/resource_store.hpp"
 
 namespace vellumo::api {

@@ -1,4 +1,4 @@
-#include "private_server/api/safety_password.hpp"
+#include "private_server/api/rules/safety_password.hpp"
 
 #include <memory>
 #include <stdexcept>
@@ -8,7 +8,7 @@
 #include <openssl/evp.h>
 
 #include "common/base64.hpp"
-#include "private_server/api/query_values.hpp"
+#include "private_server/api/rules/query_values.hpp"
 
 namespace vellumo::api {
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "private_server/api/route_types.hpp"
+#include "private_server/api/rules/route_types.hpp"
 
 namespace vellumo::api {
 

@@ -10,7 +10,7 @@
 
 #include <variant>
 
-#include "private_server/api/route_types.hpp"
+#include "private_server/api/rules/route_types.hpp"
 
 namespace vellumo::api {
 

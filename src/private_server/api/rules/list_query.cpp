@@ -1,7 +1,7 @@
-#include "private_server/api/list_query.hpp"
+#include "private_server/api/rules/list_query.hpp"
 
-#include "private_server/api/query_values.hpp"
-#include "private_server/api/text_rules.hpp"
+#include "private_server/api/rules/query_values.hpp"
+#include "private_server/api/rules/text_rules.hpp"
 
 namespace vellumo::api {
 

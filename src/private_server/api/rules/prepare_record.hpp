@@ -7,7 +7,7 @@
 #include <optional>
 #include <string_view>
 
-#include "private_server/api/api_result.hpp"
+#include "private_server/api/rules/api_result.hpp"
 
 namespace vellumo::api {
 

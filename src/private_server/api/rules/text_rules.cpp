@@ -1,4 +1,4 @@
-#include "private_server/api/text_rules.hpp"
+#include "private_server/api/rules/text_rules.hpp"
 
 #include <cstdint>
 #include <optional>

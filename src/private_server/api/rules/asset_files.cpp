@@ -1,4 +1,4 @@
-#include "private_server/api/asset_files.hpp"
+#include "private_server/api/rules/asset_files.hpp"
 
 #include <cerrno>
 #include <system_error>

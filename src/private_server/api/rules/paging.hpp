@@ -8,7 +8,7 @@
 #include <optional>
 #include <vector>
 
-#include "private_server/api/route_types.hpp"
+#include "private_server/api/rules/route_types.hpp"
 #include "private_server/database/page_window.hpp"
 
 namespace vellumo::api {

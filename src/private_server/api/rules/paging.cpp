@@ -1,9 +1,9 @@
-#include "private_server/api/paging.hpp"
+#include "private_server/api/rules/paging.hpp"
 
 #include <algorithm>
 #include <string_view>
 
-#include "private_server/api/text_rules.hpp"
+#include "private_server/api/rules/text_rules.hpp"
 
 namespace vellumo::api {
 

@@ -1,4 +1,4 @@
-#include "private_server/api/query_values.hpp"
+#include "private_server/api/rules/query_values.hpp"
 
 namespace vellumo::api {
 

@@ -1,4 +1,4 @@
-#include "private_server/api/pairing_code.hpp"
+#include "private_server/api/rules/pairing_code.hpp"
 
 #include <cstdint>
 #include <cstdio>

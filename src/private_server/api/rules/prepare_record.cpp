@@ -1,10 +1,10 @@
-#include "private_server/api/prepare_record.hpp"
+#include "private_server/api/rules/prepare_record.hpp"
 
 #include <string>
 
-#include "private_server/api/text_rules.hpp"
-#include "private_server/api/timestamps.hpp"
-#include "private_server/api/uuid.hpp"
+#include "private_server/api/rules/text_rules.hpp"
+#include "private_server/api/rules/timestamps.hpp"
+#include "private_server/api/rules/uuid.hpp"
 
 namespace vellumo::api {
 

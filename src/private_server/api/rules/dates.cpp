@@ -1,6 +1,6 @@
-#include "private_server/api/dates.hpp"
+#include "private_server/api/rules/dates.hpp"
 
-#include "private_server/api/text_rules.hpp"
+#include "private_server/api/rules/text_rules.hpp"
 
 namespace vellumo::api {
 
