@@ -4,6 +4,9 @@
 // chequebook route tests: a real host on loopback whose account record names
 // HOST_DEVICE, and a caller that speaks as that device.
 
+#include <atomic>
+#include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -33,10 +36,19 @@ inline std::string make_verifier(const std::string& password, const std::string&
          std::string(reinterpret_cast<const char*>(encoded), static_cast<std::size_t>(length));
 }
 
+// A clock one millisecond further on each time it is read, from a fixed
+// instant: list orders that follow save times are then exact.
+inline db::MillisClock one_millisecond_per_save() {
+  auto next = std::make_shared<std::atomic<std::int64_t>>(1'780'000'000'000);
+  return [next] { return next->fetch_add(1); };
+}
+
 class CatalogHost {
  public:
   // `account` none: the host has no account record at all.
-  explicit CatalogHost(std::optional<Json> account = Json{{"deviceId", HOST_DEVICE}}) {
+  explicit CatalogHost(std::optional<Json> account = Json{{"deviceId", HOST_DEVICE}},
+                       db::MillisClock clock = db::system_millis)
+      : host_({}, std::move(clock)) {
     if (account) set_account(*account);
   }
 

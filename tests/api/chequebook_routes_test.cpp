@@ -92,7 +92,9 @@ TEST(ChequebookRoutes, aSaveStoresRangesAndOtherKeysUncheckedAndReplacesWhole) {
 }
 
 TEST(ChequebookRoutes, theListIsNewestSaveFirstWithAssetUrlsForTheAskingHost) {
-  CatalogHost host;
+  // Saves a millisecond apart: with the system clock two saves can share
+  // one millisecond, and their order would then be the rowid's.
+  CatalogHost host(Json{{"deviceId", HOST_DEVICE}}, one_millisecond_per_save());
   const std::string url = std::string("https://cloud.example/assets/") + KEY;
   Json a = host.ok(host.call("POST", CHEQUEBOOKS, book({{"bank", {{"id", "b1"}, {"logoUrl", url}}},
                                                           {"template", {{"id", "t1"}, {"imageUrl", url}}}})))["chequebook"];

@@ -164,7 +164,9 @@ TEST(PayeeRoutes, anUpdateChecksPayeeIdBeforeName) {
 }
 
 TEST(PayeeRoutes, theMostRecentlyUpdatedPayeeListsFirst) {
-  CatalogHost host;
+  // Saves a millisecond apart: with the system clock two saves can share
+  // one millisecond, and their order would then be the rowid's.
+  CatalogHost host(Json{{"deviceId", HOST_DEVICE}}, one_millisecond_per_save());
   Json a = created(host, {{"name", "A"}});
   Json b = created(host, {{"name", "B"}});
   host.ok(host.call("PUT", PAYEES, Json{{"payeeId", a["id"]}, {"name", "A2"}}));
