@@ -6,7 +6,6 @@ import {
   boundHandlePosition,
   boxFractions,
   clampFieldBox,
-  crossingBars,
   dropFractions,
   fieldStageBox,
   handlePosition,
@@ -121,7 +120,7 @@ describe('resizing a box by a corner handle', () => {
   });
 });
 
-describe('font size, visibility and crossing bars', () => {
+describe('font size and visibility', () => {
   it.each([
     [18, 1, 19],
     [36, 1, 36],
@@ -137,21 +136,5 @@ describe('font size, visibility and crossing bars', () => {
     expect(next).not.toBe(fields);
     expect(next.filter((field, i) => field !== fields[i]).map((field) => field.key)).toEqual(['payee_line_2']);
     expect(next[1].visible).toBe(true);
-  });
-
-  it.each([
-    ['an empty text shows bars 2 × pad wide', 0, { width: 200, height: 40 }, 1, { left: 4, width: 12, thickness: 4.8 }],
-    ['a text gets its width plus the pads', 80, { width: 200, height: 100 }, 1, { left: 4, width: 92, thickness: 8 }],
-    ['a long text is cut at the box edge', 500, { width: 200, height: 10 }, 1, { left: 4, width: 196, thickness: 3 }],
-    ['a small scale keeps the 3 px pad', 10, { width: 100, height: 20 }, 0.25, { left: 0, width: 16, thickness: 2 }],
-  ])('crossing bars: %s', (_, textWidth, box, scale, expected) => {
-    const bars = crossingBars(textWidth, box, 10 * scale, scale)!;
-    expect(bars.left).toBeCloseTo(expected.left, 10);
-    expect(bars.width).toBeCloseTo(expected.width, 10);
-    expect(bars.thickness).toBeCloseTo(expected.thickness, 10);
-  });
-
-  it('draws no crossing bars when nothing of them is inside the box', () => {
-    expect(crossingBars(30, { width: 0, height: 20 }, 10, 1)).toBeNull();
   });
 });

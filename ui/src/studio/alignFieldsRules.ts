@@ -147,28 +147,3 @@ export function replaceField(fields: readonly TemplateField[], key: string, chan
 export function stepFontSize(fontSizePt: number, step: 1 | -1): number {
   return clamp(fontSizePt + step, FONT_SIZE_MIN_PT, FONT_SIZE_MAX_PT);
 }
-
-export interface CrossingBars {
-  /** From the field box's left edge. */
-  left: number;
-  width: number;
-  thickness: number;
-}
-
-/**
- * The two bars of a crossing, above and below its text: as wide as the text
- * plus a pad each side, cut at the box's right edge. `null` when nothing of a
- * bar is left inside the box.
- */
-export function crossingBars(
-  textWidth: number,
-  box: { width: number; height: number },
-  inset: number,
-  scale: number,
-): CrossingBars | null {
-  const pad = Math.max(6 * scale, 3);
-  const thickness = Math.max(Math.min(box.height * 0.12, 8 * scale), 3 * scale);
-  const left = Math.max(inset - pad, 0);
-  const width = Math.min(textWidth + 2 * pad, Math.max(box.width - left, 0));
-  return width > 0 ? { left, width, thickness } : null;
-}
