@@ -7,5 +7,7 @@ export { PrivateHostProcess } from './privateHost';
 export type { PrivateHostStatus } from '@/data/records';
 export { serveStatic } from './staticServer';
 export { buildTestPage } from './testPage';
-export { makePng } from './png';
+export { encodePng, makePng, pngSize, type Rgb } from './png';
+export { CHEQUE_MARKS, DESK, PAPER, chequePhoto, type ChequeRegion } from './chequePhoto';
+export { dragOnStage, stageNode, stageNodes, stagePoint, type StageNode } from './konvaStage';
 export * from './paths';
