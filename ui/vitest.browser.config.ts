@@ -46,6 +46,9 @@ export default defineConfig({
       'clsx',
       'tailwind-merge',
       'motion/react',
+      'konva',
+      'react-konva',
+      '@tanstack/react-query',
     ],
   },
   test: {
