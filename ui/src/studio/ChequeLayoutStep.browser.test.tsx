@@ -1,6 +1,7 @@
 import '@/kit/theme.css';
 
 import { QueryClientProvider } from '@tanstack/react-query';
+import type Konva from 'konva';
 import { cleanup, render, screen } from '@testing-library/react';
 import { useState } from 'react';
 import { page, userEvent } from 'vitest/browser';
@@ -10,7 +11,7 @@ import { ChequeLayoutStep } from './ChequeLayoutStep';
 import { QUAD_EDITOR_STAGE_NAME } from './QuadEditorCanvas';
 import { A4_PAGE_PREVIEW_STAGE_NAME } from './A4PagePreview';
 import { derivedPrintGeometry, type PrintGeometry } from './printGeometry';
-import type { ProcessedChequeImage } from './processedChequeImage';
+import type { ImageMetadata, ProcessedChequeImage } from './processedChequeImage';
 import { dragNodeTo, nodeNamed, stageNamed } from './testing/konvaStages';
 
 const screenshots = '../../node_modules/.cache/studio-image';
@@ -50,7 +51,7 @@ let exports: ProcessedChequeImage[] = [];
 let userChanges: string[] = [];
 const lastExport = () => exports.at(-1)!;
 
-function Host({ initialImageUrl = null }: { initialImageUrl?: string | null }) {
+function Host({ initialImageUrl = null, initialImageMetadata = null }: { initialImageUrl?: string | null; initialImageMetadata?: ImageMetadata | null }) {
   const [client] = useState(createQueryClient);
   const [image, setImage] = useState<ProcessedChequeImage | null>(null);
   const [geometry, setGeometry] = useState<PrintGeometry>({ chequeWidthMm: 148.17, chequeHeightMm: 62.97 });
@@ -60,7 +61,7 @@ function Host({ initialImageUrl = null }: { initialImageUrl?: string | null }) {
       <div style={{ width: 1100, padding: 16 }}>
         <ChequeLayoutStep
           initialImageUrl={initialImageUrl}
-          initialImageMetadata={null}
+          initialImageMetadata={initialImageMetadata}
           isComplete={complete}
           processedImage={image}
           printGeometry={geometry}
@@ -297,7 +298,70 @@ describe('preparing the cheque image', () => {
     expect(getComputedStyle(body).display).toBe('none');
     await userEvent.click(screen.getByRole('button', { name: 'Edit' }));
     expect(getComputedStyle(body).display).not.toBe('none');
-    expect(nodeNamed(QUAD_EDITOR_STAGE_NAME, 'corner-bl').position()).toEqual(corner);
+    // While hidden the box measured nothing and the stage shrank; the corner was carried there and back.
+    const back = nodeNamed(QUAD_EDITOR_STAGE_NAME, 'corner-bl').position();
+    expect(back.x).toBeCloseTo(corner.x, 6);
+    expect(back.y).toBeCloseTo(corner.y, 6);
+  });
+
+  it('a source above 4096 px is drawn and turned from a smaller copy, while the record keeps the source’s size', async () => {
+    render(<Host />);
+    await choose(await chequePhoto(6000, 4500));
+    await vi.waitFor(() => expect(exports.length).toBeGreaterThan(0), waitLong);
+    const drawn = () => nodeNamed<Konva.Image>(QUAD_EDITOR_STAGE_NAME, 'working-image').image() as HTMLCanvasElement;
+    expect([drawn().width, drawn().height]).toEqual([4096, 3072]);
+    expect(lastExport()).toMatchObject({ width: 560, height: 420, originalWidth: 6000, originalHeight: 4500 });
+    expect(derivedPrintGeometry(lastExport())).toEqual({ chequeWidthMm: 1587.5, chequeHeightMm: 1190.63 });
+    await userEvent.click(screen.getByRole('button', { name: 'Rotate left' }));
+    await vi.waitFor(() => expect(lastExport().height).toBe(747), waitLong);
+    expect([drawn().width, drawn().height]).toEqual([3072, 4096]);
+    expect(derivedPrintGeometry(lastExport())).toEqual({ chequeWidthMm: 1190.63, chequeHeightMm: 1587.5 });
+  });
+
+  describe('with a stored template’s original image', () => {
+    let storedUrl = '';
+    beforeEach(async () => {
+      storedUrl = URL.createObjectURL(await chequePhoto());
+    });
+    afterEach(() => URL.revokeObjectURL(storedUrl));
+
+    it('shows the loading notice, then the image with its corners at the bounds, and exports it at once with its stated size', async () => {
+      render(<Host initialImageUrl={storedUrl} initialImageMetadata={{ width: 3200, height: 2400, dpiX: 300, dpiY: 300 }} />);
+      expect(screen.getByText('Loading cheque image')).toBeTruthy();
+      expect(screen.getByText('Restoring the existing cheque image so you can keep editing the layout.')).toBeTruthy();
+      await vi.waitFor(() => expect(exports).toHaveLength(1), waitLong);
+      expect(lastExport()).toMatchObject({
+        width: 560,
+        height: 420,
+        originalUrl: storedUrl,
+        originalFile: null,
+        originalWidth: 3200,
+        originalHeight: 2400,
+        originalDpiX: 300,
+        originalDpiY: 300,
+      });
+      expect(derivedPrintGeometry(lastExport())).toEqual({ chequeWidthMm: 270.93, chequeHeightMm: 203.2 });
+      expect(userChanges).toEqual([]);
+      expect(screen.getByText('Size Original')).toBeTruthy();
+    });
+
+    it('cancelling the file dialog after a pick brings the stored image back', async () => {
+      render(<Host initialImageUrl={storedUrl} />);
+      await vi.waitFor(() => expect(exports).toHaveLength(1), waitLong);
+      await choose(await chequePhoto(800, 600));
+      await vi.waitFor(() => expect(lastExport().originalWidth).toBe(800), waitLong);
+      await userEvent.upload(fileInput(), []);
+      await vi.waitFor(() => expect(lastExport().originalUrl).toBe(storedUrl), waitLong);
+      expect(lastExport()).toMatchObject({ originalWidth: 1600, originalFile: null });
+      expect(userChanges).toEqual(['file', 'file']);
+    });
+  });
+
+  it('an initial image that cannot be loaded leaves the upload prompt', async () => {
+    render(<Host initialImageUrl="blob:http://localhost/missing" />);
+    expect(screen.getByText('Loading cheque image')).toBeTruthy();
+    await vi.waitFor(() => expect(screen.getByText('Upload your cheque image')).toBeTruthy(), waitLong);
+    expect(exports).toEqual([]);
   });
 });
 
