@@ -4,7 +4,9 @@ import {
   chequeFileSizeProblem,
   imageHeaderSize,
   sniffImageFormat,
-  workingImageSize,
+  sizeWithin,
+  WARP_SOURCE_LONG_SIDE_PX,
+  WORKING_IMAGE_LONG_SIDE_PX,
 } from './chequeImageFile';
 
 const bytes = (...parts: (number[] | string)[]) =>
@@ -75,12 +77,13 @@ describe('a chosen cheque file', () => {
   });
 
   it.each([
-    [1600, 1200, 1600, 1200],
-    [4096, 100, 4096, 100],
-    [4000, 3000, 4000, 3000],
-    [6000, 4000, 4096, 2731],
-    [3000, 8192, 1500, 4096],
-  ])('a %i × %i source is drawn from a %i × %i working copy', (w, h, ww, wh) => {
-    expect(workingImageSize(w, h)).toEqual({ width: ww, height: wh });
+    [1600, 1200, 1600, 1200, 1600, 1200],
+    [4096, 100, 4096, 100, 2240, 55],
+    [4000, 3000, 4000, 3000, 2240, 1680],
+    [6000, 4000, 4096, 2731, 2240, 1493],
+    [3000, 8192, 1500, 4096, 820, 2240],
+  ])('a %i × %i source is drawn from a %i × %i working copy and warped from %i × %i', (w, h, ww, wh, sw, sh) => {
+    expect(sizeWithin(w, h, WORKING_IMAGE_LONG_SIDE_PX)).toEqual({ width: ww, height: wh });
+    expect(sizeWithin(w, h, WARP_SOURCE_LONG_SIDE_PX)).toEqual({ width: sw, height: sh });
   });
 });

@@ -13,6 +13,14 @@ export const MAX_CHEQUE_IMAGE_BYTES = 4_194_304;
 export const MAX_CHEQUE_IMAGE_PIXELS = 40_000_000;
 /** Drawing and turning use a copy no longer than this; the corrected image is only 560 px wide. */
 export const WORKING_IMAGE_LONG_SIDE_PX = 4096;
+/**
+ * The warp samples a copy no longer than this: four times the corrected
+ * width, so a cheque filling a quarter of the photo still has a source pixel
+ * for every output pixel. Sampling the 4096 px copy directly minified up to
+ * 7:1 with bilinear filtering (aliasing on ruled lines) and cost twice as much
+ * a frame while a corner is dragged (measured: 28 against 20 ms for 4000 × 3000).
+ */
+export const WARP_SOURCE_LONG_SIDE_PX = 2240;
 
 export const NOT_AN_IMAGE_MESSAGE = 'Choose a PNG, JPEG or WebP image.';
 export const TOO_MANY_PIXELS_MESSAGE = 'This image has more than 40 megapixels. Choose a smaller image.';
@@ -106,10 +114,10 @@ export function chequeFileContentProblem(bytes: Uint8Array): string | null {
   return null;
 }
 
-/** The working copy's size: the source's own up to the long-side limit, else scaled down to it. */
-export function workingImageSize(width: number, height: number): { width: number; height: number } {
+/** A copy's size: the image's own up to the long-side limit, else scaled down to it. */
+export function sizeWithin(width: number, height: number, longSideLimit: number): { width: number; height: number } {
   const longSide = Math.max(width, height);
-  if (longSide <= WORKING_IMAGE_LONG_SIDE_PX) return { width, height };
-  const scale = WORKING_IMAGE_LONG_SIDE_PX / longSide;
+  if (longSide <= longSideLimit) return { width, height };
+  const scale = longSideLimit / longSide;
   return { width: Math.max(1, Math.round(width * scale)), height: Math.max(1, Math.round(height * scale)) };
 }

@@ -1,7 +1,7 @@
 // Draws the corrected cheque image: every grid triangle of the quad mapped
 // affinely onto its place in a 560 px wide output.
 
-import type { CornerQuad } from './cornerQuad';
+import type { CornerQuad, Point } from './cornerQuad';
 import {
   affineFromTriangles,
   CORRECTED_IMAGE_WIDTH_PX,
@@ -10,7 +10,7 @@ import {
   widenTriangle,
   type Triangle,
 } from './warpTriangles';
-import { naturalSizeOf, type WorkingImage } from './workingImage';
+import { naturalSizeOf, warpSourceOf, type WorkingImage } from './workingImage';
 
 export const PNG_ENCODING_FAILED_MESSAGE = 'Failed to generate cheque preview image.';
 
@@ -46,8 +46,11 @@ export function warpPerspective(canvas: HTMLCanvasElement, image: WorkingImage, 
   context.clearRect(0, 0, canvas.width, canvas.height);
   context.fillStyle = '#ffffff';
   context.fillRect(0, 0, canvas.width, canvas.height);
-  for (const { source, destination } of warpTriangles(quadPx, CORRECTED_IMAGE_WIDTH_PX, outputHeight)) {
-    drawAffineTriangle(context, image, source, destination);
+  const sample = warpSourceOf(image);
+  const scaled = (p: Point): Point => ({ x: p.x * sample.scale, y: p.y * sample.scale });
+  const quadInSample = { tl: scaled(quadPx.tl), tr: scaled(quadPx.tr), br: scaled(quadPx.br), bl: scaled(quadPx.bl) };
+  for (const { source, destination } of warpTriangles(quadInSample, CORRECTED_IMAGE_WIDTH_PX, outputHeight)) {
+    drawAffineTriangle(context, sample.image, source, destination);
   }
   return true;
 }

@@ -1,7 +1,7 @@
 // The image the quad editor draws and turns: the loaded source, or a canvas
 // holding a smaller or turned copy of it.
 
-import { workingImageSize } from './chequeImageFile';
+import { sizeWithin, WARP_SOURCE_LONG_SIDE_PX, WORKING_IMAGE_LONG_SIDE_PX } from './chequeImageFile';
 import type { NaturalSize } from './editorStage';
 
 export type WorkingImage = HTMLImageElement | HTMLCanvasElement;
@@ -17,17 +17,37 @@ export function naturalSizeOf(image: WorkingImage): NaturalSize {
  * canvas; every later draw, turn and warp reads that copy.
  */
 export function makeWorkingCopy(source: HTMLImageElement): WorkingImage {
-  const natural = naturalSizeOf(source);
-  const size = workingImageSize(natural.width, natural.height);
-  if (size.width === natural.width && size.height === natural.height) return source;
+  return reducedCopy(source, WORKING_IMAGE_LONG_SIDE_PX);
+}
+
+function reducedCopy<T extends WorkingImage>(image: T, longSideLimit: number): T | HTMLCanvasElement {
+  const natural = naturalSizeOf(image);
+  const size = sizeWithin(natural.width, natural.height, longSideLimit);
+  if (size.width === natural.width && size.height === natural.height) return image;
   const canvas = document.createElement('canvas');
   canvas.width = size.width;
   canvas.height = size.height;
   const context = canvas.getContext('2d');
-  if (!context) return source;
+  if (!context) return image;
   context.imageSmoothingQuality = 'high';
-  context.drawImage(source, 0, 0, size.width, size.height);
+  context.drawImage(image, 0, 0, size.width, size.height);
   return canvas;
+}
+
+const warpSources = new WeakMap<WorkingImage, { image: WorkingImage; scale: number }>();
+
+/**
+ * The copy the warp samples and its scale against `image`; made once per
+ * working image (every turn makes a new one).
+ */
+export function warpSourceOf(image: WorkingImage): { image: WorkingImage; scale: number } {
+  let source = warpSources.get(image);
+  if (!source) {
+    const copy = reducedCopy(image, WARP_SOURCE_LONG_SIDE_PX);
+    source = { image: copy, scale: naturalSizeOf(copy).width / naturalSizeOf(image).width };
+    warpSources.set(image, source);
+  }
+  return source;
 }
 
 /**
