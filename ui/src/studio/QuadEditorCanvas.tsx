@@ -79,32 +79,18 @@ export function QuadEditorCanvas({ fullscreenTargetRef, onContinue }: QuadEditor
           </Badge>
         </div>
         <div className="flex items-center gap-2">
-          <Button type="button" variant="outline" size="icon-sm" aria-label="Rotate left" onClick={() => editor.handleRotate(-90)}>
-            <RotateCcw aria-hidden />
-          </Button>
-          <Button type="button" variant="outline" size="icon-sm" aria-label="Rotate right" onClick={() => editor.handleRotate(90)}>
-            <RotateCw aria-hidden />
-          </Button>
-          <Button
-            type="button"
-            variant="outline"
-            size="icon-sm"
-            aria-label="Increase view"
-            disabled={!editor.canIncreaseView}
-            onClick={editor.increaseView}
-          >
-            +
-          </Button>
-          <Button
-            type="button"
-            variant="outline"
-            size="icon-sm"
-            aria-label="Decrease view"
-            disabled={!editor.canDecreaseView}
-            onClick={editor.decreaseView}
-          >
-            -
-          </Button>
+          {(
+            [
+              ['Rotate left', <RotateCcw aria-hidden />, () => editor.handleRotate(-90), true],
+              ['Rotate right', <RotateCw aria-hidden />, () => editor.handleRotate(90), true],
+              ['Increase view', '+', editor.increaseView, editor.canIncreaseView],
+              ['Decrease view', '-', editor.decreaseView, editor.canDecreaseView],
+            ] as const
+          ).map(([label, content, onClick, enabled]) => (
+            <Button key={label} type="button" variant="outline" size="icon-sm" aria-label={label} disabled={!enabled} onClick={onClick}>
+              {content}
+            </Button>
+          ))}
           <Button type="button" size="sm" onClick={onContinue}>
             Continue
           </Button>
