@@ -20,6 +20,8 @@ export interface StageNode {
   visible: boolean;
   text?: string;
   fontSize?: number;
+  /** The address of an image node's element. */
+  imageSrc?: string;
   /** Every other attribute with a plain value. */
   attrs: Record<string, string | number | boolean>;
 }
@@ -39,12 +41,16 @@ export async function stageNodes(page: Page, stage: string, selector: string): P
         isVisible(): boolean;
         getAbsolutePosition(): { x: number; y: number };
       };
-      type KonvaStage = { container(): HTMLElement; find(selector: string): Node[] };
+      type Container = { find(selector: string): Array<Node & Partial<Container>> };
+      type KonvaStage = Container & { container(): HTMLElement };
       const konva = (window as unknown as { Konva?: { stages: KonvaStage[] } }).Konva;
       const host = document.querySelector(`[data-stage="${stageName}"]`);
       const found = host && konva?.stages.find((candidate) => host.contains(candidate.container()));
       if (!found) throw new Error(`No stage "${stageName}" on the page.`);
-      return found.find(query).map((node) => {
+      // Konva's selectors have no descendant form: "#field-memo .field-outline" is found step by step.
+      let matches: Array<Node & Partial<Container>> = [found as unknown as Node & Partial<Container>];
+      for (const part of query.trim().split(/\s+/)) matches = matches.flatMap((parent) => parent.find?.(part) ?? []);
+      return matches.map((node) => {
         const attrs: Record<string, string | number | boolean> = {};
         for (const [key, value] of Object.entries(node.attrs)) {
           if (['string', 'number', 'boolean'].includes(typeof value)) attrs[key] = value as string | number | boolean;
@@ -63,6 +69,7 @@ export async function stageNodes(page: Page, stage: string, selector: string): P
           visible: node.isVisible(),
           text: typeof node.attrs.text === 'string' ? node.attrs.text : undefined,
           fontSize: typeof node.attrs.fontSize === 'number' ? node.attrs.fontSize : undefined,
+          imageSrc: node.attrs.image instanceof HTMLImageElement ? node.attrs.image.src : undefined,
           attrs,
         };
       });
@@ -77,13 +84,36 @@ export async function stageNode(page: Page, stage: string, selector: string): Pr
   return node;
 }
 
-/** A stage point in page coordinates (the stage may have scrolled). */
+/** A stage point in viewport coordinates, as the mouse reaches it. */
 export async function stagePoint(page: Page, stage: string, point: { x: number; y: number }): Promise<{ x: number; y: number }> {
-  const canvas = page.locator(`[data-stage="${stage}"] canvas`).first();
-  await canvas.scrollIntoViewIfNeeded();
-  const box = await canvas.boundingBox();
+  const box = await page.locator(`[data-stage="${stage}"] canvas`).first().boundingBox();
   if (!box) throw new Error(`The stage "${stage}" is not shown.`);
   return { x: box.x + point.x, y: box.y + point.y };
+}
+
+/**
+ * Scrolls whatever scrolls the stage (the shell's main region, a sideways
+ * frame) so that a stage point sits in the middle of the window, clear of
+ * anything pinned to its edges (toasts, the sidebar's foot).
+ */
+async function centreOn(page: Page, stage: string, point: { x: number; y: number }): Promise<void> {
+  const at = await stagePoint(page, stage, point);
+  await page.locator(`[data-stage="${stage}"] canvas`).first().evaluate(
+    (canvas, [x, y]) => {
+      const scroller = (axis: 'x' | 'y') => {
+        for (let element = canvas.parentElement; element; element = element.parentElement) {
+          const style = getComputedStyle(element);
+          const overflow = axis === 'x' ? style.overflowX : style.overflowY;
+          const room = axis === 'x' ? element.scrollWidth > element.clientWidth : element.scrollHeight > element.clientHeight;
+          if (room && /(auto|scroll)/.test(overflow)) return element;
+        }
+        return document.scrollingElement;
+      };
+      scroller('x')?.scrollBy({ left: x - window.innerWidth / 2, behavior: 'instant' });
+      scroller('y')?.scrollBy({ top: y - window.innerHeight / 2, behavior: 'instant' });
+    },
+    [at.x, at.y] as const,
+  );
 }
 
 /** Drags with the mouse from one stage point to another in small moves, as a hand does. */
@@ -94,6 +124,7 @@ export async function dragOnStage(
   to: { x: number; y: number },
   steps = 12,
 ): Promise<void> {
+  await centreOn(page, stage, { x: (from.x + to.x) / 2, y: (from.y + to.y) / 2 });
   const start = await stagePoint(page, stage, from);
   const end = await stagePoint(page, stage, to);
   await page.mouse.move(start.x, start.y);
