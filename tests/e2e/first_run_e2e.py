@@ -53,23 +53,12 @@ class FirstRun(unittest.TestCase):
             stop_process(cls.driver_process)
             shutil.rmtree(cls.home, ignore_errors=True)
 
-    def type_into(self, label, text):
-        field = self.w.find(f"//label[normalize-space()='{label}']/following-sibling::input")
-        self.d.s("POST", f"/element/{field}/value", {"text": text})
-
-    def storage(self, key):
-        return self.d.run_async("arguments[1](localStorage.getItem(arguments[0]))", key)
-
     def test_the_office_sets_up_its_private_host_from_the_welcome_screen(self):
         setup = "//button[contains(., \"Set up this computer as the office's Private host\")]"
         wait_for(lambda: self.w.present(setup), "the welcome screen")
         time.sleep(0.5)
         self.w.shot("first-run-welcome.png")
-        self.w.click(setup)
-        self.type_into("Company name", "Harbour Lettings LLC")
-        self.type_into("Account name", "Amira Haddad")
-        self.type_into("E-mail", "amira@harbour.example")
-        self.w.click("//button[normalize-space()='Set up the Private host']")
+        self.w.set_up_private_host()
 
         try:
             wait_for(lambda: self.w.present("//*[@data-testid='app-shell']"), "the shell", seconds=40)
@@ -84,9 +73,9 @@ class FirstRun(unittest.TestCase):
 
         status = self.d.invoke("private_server_status")["ok"]
         self.assertEqual((status["running"], status["lanAccess"], status["localUrl"]), (True, False, "http://127.0.0.1:3584"))
-        config = json.loads(self.storage("tallyquiverpro.runtimeConfig"))
+        config = json.loads(self.w.storage("tallyquiverpro.runtimeConfig"))
         self.assertEqual(config, {"mode": "private", "apiBaseUrl": "http://127.0.0.1:3584/", "lanSharing": False})
-        record = json.loads(self.storage("tallyquiverpro.registration"))
+        record = json.loads(self.w.storage("tallyquiverpro.registration"))
         self.assertEqual((record["deploymentMode"], record["companyName"]), ("private", "Harbour Lettings LLC"))
         # The host holds the account: its own workstation passes the guard.
         request = urllib.request.Request("http://127.0.0.1:3584/api/app/validate", headers={"X-Device-Id": record["deviceId"]})

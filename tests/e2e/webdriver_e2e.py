@@ -163,6 +163,24 @@ class Window:
     def shot(self, name):
         self.d.save_screenshot(self.screenshot_dir, name)
 
+    def type_into(self, label, text):
+        """Types into the input that follows the label with this text."""
+        field = self.find(f"//label[normalize-space()='{label}']/following-sibling::input")
+        self.d.s("POST", f"/element/{field}/value", {"text": text})
+
+    def storage(self, key):
+        return self.d.run_async("arguments[1](localStorage.getItem(arguments[0]))", key)
+
+    def set_up_private_host(self, company="Harbour Lettings LLC", account="Amira Haddad", email="amira@harbour.example"):
+        """The welcome screen's first run: this computer becomes the office's Private host."""
+        setup = "//button[contains(., \"Set up this computer as the office's Private host\")]"
+        wait_for(lambda: self.present(setup), "the welcome screen")
+        self.click(setup)
+        self.type_into("Company name", company)
+        self.type_into("Account name", account)
+        self.type_into("E-mail", email)
+        self.click("//button[normalize-space()='Set up the Private host']")
+
 
 class ShellEndToEnd(unittest.TestCase):
     @classmethod

@@ -1,0 +1,235 @@
+#!/usr/bin/env python3
+"""The template studio in the real window: after the first run has made this
+computer the office's Private host, a generated photograph of a cheque is
+chosen, its four corners are dragged onto the cheque, and the template is
+saved; the host then lists it with the corrected 2:1 image.
+
+  studio_e2e.py --app <vellumo> [--screenshot-dir <dir>]
+
+Run under Xvfb (xvfb-run) with a page built against a loopback cloud base on
+which nothing listens. Every address used is on loopback; every wait is
+bounded.
+"""
+
+import argparse
+import json
+import os
+import shutil
+import socket
+import struct
+import sys
+import tempfile
+import unittest
+import urllib.request
+import zlib
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from webdriver_e2e import (UPDATE_ENDPOINT, Window, isolated_env, new_session, start_driver,  # noqa: E402
+                           stop_process, wait_for)
+
+ARGS = None
+HOST = "http://127.0.0.1:3584"
+PHOTO = (1600, 1200)
+CHEQUE = (220, 330, 1160, 580)  # x, y, width, height: a 2:1 cheque in a 4:3 photo
+
+
+def cheque_photo():
+    """A dark desk with a cream cheque on it, a coloured mark in each cheque corner
+    (red top left, green top right, blue bottom right, yellow bottom left)."""
+    width, height = PHOTO
+    cx, cy, cw, ch = CHEQUE
+    mark = int(min(cw, ch) * 0.12)
+    desk, paper, ink = bytes((38, 44, 58)), bytes((246, 240, 222)), bytes((30, 34, 60))
+    marks = {"tl": bytes((220, 40, 40)), "tr": bytes((40, 170, 60)), "br": bytes((40, 70, 210)), "bl": bytes((230, 200, 30))}
+
+    def cheque_row(v):
+        top, bottom = v < mark, v >= ch - mark
+        if top or bottom:
+            left, right = marks["tl" if top else "bl"], marks["tr" if top else "br"]
+            return left * mark + paper * (cw - 2 * mark) + right * mark
+        if v < 4 or v >= ch - 4:
+            return ink * cw
+        return ink * 4 + paper * (cw - 8) + ink * 4
+
+    raw = bytearray()
+    for y in range(height):
+        raw.append(0)
+        v = y - cy
+        if 0 <= v < ch:
+            raw += desk * cx + cheque_row(v) + desk * (width - cx - cw)
+        else:
+            raw += desk * width
+
+    def chunk(kind, data):
+        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF)
+
+    header = struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0)
+    return b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(bytes(raw))) + chunk(b"IEND", b"")
+
+
+def host(method, path, device_id, body=None):
+    data = None if body is None else json.dumps(body).encode()
+    request = urllib.request.Request(HOST + path, data=data, method=method,
+                                     headers={"X-Device-Id": device_id, "Content-Type": "application/json"})
+    with urllib.request.urlopen(request, timeout=10) as response:
+        return json.loads(response.read())
+
+
+# Konva registers itself on the window and keeps its stages; the studio marks
+# each stage's element with data-stage. Answers a node's stage position.
+NODE_SCRIPT = """
+  const [stageName, selector, done] = arguments;
+  const element = document.querySelector(`[data-stage="${stageName}"]`);
+  const stage = element && window.Konva && window.Konva.stages.find((s) => element.contains(s.container()));
+  const node = stage && stage.findOne(selector);
+  done(node ? { x: node.x(), y: node.y(), width: node.width(), height: node.height() } : null);
+"""
+
+# Scrolls the shell's main region so that a stage point is in the middle of
+# the window, and answers where the stage is in the window once two frames
+# have shown the scroll (the driver's mouse is hit-tested on what was shown).
+CENTRE_SCRIPT = """
+  const [stageName, x, y, done] = arguments;
+  const canvas = document.querySelector(`[data-stage="${stageName}"] canvas`);
+  let scroller = canvas.parentElement;
+  while (scroller && !(scroller.scrollHeight > scroller.clientHeight && /(auto|scroll)/.test(getComputedStyle(scroller).overflowY))) {
+    scroller = scroller.parentElement;
+  }
+  const before = canvas.getBoundingClientRect();
+  (scroller || document.scrollingElement).scrollBy({ top: before.top + y - innerHeight / 2, behavior: 'instant' });
+  requestAnimationFrame(() => requestAnimationFrame(() => {
+    const box = canvas.getBoundingClientRect();
+    done({ left: box.left, top: box.top });
+  }));
+"""
+
+
+class StudioInTheWindow(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        with socket.socket() as probe:
+            if probe.connect_ex(("127.0.0.1", 3584)) == 0:
+                raise unittest.SkipTest("port 3584 is in use by another process")
+        cls.home = tempfile.mkdtemp(prefix="vellumo-studio-")
+        cls.photo_path = os.path.join(cls.home, "cheque-photo.png")
+        with open(cls.photo_path, "wb") as f:
+            f.write(cheque_photo())
+        env = isolated_env(cls.home)
+        env["VELLUMO_UPDATER_ENDPOINT"] = UPDATE_ENDPOINT
+        cls.driver_process, cls.d = start_driver(env, seconds=30)
+        cls.w = Window(cls.d, ARGS.screenshot_dir)
+        new_session(cls.d, ARGS.app)
+        wait_for(lambda: cls.d.s("GET", "/title") == "VELLUMO", "the page title")
+
+    @classmethod
+    def tearDownClass(cls):
+        try:
+            if cls.d.session:
+                cls.d.invoke("stop_private_server")
+                cls.d.call("DELETE", f"/session/{cls.d.session}", timeout=30)
+        finally:
+            stop_process(cls.driver_process)
+            shutil.rmtree(cls.home, ignore_errors=True)
+
+    def node(self, stage, selector):
+        return self.d.run_async(NODE_SCRIPT, stage, selector)
+
+    def drag(self, stage, start, end, steps=10):
+        """A mouse drag between two stage points, in small moves, as a hand does."""
+        middle = ((start[0] + end[0]) / 2, (start[1] + end[1]) / 2)
+        box = self.d.run_async(CENTRE_SCRIPT, stage, middle[0], middle[1])
+        point = lambda p: {"type": "pointerMove", "duration": 0, "origin": "viewport",  # noqa: E731
+                           "x": round(box["left"] + p[0]), "y": round(box["top"] + p[1])}
+        moves = [point((start[0] + (end[0] - start[0]) * i / steps, start[1] + (end[1] - start[1]) * i / steps))
+                 for i in range(1, steps + 1)]
+        actions = [point(start), {"type": "pointerDown", "button": 0}, *moves, {"type": "pause", "duration": 100},
+                   {"type": "pointerUp", "button": 0}]
+        self.d.s("POST", "/actions", {"actions": [{"type": "pointer", "id": "mouse", "parameters": {"pointerType": "mouse"},
+                                                   "actions": actions}]})
+        self.d.s("DELETE", "/actions")
+
+    def button(self, region, name):
+        return f"//*[@role='region'][@aria-label='{region}']//button[normalize-space()='{name}']"
+
+    def test_a_photographed_cheque_becomes_a_template_that_the_host_lists(self):
+        self.w.set_up_private_host()
+        wait_for(lambda: self.w.present("//*[@data-testid='app-shell']"), "the shell", seconds=40)
+        device_id = json.loads(self.w.storage("tallyquiverpro.registration"))["deviceId"]
+        bank = host("POST", "/api/app/banks", device_id, {"name": "Harbour Bank", "logoUrl": None, "logoKey": None})["bank"]
+
+        self.w.click("//nav[@aria-label='Main']//a[contains(., 'Templates & Banks')]")
+        self.w.click("//button[normalize-space()='Add cheque template']")
+        self.w.click("//ul[@aria-label='Select bank']//button[normalize-space()='Harbour Bank']")
+        wait_for(lambda: self.w.present("//h1[normalize-space()='Create cheque template']"), "the template editor")
+        chooser = self.w.find("//input[@aria-label='Cheque image file']")
+        self.d.s("POST", f"/element/{chooser}/value", {"text": self.photo_path})
+        width_input = "//label[normalize-space()='Cheque width (mm)']/following-sibling::input"
+        wait_for(lambda: self.w.present(width_input), "the corrected image", seconds=30)
+        # The first export brings the size inputs and the page preview below the editor, and with them
+        # a scroll bar that narrows the stage: the corners are placed once the preview has drawn.
+        wait_for(lambda: self.node("a4-page-preview", ".cheque-image"), "the page preview", seconds=30)
+
+        cx, cy, cw, ch = CHEQUE
+        for corner, (u, v) in {"tl": (0, 0), "tr": (1, 0), "br": (1, 1), "bl": (0, 1)}.items():
+            bounds = self.node("quad-editor", ".working-image")
+            target = (bounds["x"] + (cx + u * cw) / PHOTO[0] * bounds["width"],
+                      bounds["y"] + (cy + v * ch) / PHOTO[1] * bounds["height"])
+            handle = self.node("quad-editor", f".corner-{corner}")
+            self.drag("quad-editor", (handle["x"], handle["y"]), target)
+            placed = self.node("quad-editor", f".corner-{corner}")
+            self.assertLessEqual(max(abs(placed["x"] - target[0]), abs(placed["y"] - target[1])), 1.5, corner)
+        # The cheque's 1160 × 580 source pixels at 96 dpi, once the last export has arrived.
+        width_field, height_field = self.w.find(width_input), self.w.find(width_input.replace("width", "height"))
+        value = lambda field: float(self.d.s("GET", f"/element/{field}/property/value") or 0)  # noqa: E731
+        # The mouse reaches whole window pixels, each 1.65 source pixels here, and the stage narrows by a
+        # scroll bar while the corners are placed: the size may be a few source pixels (2 mm) off.
+        try:
+            wait_for(lambda: abs(value(width_field) - 306.92) < 2 and abs(value(height_field) - 153.46) < 2,
+                     "the size of the cheque the corners enclose", seconds=20)
+        except AssertionError:
+            raise AssertionError(f"derived size {value(width_field)} × {value(height_field)} mm, corners "
+                                 f"{[self.node('quad-editor', f'.corner-{c}') for c in ('tl', 'tr', 'br', 'bl')]}") from None
+        self.d.run_async("document.querySelector('[data-stage=\"quad-editor\"]').scrollIntoView({ block: 'start' });"
+                         " requestAnimationFrame(() => arguments[0](true))")
+        self.w.shot("studio-window-1-corners.png")
+
+        self.w.click(self.button("Prepare cheque layout", "Continue"))
+        wait_for(lambda: self.node("align-fields", "#field-payee"), "the field alignment stage", seconds=20)
+        self.w.shot("studio-window-2-fields.png")
+        self.w.click(self.button("Align printable texts", "Continue"))
+        name = self.w.find("//input[@id='template-name']")
+        self.d.s("POST", f"/element/{name}/value", {"text": "Harbour current account"})
+        self.w.shot("studio-window-3-save.png")
+        self.w.click(self.button("Save template", "Save template"))
+        wait_for(lambda: self.w.present("//ul[@aria-label='Harbour Bank templates']//*[normalize-space()='Harbour current account']"),
+                 "the saved template in its bank's list", seconds=30)
+        self.w.shot("studio-window-4-saved.png")
+
+        templates = host("GET", f"/api/app/cheque-templates?bankId={bank['id']}", device_id)["templates"]
+        self.assertEqual([t["name"] for t in templates], ["Harbour current account"])
+        template = templates[0]
+        # 560 px wide and the cheque's 2:1 shape, to the pixel the corners allow.
+        self.assertEqual(template["imageWidth"], 560)
+        self.assertLessEqual(abs(template["imageHeight"] - 280), 2)
+        self.assertEqual((template["originalImageWidth"], template["originalImageHeight"]), PHOTO)
+        self.assertEqual((template["pageWidthMm"], template["pageHeightMm"]), (210, 297))
+        with urllib.request.urlopen(template["imageUrl"], timeout=10) as response:
+            png = response.read()
+        self.assertEqual(png[:8], b"\x89PNG\r\n\x1a\n")
+        self.assertEqual(struct.unpack(">II", png[16:24]), (560, template["imageHeight"]))
+        with urllib.request.urlopen(template["originalImageUrl"], timeout=10) as response:
+            self.assertEqual(response.read(), cheque_photo())
+
+
+def main():
+    global ARGS
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--app", required=True)
+    parser.add_argument("--screenshot-dir")
+    ARGS, rest = parser.parse_known_args()
+    ARGS.app = os.path.abspath(ARGS.app)
+    unittest.main(argv=[sys.argv[0]] + rest, verbosity=2)
+
+
+if __name__ == "__main__":
+    main()
