@@ -13,45 +13,19 @@ Every address used is on loopback; every wait is bounded.
 import argparse
 import json
 import os
-import shutil
-import socket
 import sys
-import tempfile
 import time
 import unittest
 import urllib.request
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from webdriver_e2e import (UPDATE_ENDPOINT, Window, isolated_env, new_session, start_driver,  # noqa: E402
-                           stop_process, wait_for)
+from webdriver_e2e import FreshApplication, wait_for  # noqa: E402
 
 ARGS = None
 
 
-class FirstRun(unittest.TestCase):
-    @classmethod
-    def setUpClass(cls):
-        # The Private host's port is fixed; another suite's host holding it is not this flow's fault.
-        with socket.socket() as probe:
-            if probe.connect_ex(("127.0.0.1", 3584)) == 0:
-                raise unittest.SkipTest("port 3584 is in use by another process")
-        cls.home = tempfile.mkdtemp(prefix="vellumo-first-run-")
-        env = isolated_env(cls.home)
-        env["VELLUMO_UPDATER_ENDPOINT"] = UPDATE_ENDPOINT  # the start-up update check stays on loopback
-        cls.driver_process, cls.d = start_driver(env, seconds=30)
-        cls.w = Window(cls.d, ARGS.screenshot_dir)
-        new_session(cls.d, ARGS.app)
-        wait_for(lambda: cls.d.s("GET", "/title") == "VELLUMO", "the page title")
-
-    @classmethod
-    def tearDownClass(cls):
-        try:
-            if cls.d.session:
-                cls.d.invoke("stop_private_server")
-                cls.d.call("DELETE", f"/session/{cls.d.session}", timeout=30)
-        finally:
-            stop_process(cls.driver_process)
-            shutil.rmtree(cls.home, ignore_errors=True)
+class FirstRun(FreshApplication):
+    home_prefix = "vellumo-first-run-"
 
     def test_the_office_sets_up_its_private_host_from_the_welcome_screen(self):
         setup = "//button[contains(., \"Set up this computer as the office's Private host\")]"
@@ -90,7 +64,8 @@ def main():
     parser.add_argument("--app", required=True)
     parser.add_argument("--screenshot-dir")
     ARGS, rest = parser.parse_known_args()
-    ARGS.app = os.path.abspath(ARGS.app)
+    FirstRun.app = os.path.abspath(ARGS.app)
+    FirstRun.screenshot_dir = ARGS.screenshot_dir
     unittest.main(argv=[sys.argv[0]] + rest, verbosity=2)
 
 

@@ -14,18 +14,14 @@ bounded.
 import argparse
 import json
 import os
-import shutil
-import socket
 import struct
 import sys
-import tempfile
 import unittest
 import urllib.request
 import zlib
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from webdriver_e2e import (UPDATE_ENDPOINT, Window, isolated_env, new_session, start_driver,  # noqa: E402
-                           stop_process, wait_for)
+from webdriver_e2e import FreshApplication, wait_for  # noqa: E402
 
 ARGS = None
 HOST = "http://127.0.0.1:3584"
@@ -104,32 +100,15 @@ CENTRE_SCRIPT = """
 """
 
 
-class StudioInTheWindow(unittest.TestCase):
+class StudioInTheWindow(FreshApplication):
+    home_prefix = "vellumo-studio-"
+
     @classmethod
     def setUpClass(cls):
-        with socket.socket() as probe:
-            if probe.connect_ex(("127.0.0.1", 3584)) == 0:
-                raise unittest.SkipTest("port 3584 is in use by another process")
-        cls.home = tempfile.mkdtemp(prefix="vellumo-studio-")
+        super().setUpClass()
         cls.photo_path = os.path.join(cls.home, "cheque-photo.png")
         with open(cls.photo_path, "wb") as f:
             f.write(cheque_photo())
-        env = isolated_env(cls.home)
-        env["VELLUMO_UPDATER_ENDPOINT"] = UPDATE_ENDPOINT
-        cls.driver_process, cls.d = start_driver(env, seconds=30)
-        cls.w = Window(cls.d, ARGS.screenshot_dir)
-        new_session(cls.d, ARGS.app)
-        wait_for(lambda: cls.d.s("GET", "/title") == "VELLUMO", "the page title")
-
-    @classmethod
-    def tearDownClass(cls):
-        try:
-            if cls.d.session:
-                cls.d.invoke("stop_private_server")
-                cls.d.call("DELETE", f"/session/{cls.d.session}", timeout=30)
-        finally:
-            stop_process(cls.driver_process)
-            shutil.rmtree(cls.home, ignore_errors=True)
 
     def node(self, stage, selector):
         return self.d.run_async(NODE_SCRIPT, stage, selector)
@@ -168,6 +147,11 @@ class StudioInTheWindow(unittest.TestCase):
         # The first export brings the size inputs and the page preview below the editor, and with them
         # a scroll bar that narrows the stage: the corners are placed once the preview has drawn.
         wait_for(lambda: self.node("a4-page-preview", ".cheque-image"), "the page preview", seconds=30)
+        # The shell settles its layout meanwhile (the stage grew from 876 to 944 px in one run): a corner
+        # dragged while the stage still grows lands elsewhere on the cheque.
+        seen = []
+        wait_for(lambda: seen.append(self.node("quad-editor", ".working-image")) or seen[-3:] == [seen[-1]] * 3,
+                 "the editor's stage to keep its size", seconds=20)
 
         cx, cy, cw, ch = CHEQUE
         for corner, (u, v) in {"tl": (0, 0), "tr": (1, 0), "br": (1, 1), "bl": (0, 1)}.items():
@@ -227,7 +211,8 @@ def main():
     parser.add_argument("--app", required=True)
     parser.add_argument("--screenshot-dir")
     ARGS, rest = parser.parse_known_args()
-    ARGS.app = os.path.abspath(ARGS.app)
+    StudioInTheWindow.app = os.path.abspath(ARGS.app)
+    StudioInTheWindow.screenshot_dir = ARGS.screenshot_dir
     unittest.main(argv=[sys.argv[0]] + rest, verbosity=2)
 
 

@@ -182,6 +182,40 @@ class Window:
         self.click("//button[normalize-space()='Set up the Private host']")
 
 
+class FreshApplication(unittest.TestCase):
+    """A test class on one window of the application whose data directories are
+    fresh, with the start-up update check kept on loopback; the embedded Private
+    host is stopped at the end. The script sets `app` (and `screenshot_dir`)."""
+
+    app = None
+    screenshot_dir = None
+    home_prefix = "vellumo-e2e-"
+
+    @classmethod
+    def setUpClass(cls):
+        # The Private host's port is fixed; another suite's host holding it is not this flow's fault.
+        with socket.socket() as probe:
+            if probe.connect_ex(("127.0.0.1", 3584)) == 0:
+                raise unittest.SkipTest("port 3584 is in use by another process")
+        cls.home = tempfile.mkdtemp(prefix=cls.home_prefix)
+        env = isolated_env(cls.home)
+        env["VELLUMO_UPDATER_ENDPOINT"] = UPDATE_ENDPOINT
+        cls.driver_process, cls.d = start_driver(env, seconds=30)
+        cls.w = Window(cls.d, cls.screenshot_dir)
+        new_session(cls.d, cls.app)
+        wait_for(lambda: cls.d.s("GET", "/title") == "VELLUMO", "the page title")
+
+    @classmethod
+    def tearDownClass(cls):
+        try:
+            if cls.d.session:
+                cls.d.invoke("stop_private_server")
+                cls.d.call("DELETE", f"/session/{cls.d.session}", timeout=30)
+        finally:
+            stop_process(cls.driver_process)
+            shutil.rmtree(cls.home, ignore_errors=True)
+
+
 class ShellEndToEnd(unittest.TestCase):
     @classmethod
     def setUpClass(cls):

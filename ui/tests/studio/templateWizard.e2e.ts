@@ -22,6 +22,7 @@ import {
   type Harness,
   type Workstation,
 } from '../harness';
+import { FIELD_KEYS } from '@/engine/types';
 import { buildAppPage } from '../app/appPage';
 
 const HOST_DEVICE_ID = 'win-studio-e2e-0001';
@@ -298,16 +299,7 @@ describe.skipIf(!hostRunnerAvailable())('the template studio on a real Private h
     expect(field('amount_numbers').x + field('amount_numbers').width).toBeCloseTo(1, 2);
     expect(field('amount_numbers').y + field('amount_numbers').height).toBeCloseTo(1, 2);
     expect(field('payee_line_2').visible).toBe(true);
-    expect(saved.fields.map((f) => f.key)).toEqual([
-      'payee',
-      'payee_line_2',
-      'amount_words_line_1',
-      'amount_words_line_2',
-      'amount_numbers',
-      'date',
-      'crossing',
-      'memo',
-    ]);
+    expect(saved.fields.map((f) => f.key)).toEqual([...FIELD_KEYS]);
   });
 
   it('reopening and renaming the template keeps its corrected image byte for byte and uploads nothing', async () => {
