@@ -10,7 +10,6 @@ which nothing listens, so the catalog copy pauses instead of reaching out.
 Every address used is on loopback; every wait is bounded.
 """
 
-import argparse
 import json
 import os
 import sys
@@ -21,7 +20,6 @@ import urllib.request
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from webdriver_e2e import FreshApplication, wait_for  # noqa: E402
 
-ARGS = None
 
 
 class FirstRun(FreshApplication):
@@ -58,16 +56,5 @@ class FirstRun(FreshApplication):
         self.assertEqual(answer["registration"]["companyName"], "Harbour Lettings LLC")
 
 
-def main():
-    global ARGS
-    parser = argparse.ArgumentParser()
-    parser.add_argument("--app", required=True)
-    parser.add_argument("--screenshot-dir")
-    ARGS, rest = parser.parse_known_args()
-    FirstRun.app = os.path.abspath(ARGS.app)
-    FirstRun.screenshot_dir = ARGS.screenshot_dir
-    unittest.main(argv=[sys.argv[0]] + rest, verbosity=2)
-
-
 if __name__ == "__main__":
-    main()
+    FirstRun.main()

@@ -11,7 +11,6 @@ which nothing listens. Every address used is on loopback; every wait is
 bounded.
 """
 
-import argparse
 import json
 import os
 import struct
@@ -23,7 +22,6 @@ import zlib
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from webdriver_e2e import FreshApplication, wait_for  # noqa: E402
 
-ARGS = None
 HOST = "http://127.0.0.1:3584"
 PHOTO = (1600, 1200)
 CHEQUE = (220, 330, 1160, 580)  # x, y, width, height: a 2:1 cheque in a 4:3 photo
@@ -205,16 +203,5 @@ class StudioInTheWindow(FreshApplication):
             self.assertEqual(response.read(), cheque_photo())
 
 
-def main():
-    global ARGS
-    parser = argparse.ArgumentParser()
-    parser.add_argument("--app", required=True)
-    parser.add_argument("--screenshot-dir")
-    ARGS, rest = parser.parse_known_args()
-    StudioInTheWindow.app = os.path.abspath(ARGS.app)
-    StudioInTheWindow.screenshot_dir = ARGS.screenshot_dir
-    unittest.main(argv=[sys.argv[0]] + rest, verbosity=2)
-
-
 if __name__ == "__main__":
-    main()
+    StudioInTheWindow.main()

@@ -206,6 +206,17 @@ class FreshApplication(unittest.TestCase):
         wait_for(lambda: cls.d.s("GET", "/title") == "VELLUMO", "the page title")
 
     @classmethod
+    def main(cls):
+        """Runs the class's tests: `--app <vellumo> [--screenshot-dir <dir>]` and unittest's own arguments."""
+        parser = argparse.ArgumentParser()
+        parser.add_argument("--app", required=True)
+        parser.add_argument("--screenshot-dir")
+        args, rest = parser.parse_known_args()
+        cls.app = os.path.abspath(args.app)
+        cls.screenshot_dir = args.screenshot_dir
+        unittest.main(argv=[sys.argv[0]] + rest, verbosity=2)
+
+    @classmethod
     def tearDownClass(cls):
         try:
             if cls.d.session:
