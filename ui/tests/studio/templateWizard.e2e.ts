@@ -1,6 +1,6 @@
 // The template studio in Chromium against a real Private host that asks for
-// the safety password: a photographed cheque becomes a template (corners
-// placed, size typed, fields dragged and resized within the stage, saved
+// the safety password: a photographed cheque becomes a template (turned
+// upright, corners placed, size typed, fields dragged and resized within the stage, saved
 // after a refused password), and reopening it to rename it keeps its
 // corrected image byte for byte and uploads nothing.
 
@@ -30,10 +30,11 @@ const PASSWORD = 'Harbour-Safe-7';
 const SALT = 'studio-e2e-salt';
 const screenshotDir = join(uiRoot, 'node_modules/.cache/studio-screens');
 
-// A 4:3 photo with the cheque lying in a 2:1 region of it.
+// A 4:3 photo with the cheque lying in a 2:1 region of it, taken with the camera turned: the file is
+// 1200 × 1600 and a quarter turn to the left brings the cheque upright.
 const PHOTO = { width: 1600, height: 1200 };
 const CHEQUE = { x: 220, y: 330, width: 1160, height: 580 };
-const photo = chequePhoto(PHOTO.width, PHOTO.height, CHEQUE);
+const photo = chequePhoto(PHOTO.width, PHOTO.height, CHEQUE, 1);
 
 const registration = {
   deploymentMode: 'private',
@@ -157,7 +158,7 @@ describe.skipIf(!hostRunnerAvailable())('the template studio on a real Private h
     await harness?.close();
   });
 
-  it('step 1: the photographed cheque gets its corners and its typed size, kept after a nudge', async () => {
+  it('step 1: the turned photo is turned upright, the cheque gets its corners and its typed size, kept after a nudge', async () => {
     await page.getByRole('navigation', { name: 'Main' }).first().getByRole('link', { name: 'Templates & Banks' }).click();
     await page.getByRole('button', { name: 'Add cheque template' }).click();
     await page.getByRole('list', { name: 'Select bank' }).getByRole('button', { name: 'Harbour Bank' }).click();
@@ -166,6 +167,11 @@ describe.skipIf(!hostRunnerAvailable())('the template studio on a real Private h
 
     await page.setInputFiles('input[aria-label="Cheque image file"]', { name: 'cheque-photo.png', mimeType: 'image/png', buffer: photo });
     await page.locator('[data-stage="quad-editor"] canvas').first().waitFor();
+    await page.getByRole('button', { name: 'Rotate left' }).click();
+    await expect.poll(async () => {
+      const image = await stageNode(page, 'quad-editor', '.working-image');
+      return image.width > image.height;
+    }).toBe(true);
     // The first export (corners at the image bounds) brings the size inputs and the page preview,
     // and with them the page's scroll bar, which narrows the stage: place the corners after that.
     await page.getByLabel('Cheque width (mm)').waitFor();
@@ -280,8 +286,9 @@ describe.skipIf(!hostRunnerAvailable())('the template studio on a real Private h
       chequeHeightMm: 101.6,
       offsetLeftMm: 3.4,
       offsetTopMm: 97.7,
-      originalImageWidth: 1600,
-      originalImageHeight: 1200,
+      // The source as chosen, before the turn.
+      originalImageWidth: 1200,
+      originalImageHeight: 1600,
     });
     savedImage = await download(saved.imageUrl);
     expect(pngSize(savedImage)).toEqual({ width: 560, height: 280 });
