@@ -44,14 +44,14 @@ void bench_routes(server::RouteTable& t) {
     auto guard = api::require_workstation(c);
     if (auto* e = std::get_if<api::ApiError>(&guard)) return *e;
     auto payee = db::get_resource(*c.state.database, "payee", "bench-payee");
-    if (!payee) return api::ApiError{500, api::Json{{"error", payee.error()}}};
+    if (!payee) return api::ApiError{500, api::Json{{"error", payee.error().message}}};
     return api::Json{{"registration", std::get<api::Json>(guard)}};
   });
   t.json(http::verb::post, "/api/app/save-style", [](const api::RouteContext& c, const api::Json& body) -> api::Reply {
     auto guard = api::require_workstation(c);
     if (auto* e = std::get_if<api::ApiError>(&guard)) return *e;
     auto saved = db::save_resource(*c.state.database, "payee", "bench-payee", std::nullopt, body);
-    if (!saved) return api::ApiError{500, api::Json{{"error", saved.error()}}};
+    if (!saved) return api::ApiError{500, api::Json{{"error", saved.error().message}}};
     return api::Json{{"payee", body}};
   });
 }

@@ -17,7 +17,7 @@ namespace vellumo::app {
 
   shell::ApplicationContext context = build_context_on_thread(build_application_context, context_inputs());
   Status ran = std::move(builder).run(std::move(context));
-  if (!ran) fatal("error while running the VELLUMO application: " + ran.error());
+  if (!ran) fatal("error while running the VELLUMO application: " + ran.error().message);
   // The process ends with its event loop: nothing stops a running Private
   // host first, and no managed state is torn down behind its connections.
   std::exit(0);

@@ -1,12 +1,15 @@
 #pragma once
 
-// Errors are values. `Result<T>` holds a T or an error text, shaped like
-// C++23's std::expected (which g++ 12 lacks) so it can be swapped later.
+// Errors are values. `Result<T>` holds a T or an Error, shaped like C++23's
+// std::expected (which g++ 12 lacks) so it can be swapped later. An Error is
+// a category, which code decides on, and a message, which people read.
 //
-//   Result<int> parse(...) { if (bad) return fail("Bad input."); return 42; }
-//   auto r = parse(...); if (!r) return fail(r.error());
+//   Result<int> parse(...) { if (bad) return fail(Errc::bad_input, "Bad input."); return 42; }
+//   auto r = parse(...); if (!r) return fail(r.error());   // passed on with its category
+//   log(r.error().message);
 
 #include <cassert>
+#include <ostream>
 #include <string>
 #include <type_traits>
 #include <utility>
@@ -14,22 +17,47 @@
 
 namespace vellumo {
 
-// The error side: a text, handed to callers unchanged.
-struct Failure {
-  std::string message;
+// What kind of failure it is. The Private host turns a category into its
+// HTTP status in one place (api/route_types.cpp); elsewhere only the message
+// travels on (a native command's rejection is its message).
+enum class Errc {
+  failed,       // an operation failed; nothing the caller sent can mend it
+  bad_input,    // the request or an argument is malformed or lacks a part
+  refused,      // the caller may not do this: an unknown device, a wrong password, another machine
+  not_found,
+  conflict,     // the present state does not allow it (the host is not set up yet)
+  unsupported,  // a kind of content that is not accepted
+  too_large,
+  store,        // the private database failed
 };
 
-inline Failure fail(std::string message) { return Failure{std::move(message)}; }
+struct Error {
+  Errc category = Errc::failed;
+  std::string message;
+  // A stable name for callers that branch on the reason, such as the page on
+  // "registration_invalid"; empty for most errors.
+  std::string code = {};
+
+  friend bool operator==(const Error&, const Error&) = default;
+};
+
+inline std::ostream& operator<<(std::ostream& out, const Error& error) { return out << error.message; }
+
+inline Error fail(std::string message) { return Error{Errc::failed, std::move(message)}; }
+inline Error fail(Errc category, std::string message) { return Error{category, std::move(message)}; }
+// Passes an error on unchanged, category included.
+inline Error fail(Error error) { return error; }
 
 template <class T>
 class [[nodiscard]] Result {
  public:
   using value_type = T;
+  using error_type = Error;
 
-  Result(Failure f) : state_(std::in_place_index<1>, std::move(f.message)) {}
+  Result(Error e) : state_(std::in_place_index<1>, std::move(e)) {}
   template <class U = T,
             class = std::enable_if_t<std::is_constructible_v<T, U&&> &&
-                                     !std::is_same_v<std::decay_t<U>, Failure> &&
+                                     !std::is_same_v<std::decay_t<U>, Error> &&
                                      !std::is_same_v<std::decay_t<U>, Result>>>
   Result(U&& value) : state_(std::in_place_index<0>, std::forward<U>(value)) {}
 
@@ -45,29 +73,30 @@ class [[nodiscard]] Result {
   T* operator->() { return &value(); }
   const T* operator->() const { return &value(); }
 
-  const std::string& error() const& { assert(!has_value()); return std::get<1>(state_); }
-  std::string&& error() && { assert(!has_value()); return std::get<1>(std::move(state_)); }
+  const Error& error() const& { assert(!has_value()); return std::get<1>(state_); }
+  Error&& error() && { assert(!has_value()); return std::get<1>(std::move(state_)); }
 
  private:
-  std::variant<T, std::string> state_;
+  std::variant<T, Error> state_;
 };
 
 template <>
 class [[nodiscard]] Result<void> {
  public:
   using value_type = void;
+  using error_type = Error;
 
   Result() = default;
-  Result(Failure f) : error_(std::move(f.message)), failed_(true) {}
+  Result(Error e) : error_(std::move(e)), failed_(true) {}
 
   bool has_value() const noexcept { return !failed_; }
   explicit operator bool() const noexcept { return has_value(); }
 
-  const std::string& error() const& { assert(failed_); return error_; }
-  std::string&& error() && { assert(failed_); return std::move(error_); }
+  const Error& error() const& { assert(failed_); return error_; }
+  Error&& error() && { assert(failed_); return std::move(error_); }
 
  private:
-  std::string error_;
+  Error error_;
   bool failed_ = false;
 };
 

@@ -54,7 +54,7 @@ Result<std::string> machine_id_from_files(const std::vector<std::filesystem::pat
     const std::string text = content.str();
     if (text.empty() || text == "\n" || text.starts_with("uninitialized")) continue;
     auto id = parse_machine_id(text);
-    if (!id) return fail("Failed to read machine id: " + path.string() + ": " + id.error());
+    if (!id) return fail("Failed to read machine id: " + path.string() + ": " + id.error().message);
     return app_specific_machine_id(*id, MACHINE_ID_APP_KEY);
   }
   return fail("Machine id was not found.");

@@ -10,7 +10,7 @@ namespace vellumo::platform {
 Status open_external_url_with(std::string_view url, const DetachedLauncher& launch) {
   if (Status ok = check_openable_url(url); !ok) return ok;
   Status launched = launch({"xdg-open", std::string(url)});
-  if (!launched) return fail("Failed to open browser: " + launched.error());
+  if (!launched) return fail("Failed to open browser: " + launched.error().message);
   return {};
 }
 

@@ -28,7 +28,7 @@ std::optional<std::string> parse_reg_query_output(std::string_view stdout_text) 
 
 Result<std::string> machine_id_from_reg(const ChildResult& reg) {
   static constexpr std::string_view prefix = "Failed to read Windows machine id: ";
-  if (!reg) return fail(std::string(prefix) + reg.error());
+  if (!reg) return fail(std::string(prefix) + reg.error().message);
   if (reg->exit_code != 0) {
     return fail(std::string(prefix) + std::string(trim_unicode(decode_utf8_lossy(reg->stderr_bytes))));
   }
@@ -43,7 +43,7 @@ Result<std::string> device_name(const std::optional<std::string>& computername, 
   }
   static constexpr std::string_view prefix = "Failed to read Windows device name: ";
   const ChildResult host = run({"hostname"});
-  if (!host) return fail(std::string(prefix) + host.error());
+  if (!host) return fail(std::string(prefix) + host.error().message);
   if (host->exit_code != 0) {
     return fail(std::string(prefix) + std::string(trim_unicode(decode_utf8_lossy(host->stderr_bytes))));
   }

@@ -61,7 +61,7 @@ Result<std::vector<PrinterInfo>> parse_printer_output(std::string_view stdout_by
 }
 
 Result<nlohmann::ordered_json> printer_list_from_powershell(const ChildResult& powershell) {
-  if (!powershell) return fail("Failed to run powershell: " + powershell.error());
+  if (!powershell) return fail("Failed to run powershell: " + powershell.error().message);
   if (powershell->exit_code != 0) {
     const std::string err = decode_utf8_lossy(powershell->stderr_bytes);
     const std::string out = decode_utf8_lossy(powershell->stdout_bytes);

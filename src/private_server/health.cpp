@@ -21,7 +21,7 @@ api::RawReply plain_failure(std::string text) {
 api::Reply handle_health(const api::RouteContext& context) {
   try {
     auto version = db::check_database_health(*context.state.database);
-    if (!version) return plain_failure(version.error());
+    if (!version) return plain_failure(version.error().message);
     auto elapsed = std::chrono::steady_clock::now() - *context.state.started_at;
     auto seconds = std::chrono::duration_cast<std::chrono::seconds>(elapsed).count();
     nlohmann::ordered_json status;

@@ -124,7 +124,7 @@ Result<OrderedJson> start_private_server(PrivateServerManager& manager, bool lan
   stop_host(previous);
 
   auto app_dir = manager.resolver_();
-  if (!app_dir) return fail("Unable to resolve app data directory: " + app_dir.error());
+  if (!app_dir) return fail("Unable to resolve app data directory: " + app_dir.error().message);
   std::filesystem::path data_dir = *app_dir / "private";
   auto database = db::open_private_database(data_dir);
   if (!database) return fail(std::move(database).error());

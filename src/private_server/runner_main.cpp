@@ -56,7 +56,7 @@ OrderedJson run_command(vellumo::server::PrivateServerManager& manager, const st
       lan = flag->get<bool>();
     }
     auto status = vellumo::server::start_private_server(manager, lan);
-    if (!status) return error_answer(status.error());
+    if (!status) return error_answer(status.error().message);
     return *status;
   }
   if (which == "stop_private_server") return vellumo::server::stop_private_server(manager);

@@ -91,7 +91,7 @@ Status run_application(std::shared_ptr<AppCore> core, std::shared_ptr<Routes> ro
     const auto& settings = core->context.plugins;
     auto it = settings.find(std::string(plugin->name()));
     Status ready = plugin->initialize(app, it == settings.end() ? nlohmann::ordered_json() : *it);
-    if (!ready) return fail("Plugin " + std::string(plugin->name()) + " failed to start: " + ready.error());
+    if (!ready) return fail("Plugin " + std::string(plugin->name()) + " failed to start: " + ready.error().message);
   }
   if (core->context.windows.empty()) return fail("The application context declares no window.");
 
@@ -111,7 +111,7 @@ Status run_application(std::shared_ptr<AppCore> core, std::shared_ptr<Routes> ro
     g_object_set_data(G_OBJECT(context.get()), "vellumo-main-view", windows.front()->view->get());
   }
 
-  if (Status ready = setup(app); !ready) return fail("Set-up failed: " + ready.error());
+  if (Status ready = setup(app); !ready) return fail("Set-up failed: " + ready.error().message);
 
   gtk_main();
   if (exit_status != 0) std::exit(exit_status);

@@ -42,6 +42,8 @@ class Responder {
 
   void resolve(nlohmann::ordered_json value);
   void reject(std::string message);
+  // The page is told the message; the category stays on this side.
+  void reject(const Error& error) { reject(error.message); }
   bool answered() const { return !sink_; }
 
  private:

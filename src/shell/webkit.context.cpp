@@ -35,7 +35,7 @@ void serve_asset(WebKitURISchemeRequest* request, gpointer data) {
   const char* path = webkit_uri_scheme_request_get_path(request);
   auto asset = load_asset(core->context.assets, path == nullptr ? "" : path);
   if (!asset) {
-    const std::string& text = asset.error();
+    const std::string& text = asset.error().message;
     finish(request, 500, "text/plain", std::vector<std::uint8_t>(text.begin(), text.end()));
     return;
   }

@@ -54,7 +54,7 @@ class CatalogHost {
 
   void set_account(const Json& account) {
     auto written = db::write_host_account(*host_.database(), account);
-    if (!written) throw std::runtime_error(written.error());
+    if (!written) throw std::runtime_error(written.error().message);
   }
 
   // One request as the host's own device; `body` empty sends no body.
@@ -81,14 +81,14 @@ class CatalogHost {
 
   std::optional<Json> stored(const std::string& type, const std::string& id) const {
     auto found = db::get_resource(*host_.database(), type, id);
-    if (!found) throw std::runtime_error(found.error());
+    if (!found) throw std::runtime_error(found.error().message);
     return *found;
   }
   std::size_t count(const std::string& type, std::optional<std::string> parent = std::nullopt) const {
     std::optional<std::string_view> p;
     if (parent) p = *parent;
     auto list = db::list_resources(*host_.database(), type, p);
-    if (!list) throw std::runtime_error(list.error());
+    if (!list) throw std::runtime_error(list.error().message);
     return list->size();
   }
   void put(const std::string& type, const std::string& id, const Json& record,
@@ -96,7 +96,7 @@ class CatalogHost {
     std::optional<std::string_view> p;
     if (parent) p = *parent;
     auto saved = db::save_resource(*host_.database(), type, id, p, record);
-    if (!saved) throw std::runtime_error(saved.error());
+    if (!saved) throw std::runtime_error(saved.error().message);
   }
 
   const HostFixture& fixture() const { return host_; }

@@ -126,7 +126,7 @@ TEST_F(ListSummaries, lists_prepared_at_start_answer_as_lists_that_were_not) {
   raw("UPDATE private_resources SET payload_json = '[' WHERE id = 'j1'");
   const auto prepared = api::prepare_cheque_job_list(*host.fixture().database());
   ASSERT_FALSE(prepared);
-  EXPECT_NE(prepared.error().find("parse error"), std::string::npos) << prepared.error();
+  EXPECT_NE(prepared.error().message.find("parse error"), std::string::npos) << prepared.error().message;
 }
 
 TEST_F(ListSummaries, a_stored_text_that_does_not_parse_fails_the_list_until_it_is_mended) {

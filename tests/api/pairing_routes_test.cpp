@@ -35,7 +35,7 @@ std::string row_times(const HostFixture& host, const std::string& type, const st
 
 std::optional<json> host_account(const HostFixture& host) {
   auto account = db::read_host_account(*host.database());
-  if (!account) throw std::runtime_error(account.error());
+  if (!account) throw std::runtime_error(account.error().message);
   return *account;
 }
 

@@ -39,7 +39,7 @@ inline nlohmann::json host_account_record() {
 
 inline void set_up_host(const HostFixture& host, const nlohmann::json& account = host_account_record()) {
   auto written = db::write_host_account(*host.database(), account);
-  if (!written) throw std::runtime_error(written.error());
+  if (!written) throw std::runtime_error(written.error().message);
 }
 
 struct FormPart {

@@ -188,7 +188,7 @@ TEST(CommandArgs, PrintArgumentsGiveBothPaperSidesOrNone) {
     auto args = app::decode_print_args("print_current_webview", shell::Payload{c.args, std::nullopt});
     if (!c.error.empty()) {
       ASSERT_FALSE(args) << c.args.dump();
-      EXPECT_EQ(args.error(), c.error);
+      EXPECT_EQ(args.error().message, c.error);
       continue;
     }
     ASSERT_TRUE(args) << c.args.dump() << ": " << args.error();
@@ -200,7 +200,7 @@ TEST(CommandArgs, PrintArgumentsGiveBothPaperSidesOrNone) {
   }
   auto raw = app::decode_print_args("print_current_webview", shell::Payload{nullptr, std::vector<std::uint8_t>{1}});
   ASSERT_FALSE(raw);
-  EXPECT_EQ(raw.error(),
+  EXPECT_EQ(raw.error().message,
             "invalid args `pageWidthMm` for command `print_current_webview`: command print_current_webview expected "
             "a value for key pageWidthMm but the IPC call used a bytes payload");
 }

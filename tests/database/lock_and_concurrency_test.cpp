@@ -64,26 +64,26 @@ TEST(DatabaseLock, a_poisoned_handle_answers_the_poisoned_text_to_every_operatio
   holder.join();
 
   const std::vector<std::pair<const char*, std::function<std::string()>>> operations = {
-      {"get", [&] { return get_resource(*db, "bank", "b1").error(); }},
-      {"list", [&] { return list_resources(*db, "bank").error(); }},
-      {"list by parent", [&] { return list_resources(*db, "template", "b1").error(); }},
-      {"save", [&] { return save_resource(*db, "bank", "b2", std::nullopt, Json::object()).error(); }},
-      {"delete", [&] { return delete_resource(*db, "bank", "b1").error(); }},
-      {"bank cascade", [&] { return delete_bank_cascade(*db, "b1").error(); }},
-      {"template cascade", [&] { return delete_template_cascade(*db, "t1").error(); }},
-      {"read account", [&] { return read_host_account(*db).error(); }},
-      {"write account", [&] { return write_host_account(*db, Json::object()).error(); }},
+      {"get", [&] { return get_resource(*db, "bank", "b1").error().message; }},
+      {"list", [&] { return list_resources(*db, "bank").error().message; }},
+      {"list by parent", [&] { return list_resources(*db, "template", "b1").error().message; }},
+      {"save", [&] { return save_resource(*db, "bank", "b2", std::nullopt, Json::object()).error().message; }},
+      {"delete", [&] { return delete_resource(*db, "bank", "b1").error().message; }},
+      {"bank cascade", [&] { return delete_bank_cascade(*db, "b1").error().message; }},
+      {"template cascade", [&] { return delete_template_cascade(*db, "t1").error().message; }},
+      {"read account", [&] { return read_host_account(*db).error().message; }},
+      {"write account", [&] { return write_host_account(*db, Json::object()).error().message; }},
       {"import",
-       [&] { return store_catalog_import(*db, Json::object(), {{"bank", "b3", Json::object(), std::nullopt}}).error(); }},
-      {"health", [&] { return check_database_health(*db).error(); }},
-      {"locked section", [&] { return db->with_connection([](Connection&) -> Status { return {}; }).error(); }},
+       [&] { return store_catalog_import(*db, Json::object(), {{"bank", "b3", Json::object(), std::nullopt}}).error().message; }},
+      {"health", [&] { return check_database_health(*db).error().message; }},
+      {"locked section", [&] { return db->with_connection([](Connection&) -> Status { return {}; }).error().message; }},
   };
   for (int round = 0; round < 2; ++round) {
     for (const auto& [name, run] : operations) EXPECT_EQ(run(), POISONED_LOCK_TEXT) << name;
   }
   // The type check comes before the lock.
-  EXPECT_EQ(get_resource(*db, "banks", "b1").error(), "Unknown private resource type: banks");
-  EXPECT_EQ(save_resource(*db, "banks", "b1", std::nullopt, Json::object()).error(),
+  EXPECT_EQ(get_resource(*db, "banks", "b1").error().message, "Unknown private resource type: banks");
+  EXPECT_EQ(save_resource(*db, "banks", "b1", std::nullopt, Json::object()).error().message,
             "Unknown private resource type: banks");
 
   // No statement ran: the stored rows are as before.
@@ -96,7 +96,7 @@ TEST(DatabaseLock, a_poisoned_handle_answers_the_poisoned_text_to_every_operatio
   auto bank = get_resource(**reopened, "bank", "b1");
   ASSERT_TRUE(bank) << bank.error();
   EXPECT_TRUE(bank->has_value());
-  EXPECT_EQ(get_resource(*db, "bank", "b1").error(), POISONED_LOCK_TEXT);
+  EXPECT_EQ(get_resource(*db, "bank", "b1").error().message, POISONED_LOCK_TEXT);
 }
 
 TEST(DatabaseLock, expected_failures_come_back_as_values_and_leave_the_handle_usable) {
@@ -106,10 +106,10 @@ TEST(DatabaseLock, expected_failures_come_back_as_values_and_leave_the_handle_us
   DatabaseHandle db = *opened;
   auto bad = save_resource(*db, "payee", "p", std::nullopt, Json{{"name", "\xc3"}});
   ASSERT_FALSE(bad);
-  EXPECT_THAT(bad.error(), ::testing::StartsWith("[json.exception.type_error.316]"));
+  EXPECT_THAT(bad.error().message, ::testing::StartsWith("[json.exception.type_error.316]"));
   auto failed = db->with_connection([](Connection& c) -> Status { return c.exec("NOT SQL"); });
   ASSERT_FALSE(failed);
-  EXPECT_EQ(failed.error(), "near \"NOT\": syntax error");
+  EXPECT_EQ(failed.error().message, "near \"NOT\": syntax error");
   EXPECT_TRUE(save_resource(*db, "payee", "p", std::nullopt, Json{{"name", "ok"}}));
 }
 

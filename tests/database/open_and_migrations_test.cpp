@@ -120,12 +120,12 @@ TEST(OpenPrivateDatabase, the_version_3_table_accepts_exactly_the_eleven_types_a
       "INSERT INTO private_resources (resource_type, id, payload_json, created_at, updated_at) "
       "VALUES ('Bank', 'y', '{}', 1, 1)");
   ASSERT_FALSE(bad_type);
-  EXPECT_THAT(bad_type.error(), ::testing::HasSubstr("CHECK constraint failed"));
+  EXPECT_THAT(bad_type.error().message, ::testing::HasSubstr("CHECK constraint failed"));
   auto bad_state = c->exec(
       "INSERT INTO private_resources (resource_type, id, payload_json, sync_state, created_at, updated_at) "
       "VALUES ('bank', 'y', '{}', 'done', 1, 1)");
   ASSERT_FALSE(bad_state);
-  EXPECT_THAT(bad_state.error(), ::testing::HasSubstr("CHECK constraint failed"));
+  EXPECT_THAT(bad_state.error().message, ::testing::HasSubstr("CHECK constraint failed"));
 }
 
 TEST(OpenPrivateDatabase, a_reopen_runs_no_migration_and_keeps_the_data) {
@@ -187,7 +187,7 @@ TEST(OpenPrivateDatabase, a_version_2_file_resumes_with_its_replication_columns_
         "INSERT INTO private_resources (resource_type, id, payload_json, created_at, updated_at) "
         "VALUES ('chequebook', 'cb0', '{}', 1, 1)");
     ASSERT_FALSE(refused) << "version 2 knows 9 types only";
-    EXPECT_THAT(refused.error(), ::testing::HasSubstr("CHECK constraint failed"));
+    EXPECT_THAT(refused.error().message, ::testing::HasSubstr("CHECK constraint failed"));
   }
 
   auto db = open_private_database(tmp.path());
@@ -212,7 +212,7 @@ TEST(OpenPrivateDatabase, a_file_recorded_above_version_3_is_refused_and_left_un
 
   auto db = open_private_database(tmp.path());
   ASSERT_FALSE(db);
-  EXPECT_EQ(db.error(), "Expected private schema version 3, found 4");
+  EXPECT_EQ(db.error().message, "Expected private schema version 3, found 4");
   EXPECT_EQ(schema_objects(tmp.path()), objects);
   EXPECT_EQ(migration_rows(tmp.path()), rows);
 }
@@ -231,7 +231,7 @@ TEST(OpenPrivateDatabase, a_failing_migration_names_itself_and_leaves_the_file_a
   for (int attempt = 0; attempt < 2; ++attempt) {
     auto db = open_private_database(tmp.path());
     ASSERT_FALSE(db);
-    EXPECT_EQ(db.error(), expected) << "attempt " << attempt;
+    EXPECT_EQ(db.error().message, expected) << "attempt " << attempt;
     EXPECT_EQ(query_int(tmp.path(), "SELECT COALESCE(MAX(version), 0) FROM schema_migrations"), 1);
     // The drops before the failure were rolled back with it.
     EXPECT_EQ(schema_objects(tmp.path()), objects);
@@ -244,7 +244,7 @@ TEST(OpenPrivateDatabase, a_file_holding_the_tables_without_a_recorded_migration
   exec_raw(tmp.path(), "CREATE TABLE host_account (id INTEGER);");
   auto db = open_private_database(tmp.path());
   ASSERT_FALSE(db);
-  EXPECT_EQ(db.error(), "Private database migration 1 (initial) failed: table host_account already exists");
+  EXPECT_EQ(db.error().message, "Private database migration 1 (initial) failed: table host_account already exists");
   EXPECT_EQ(query_int(tmp.path(), "SELECT COALESCE(MAX(version), 0) FROM schema_migrations"), 0);
 }
 
@@ -256,7 +256,7 @@ TEST(OpenPrivateDatabase, a_file_that_is_not_a_database_answers_sqlites_text) {
   }
   auto db = open_private_database(tmp.path());
   ASSERT_FALSE(db);
-  EXPECT_EQ(db.error(), "file is not a database");
+  EXPECT_EQ(db.error().message, "file is not a database");
 }
 
 TEST(OpenPrivateDatabase, a_path_blocked_by_a_file_answers_the_operating_systems_text) {
@@ -277,7 +277,7 @@ TEST(OpenPrivateDatabase, a_path_blocked_by_a_file_answers_the_operating_systems
     std::ofstream(c.blocker) << "in the way";
     auto db = open_private_database(c.data_dir);
     ASSERT_FALSE(db) << c.what;
-    EXPECT_EQ(db.error(), "Not a directory") << c.what;
+    EXPECT_EQ(db.error().message, "Not a directory") << c.what;
     EXPECT_FALSE(std::filesystem::exists(c.data_dir / PRIVATE_DATABASE_FILE)) << c.what;
   }
 }

@@ -71,15 +71,15 @@ class ResourceStore : public ::testing::Test {
 TEST_F(ResourceStore, every_typed_operation_refuses_a_type_outside_the_eleven_and_touches_nothing) {
   save("bank", "b1", std::nullopt, Json{{"id", "b1"}});
   const std::vector<std::pair<const char*, std::function<std::string(std::string_view)>>> operations = {
-      {"get", [&](std::string_view t) { return get_resource(*db, t, "b1").error(); }},
-      {"list", [&](std::string_view t) { return list_resources(*db, t).error(); }},
-      {"list by parent", [&](std::string_view t) { return list_resources(*db, t, "p").error(); }},
-      {"save", [&](std::string_view t) { return save_resource(*db, t, "b1", std::nullopt, Json::object()).error(); }},
-      {"delete", [&](std::string_view t) { return delete_resource(*db, t, "b1").error(); }},
+      {"get", [&](std::string_view t) { return get_resource(*db, t, "b1").error().message; }},
+      {"list", [&](std::string_view t) { return list_resources(*db, t).error().message; }},
+      {"list by parent", [&](std::string_view t) { return list_resources(*db, t, "p").error().message; }},
+      {"save", [&](std::string_view t) { return save_resource(*db, t, "b1", std::nullopt, Json::object()).error().message; }},
+      {"delete", [&](std::string_view t) { return delete_resource(*db, t, "b1").error().message; }},
       {"import",
        [&](std::string_view t) {
          return store_catalog_import(*db, Json::object(), {{std::string(t), "b1", Json::object(), std::nullopt}})
-             .error();
+             .error().message;
        }},
   };
   for (const auto& [name, run] : operations) {
@@ -245,11 +245,11 @@ TEST_F(ResourceStore, a_cascade_that_fails_midway_leaves_everything_in_place) {
 
   auto bank = delete_bank_cascade(*db, "b1");
   ASSERT_FALSE(bank);
-  EXPECT_EQ(bank.error(), "refused by the test");
+  EXPECT_EQ(bank.error().message, "refused by the test");
   EXPECT_EQ(all_rows(), before);
   auto tmpl = delete_template_cascade(*db, "t1");
   ASSERT_FALSE(tmpl);
-  EXPECT_EQ(tmpl.error(), "refused by the test");
+  EXPECT_EQ(tmpl.error().message, "refused by the test");
   EXPECT_EQ(all_rows(), before);
 
   // The connection is out of the transaction: the next operations work.
@@ -266,7 +266,7 @@ TEST_F(ResourceStore, a_corrupt_payload_fails_get_and_list_of_its_type_but_not_i
 
   auto got = get_resource(*db, "payee", "bad");
   ASSERT_FALSE(got);
-  EXPECT_EQ(got.error(),
+  EXPECT_EQ(got.error().message,
             "[json.exception.parse_error.101] parse error at line 1, column 13: syntax error while parsing object - "
             "unexpected end of input; expected '}'");
   auto listed = list_resources(*db, "payee");
@@ -284,7 +284,7 @@ TEST_F(ResourceStore, a_payload_stored_as_a_blob_fails_the_read_with_the_column_
   exec_raw(tmp.path(), "UPDATE private_resources SET payload_json = x'7b7d'");
   auto listed = list_resources(*db, "payee");
   ASSERT_FALSE(listed);
-  EXPECT_EQ(listed.error(), "Invalid column type Blob at index: 0, name: payload_json");
+  EXPECT_EQ(listed.error().message, "Invalid column type Blob at index: 0, name: payload_json");
   auto got = get_resource(*db, "payee", "p1");
   ASSERT_FALSE(got);
   EXPECT_EQ(got.error(), listed.error());
@@ -294,12 +294,12 @@ TEST_F(ResourceStore, a_record_that_cannot_be_written_answers_the_writers_text_a
   save("payee", "p1", std::nullopt, Json{{"id", "p1"}});
   auto saved = save_resource(*db, "payee", "p1", std::nullopt, Json{{"name", INVALID_UTF8}});
   ASSERT_FALSE(saved);
-  EXPECT_THAT(saved.error(), StartsWith("[json.exception.type_error.316] invalid UTF-8 byte at index 0: 0xFF"));
+  EXPECT_THAT(saved.error().message, StartsWith("[json.exception.type_error.316] invalid UTF-8 byte at index 0: 0xFF"));
   EXPECT_EQ(row_text("payee", "p1"), "- 1 pending 1000 1000 - -");
 
   auto account = write_host_account(*db, Json{{"companyName", INVALID_UTF8}});
   ASSERT_FALSE(account);
-  EXPECT_THAT(account.error(), StartsWith("[json.exception.type_error.316]"));
+  EXPECT_THAT(account.error().message, StartsWith("[json.exception.type_error.316]"));
   EXPECT_EQ(query_int(tmp.path(), "SELECT COUNT(*) FROM host_account"), 0);
 }
 
@@ -320,7 +320,7 @@ TEST_F(ResourceStore, the_host_account_is_absent_until_written_and_each_write_re
   exec_raw(tmp.path(), "UPDATE host_account SET account_json = 'nope'");
   auto corrupt = read_host_account(*db);
   ASSERT_FALSE(corrupt);
-  EXPECT_THAT(corrupt.error(), StartsWith("[json.exception.parse_error.101]"));
+  EXPECT_THAT(corrupt.error().message, StartsWith("[json.exception.parse_error.101]"));
 }
 
 TEST_F(ResourceStore, a_catalog_import_stores_the_account_and_every_row_with_one_save_time) {
@@ -367,7 +367,7 @@ TEST_F(ResourceStore, a_catalog_import_with_a_bad_row_stores_nothing_not_even_th
     now += 100;
     auto done = store_catalog_import(*db, Json{{"companyName", "After"}}, c.rows);
     ASSERT_FALSE(done) << c.what;
-    EXPECT_THAT(done.error(), StartsWith(c.error_start)) << c.what;
+    EXPECT_THAT(done.error().message, StartsWith(c.error_start)) << c.what;
     EXPECT_EQ(all_rows(), rows_before) << c.what;
     EXPECT_EQ(query_column(tmp.path(), "SELECT account_json || updated_at FROM host_account"), account_before)
         << c.what;
@@ -376,7 +376,7 @@ TEST_F(ResourceStore, a_catalog_import_with_a_bad_row_stores_nothing_not_even_th
   EXPECT_FALSE(account);
   auto unwritable_account = store_catalog_import(*db, Json{{"companyName", INVALID_UTF8}}, {});
   ASSERT_FALSE(unwritable_account);
-  EXPECT_THAT(unwritable_account.error(), StartsWith("[json.exception.type_error.316]"));
+  EXPECT_THAT(unwritable_account.error().message, StartsWith("[json.exception.type_error.316]"));
   EXPECT_EQ(query_column(tmp.path(), "SELECT account_json || updated_at FROM host_account"), account_before);
 }
 
@@ -397,7 +397,7 @@ TEST_F(ResourceStore, a_locked_section_of_another_file_can_read_check_and_save_u
     auto text = stmt->column_text(0);
     EXPECT_FALSE(text);
     if (!text) {
-      EXPECT_EQ(text.error(), "Invalid column type Integer at index: 0, name: COUNT(*)");
+      EXPECT_EQ(text.error().message, "Invalid column type Integer at index: 0, name: COUNT(*)");
     }
     return *count;
   });
@@ -405,7 +405,7 @@ TEST_F(ResourceStore, a_locked_section_of_another_file_can_read_check_and_save_u
   EXPECT_EQ(*saved, 0);
   auto failed = db->with_connection([](Connection& c) -> Status { return c.exec("SELECT * FROM nowhere"); });
   ASSERT_FALSE(failed);
-  EXPECT_EQ(failed.error(), "no such table: nowhere");
+  EXPECT_EQ(failed.error().message, "no such table: nowhere");
 }
 
 }  // namespace

@@ -64,12 +64,12 @@ TEST(MachineId, noFileOrAMalformedOneIsAnError) {
   TempDir dir;
   const auto none = machine_id_from_files({dir.path() / "a", dir.path() / "b" / "c"});
   ASSERT_FALSE(none);
-  EXPECT_EQ(none.error(), "Machine id was not found.");
+  EXPECT_EQ(none.error().message, "Machine id was not found.");
   for (const std::string& bad : std::vector<std::string>{"0123", RAW_ID + "00", "g123456789abcdef0123456789abcdef"}) {
     const auto file = write_file(dir, "machine-id", bad);
     const auto id = machine_id_from_files({file});
     ASSERT_FALSE(id) << bad;
-    EXPECT_EQ(id.error(), "Failed to read machine id: " + file.string() + ": it does not hold 32 hexadecimal digits");
+    EXPECT_EQ(id.error().message, "Failed to read machine id: " + file.string() + ": it does not hold 32 hexadecimal digits");
   }
 }
 
@@ -87,7 +87,7 @@ TEST(DeviceName, theHostNameIsTrimmedAndBlankIsAnError) {
   for (const std::string blank : {"", "   ", "\t\n"}) {
     const auto name = device_name_from_hostname(blank);
     ASSERT_FALSE(name);
-    EXPECT_EQ(name.error(), "Device name was empty.");
+    EXPECT_EQ(name.error().message, "Device name was empty.");
   }
   const auto mine = get_device_name();
   ASSERT_TRUE(mine) << mine.error();
@@ -116,7 +116,7 @@ TEST(OpenUrl, onlyHttpAndHttpsPrefixesAreLaunched) {
       EXPECT_EQ(launches, (std::vector<std::vector<std::string>>{{"xdg-open", c.url}})) << c.url;
     } else {
       ASSERT_FALSE(s) << c.url;
-      EXPECT_EQ(s.error(), "Only http and https URLs are supported.") << c.url;
+      EXPECT_EQ(s.error().message, "Only http and https URLs are supported.") << c.url;
       EXPECT_TRUE(launches.empty()) << c.url;
     }
   }
@@ -125,7 +125,7 @@ TEST(OpenUrl, onlyHttpAndHttpsPrefixesAreLaunched) {
 TEST(OpenUrl, aLaunchFailureIsReportedWithItsText) {
   const Status s = open_external_url_with("https://x/", [](const std::vector<std::string>&) { return Status(fail("boom")); });
   ASSERT_FALSE(s);
-  EXPECT_EQ(s.error(), "Failed to open browser: boom");
+  EXPECT_EQ(s.error().message, "Failed to open browser: boom");
 }
 
 // Runs the real launcher with a stand-in xdg-open first on PATH that records
@@ -167,7 +167,7 @@ TEST(OpenUrl, aMissingLauncherIsAFailureToOpenTheBrowser) {
   const Status s = open_external_url("https://example.com/");
   setenv("PATH", saved.c_str(), 1);
   ASSERT_FALSE(s);
-  EXPECT_TRUE(s.error().starts_with("Failed to open browser: ")) << s.error();
+  EXPECT_TRUE(s.error().message.starts_with("Failed to open browser: ")) << s.error().message;
 }
 
 CupsDestination dest(std::string name, bool is_default, std::vector<std::pair<std::string, std::string>> options,
@@ -206,7 +206,7 @@ TEST(CupsPrinters, theListIsLinuxWithItsNoteAndAnUnreachableServerIsAnError) {
   EXPECT_EQ(printer_list_from_cups({}, std::nullopt).value().at("printers").size(), 0u);
   const auto down = printer_list_from_cups({}, std::string("Connection refused"));
   ASSERT_FALSE(down);
-  EXPECT_EQ(down.error(), "Failed to list printers: Connection refused");
+  EXPECT_EQ(down.error().message, "Failed to list printers: Connection refused");
 }
 
 // A loopback port nobody listens on: CUPS cannot be asked, which is an
@@ -225,7 +225,7 @@ TEST(CupsPrinters, aServerThatDoesNotAnswerFailsTheListing) {
   const auto list = list_printers();
   unsetenv("CUPS_SERVER");
   ASSERT_FALSE(list) << list->dump();
-  EXPECT_TRUE(list.error().starts_with("Failed to list printers: ")) << list.error();
+  EXPECT_TRUE(list.error().message.starts_with("Failed to list printers: ")) << list.error().message;
 }
 
 }  // namespace

@@ -36,7 +36,7 @@ TEST(PaperSize, eachSideMustBeAFinitePositiveLengthUpToTheLargestSheet) {
     const Status checked = check_paper_size(c.paper);
     EXPECT_EQ(static_cast<bool>(checked), c.usable) << c.paper.width_mm << " x " << c.paper.height_mm;
     if (!checked) {
-      EXPECT_EQ(checked.error(), "The paper size must be a positive number of millimetres.");
+      EXPECT_EQ(checked.error().message, "The paper size must be a positive number of millimetres.");
     }
   }
 }

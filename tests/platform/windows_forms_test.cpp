@@ -65,7 +65,7 @@ TEST(RegQueryOutput, theCommandTurnsEveryOutcomeIntoItsText) {
   for (const Case& c : cases) {
     const auto id = machine_id_from_reg(c.reg);
     ASSERT_EQ(id.has_value(), c.ok) << c.why;
-    EXPECT_EQ(c.ok ? *id : id.error(), c.expected) << c.why;
+    EXPECT_EQ(c.ok ? *id : id.error().message, c.expected) << c.why;
   }
   EXPECT_EQ(reg_query_machine_guid_argv(),
             (std::vector<std::string>{"reg", "query", "HKLM\\SOFTWARE\\Microsoft\\Cryptography", "/v", "MachineGuid"}));
@@ -114,7 +114,7 @@ TEST(DeviceNameChoice, hostnameFailuresHaveTheirTexts) {
   for (const Case& c : cases) {
     const auto answer = device_name(std::nullopt, [&](const std::vector<std::string>&) { return c.host; });
     ASSERT_FALSE(answer);
-    EXPECT_EQ(answer.error(), c.error);
+    EXPECT_EQ(answer.error().message, c.error);
   }
 }
 
@@ -154,11 +154,11 @@ TEST(PowerShellPrinters, failuresOfTheRunHaveTheirTexts) {
   for (const Case& c : cases) {
     const auto list = printer_list_from_powershell(c.run);
     ASSERT_FALSE(list) << c.why;
-    EXPECT_EQ(list.error(), c.error) << c.why;
+    EXPECT_EQ(list.error().message, c.error) << c.why;
   }
   const auto bad_json = printer_list_from_powershell(exited(0, "{\"name\":"));
   ASSERT_FALSE(bad_json);
-  EXPECT_TRUE(bad_json.error().starts_with("[json.exception.parse_error")) << bad_json.error();
+  EXPECT_TRUE(bad_json.error().message.starts_with("[json.exception.parse_error")) << bad_json.error().message;
 }
 
 TEST(PowerShellPrinters, outputsWithoutPrintersGiveAnEmptyListWithTheNote) {

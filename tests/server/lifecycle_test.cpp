@@ -93,7 +93,7 @@ TEST_F(Lifecycle, APortHeldByAnotherListenerFailsTheStartAndLeavesTheManagerEmpt
   boost::asio::ip::tcp::acceptor holder(io, {boost::asio::ip::make_address("127.0.0.1"), PRIVATE_HOST_PORT});
   auto started = start_private_server(manager, false);
   ASSERT_FALSE(started);
-  EXPECT_EQ(started.error(), "Unable to start Private host on 127.0.0.1:3584: Address already in use");
+  EXPECT_EQ(started.error().message, "Unable to start Private host on 127.0.0.1:3584: Address already in use");
   EXPECT_EQ(private_server_status(manager).dump(), STOPPED);
   // The database was opened and migrated before the bind.
   auto database = db::open_private_database(data_dir());
@@ -108,7 +108,7 @@ TEST_F(Lifecycle, AFailedStartAfterARunningHostLeavesNoHost) {
   resolver_fails = true;
   auto restarted = start_private_server(manager, false);
   ASSERT_FALSE(restarted);
-  EXPECT_EQ(restarted.error(), "Unable to resolve app data directory: no home for this user");
+  EXPECT_EQ(restarted.error().message, "Unable to resolve app data directory: no home for this user");
   EXPECT_EQ(private_server_status(manager).dump(), STOPPED);
   boost::asio::io_context io;
   boost::asio::ip::tcp::socket probe(io);
@@ -125,7 +125,7 @@ TEST_F(Lifecycle, TheCoroutineFormsAnswerLikeTheBlockingOnes) {
       io,
       [this]() -> boost::asio::awaitable<std::string> {
         auto answer = co_await co_start_private_server(manager, false);
-        co_return answer ? answer->dump() : "error: " + answer.error();
+        co_return answer ? answer->dump() : "error: " + answer.error().message;
       },
       boost::asio::use_future);
   auto status = boost::asio::co_spawn(io, co_private_server_status(manager), boost::asio::use_future);

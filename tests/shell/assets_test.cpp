@@ -105,7 +105,7 @@ TEST(AssetLookup, ATableWithoutAnIndexPageFailsInsteadOfAnsweringNothing) {
   AssetTable table{entries};
   auto asset = vellumo::shell::load_asset(table, "/missing");
   ASSERT_FALSE(asset);
-  EXPECT_EQ(asset.error(), "The application has no index page.");
+  EXPECT_EQ(asset.error().message, "The application has no index page.");
 }
 
 TEST(AssetLookup, ACorruptStreamIsAnErrorNotGarbage) {
@@ -113,7 +113,7 @@ TEST(AssetLookup, ACorruptStreamIsAnErrorNotGarbage) {
   std::vector<AssetEntry> entries{{"/index.html", bytes}};
   auto asset = vellumo::shell::load_asset(AssetTable{entries}, "/");
   ASSERT_FALSE(asset);
-  EXPECT_NE(asset.error().find("brotli"), std::string::npos);
+  EXPECT_NE(asset.error().message.find("brotli"), std::string::npos);
 }
 
 TEST(AssetLookup, ContentTypesFollowTheFileKind) {

@@ -117,6 +117,6 @@ TEST(GeneratedContext, AdmitsWhatThePageCallsAndRefusesTheRest) {
   for (const Refusal& r : refusals) {
     auto admitted = admit_plugin_command(table, r.key, r.caller);
     ASSERT_FALSE(admitted) << r.key;
-    EXPECT_EQ(admitted.error(), r.error);
+    EXPECT_EQ(admitted.error().message, r.error);
   }
 }

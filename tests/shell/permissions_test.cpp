@@ -61,8 +61,8 @@ TEST(AppCommandAdmission, OnlyTheMainWindowOnTheLocalOriginMayCall) {
   EXPECT_TRUE(admit_app_command("start_private_server", {"main", true}, "main"));
   auto remote = admit_app_command("start_private_server", {"main", false}, "main");
   ASSERT_FALSE(remote);
-  EXPECT_EQ(remote.error(), "start_private_server not allowed from a page outside the application.");
+  EXPECT_EQ(remote.error().message, "start_private_server not allowed from a page outside the application.");
   auto other = admit_app_command("open_external_url", {"popup", true}, "main");
   ASSERT_FALSE(other);
-  EXPECT_EQ(other.error(), "open_external_url not allowed in window \"popup\".");
+  EXPECT_EQ(other.error().message, "open_external_url not allowed in window \"popup\".");
 }

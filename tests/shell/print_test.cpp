@@ -269,7 +269,7 @@ TEST_F(PrintPageTest, aPaperSizeThatIsNotPositiveFiniteMillimetresIsRefusedWitho
     });
     ASSERT_EQ(calls, 1);
     ASSERT_FALSE(result);
-    EXPECT_EQ(result.error(), "The paper size must be a positive number of millimetres.");
+    EXPECT_EQ(result.error().message, "The paper size must be a positive number of millimetres.");
   }
   EXPECT_FALSE(std::filesystem::exists(dir_ / "never.pdf"));
 }
@@ -287,7 +287,7 @@ TEST_F(PrintPageTest, aRelativePdfPathIsAnErrorAnsweredOnce) {
   spin_until(&settled);
   EXPECT_EQ(calls, 1);
   ASSERT_FALSE(result);
-  EXPECT_EQ(result.error(), "The PDF path must be absolute.");
+  EXPECT_EQ(result.error().message, "The PDF path must be absolute.");
 }
 
 // The dialog path: the print dialog opens over the view's window; closing it

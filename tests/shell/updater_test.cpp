@@ -221,7 +221,7 @@ class UpdaterTest : public ::testing::Test {
     ordered_json entry = {{"endpoints", {server_.url("/api/updates/latest")}}, {"pubkey", trusted.pubkey_setting()}};
     auto settings =
         read_updater_settings(entry, *parse_semantic_version("2.56.1"), target.empty() ? target_ : target, true);
-    EXPECT_TRUE(settings) << (settings ? "" : settings.error());
+    EXPECT_TRUE(settings) << (settings ? "" : settings.error().message);
     return UpdateService(*settings);
   }
 
@@ -335,7 +335,7 @@ TEST_F(UpdaterTest, ATamperedPackageAWrongKeyOrAForgedKeyIdIsRefusedWithNothingW
     Recorded recorded;
     auto installed = updater.download_and_install((*offer)->rid, recorded.sink());
     ASSERT_FALSE(installed);
-    EXPECT_NE(installed.error().find(c.error), std::string::npos) << installed.error();
+    EXPECT_NE(installed.error().message.find(c.error), std::string::npos) << installed.error().message;
     EXPECT_EQ(read_file(target_), "old program");
     EXPECT_EQ(directory_listing(dir_), std::vector<std::string>{"vellumo"});
   }
@@ -347,7 +347,7 @@ TEST_F(UpdaterTest, AnUnsignedPackageIsRefusedBeforeItIsDownloaded) {
   server_.route("/api/updates/latest", {manifest("2.57.0", "/pkg", "")});
   auto offer = service(key).check();
   ASSERT_FALSE(offer);
-  EXPECT_EQ(offer.error(), "The update package is not signed.");
+  EXPECT_EQ(offer.error().message, "The update package is not signed.");
   EXPECT_EQ(server_.hits("/pkg"), 0);
   EXPECT_EQ(read_file(target_), "old program");
 }
@@ -368,7 +368,7 @@ TEST_F(UpdaterTest, AnUnwritableInstallDirectoryFailsCleanly) {
   Recorded recorded;
   auto installed = updater.download_and_install((*offer)->rid, recorded.sink());
   ASSERT_FALSE(installed);
-  EXPECT_NE(installed.error().find("is not writable"), std::string::npos) << installed.error();
+  EXPECT_NE(installed.error().message.find("is not writable"), std::string::npos) << installed.error().message;
   EXPECT_EQ(read_file(target), before);
   if (!root) {
     fs::permissions(dir_, fs::perms::owner_all);
@@ -398,7 +398,7 @@ TEST_F(UpdaterTest, AMissingPackageOrManifestFailsWithTheReason) {
   Recorded recorded;
   auto installed = updater.download_and_install((*offer)->rid, recorded.sink());
   ASSERT_FALSE(installed);
-  EXPECT_NE(installed.error().find("404"), std::string::npos) << installed.error();
+  EXPECT_NE(installed.error().message.find("404"), std::string::npos) << installed.error().message;
   EXPECT_TRUE(recorded.events.empty());
   EXPECT_EQ(read_file(target_), "old program");
 
@@ -468,7 +468,7 @@ TEST(Minisign, RefusesMalformedKeysAndSignatures) {
   parsed.trusted_comment += " file:other";
   auto verdict = verify_minisign(*parse_minisign_public_key(key.public_key_file()), parsed, bytes_of("x"));
   ASSERT_FALSE(verdict);
-  EXPECT_EQ(verdict.error(), "The update signature's trusted comment does not verify.");
+  EXPECT_EQ(verdict.error().message, "The update signature's trusted comment does not verify.");
 }
 
 // Files the minisign tool wrote (minisign 0.11: `-G -W`, then `-S` and the

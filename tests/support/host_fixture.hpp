@@ -36,7 +36,7 @@ class HostFixture {
   explicit HostFixture(const server::ExtraRoutes& extra = {}, db::MillisClock clock = db::system_millis)
       : data_dir_(dir_.path() / "private") {
     auto database = db::open_private_database(data_dir_, std::move(clock));
-    if (!database) throw std::runtime_error("open_private_database: " + database.error());
+    if (!database) throw std::runtime_error("open_private_database: " + database.error().message);
     database_ = *database;
     using boost::asio::ip::tcp;
     tcp::acceptor listener(runtime_.io());

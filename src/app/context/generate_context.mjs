@@ -276,7 +276,7 @@ export function renderSource({ conf, permissions, assets, icon, blobLayout }) {
   w('');
   w('shell::GlobPattern glob(const char* pattern) {');
   w('  auto compiled = shell::GlobPattern::compile(pattern);');
-  w('  if (!compiled) throw std::runtime_error(compiled.error());');
+  w('  if (!compiled) throw std::runtime_error(compiled.error().message);');
   w('  return std::move(*compiled);');
   w('}');
   w('');
@@ -311,7 +311,7 @@ export function renderSource({ conf, permissions, assets, icon, blobLayout }) {
   const pkg = conf.package ?? {};
   w(`  c.package.name = ${cppString(pkg.name ?? conf.productName)};`);
   w(`  auto version = shell::parse_semantic_version(${cppString(conf.version)});`);
-  w('  if (!version) throw std::runtime_error(version.error());');
+  w('  if (!version) throw std::runtime_error(version.error().message);');
   w('  c.package.version = std::move(*version);');
   for (const ns of permissions.namespaces) w(`  c.permissions.namespaces.push_back(${cppString(ns)});`);
   w(`  c.permissions.allowed.reserve(${permissions.allowed.length});`);

@@ -33,13 +33,13 @@ Reply list_banks(const RouteContext& context) {
   if (auto* e = std::get_if<ApiError>(&guard)) return *e;
 
   auto banks = db::list_resources(*context.state.database, BANK);
-  if (!banks) return error_response(500, banks.error());
+  if (!banks) return error_response(500, banks.error().message);
   // Nothing keeps the stored counts up to date (a new bank stores 0 for
   // good), and the page hides a catalog bank whose count is 0 from the
   // user's banks, so the answer carries the counts of the templates stored
   // now. The stored records keep what they hold.
   auto counts = db::count_templates_by_bank(*context.state.database);
-  if (!counts) return error_response(500, counts.error());
+  if (!counts) return error_response(500, counts.error().message);
 
   Json list = Json::array();
   for (Json& bank : *banks) {
@@ -74,7 +74,7 @@ Reply create_bank(const RouteContext& context, const Json& body) {
 
   const std::string id = record["id"].get<std::string>();
   if (auto saved = db::save_resource(*context.state.database, BANK, id, std::nullopt, record); !saved) {
-    return error_response(500, saved.error());
+    return error_response(500, saved.error().message);
   }
   return Json{{"bank", std::move(record)}};
 }
@@ -101,7 +101,7 @@ Reply update_bank(const RouteContext& context, const Json& body) {
                                      merged = stored;
                                      return stored;
                                    });
-  if (!outcome) return error_response(500, outcome.error());
+  if (!outcome) return error_response(500, outcome.error().message);
   switch (*outcome) {
     case db::EditOutcome::missing:
       return error_response(404, "Bank not found.");
@@ -136,14 +136,14 @@ Reply delete_bank(const RouteContext& context, const Json& body) {
   // goes at once, checked and removed under one hold so that a template
   // saved meanwhile is never removed unasked.
   auto removed = db::delete_bank_without_templates(database, id);
-  if (!removed) return error_response(500, removed.error());
+  if (!removed) return error_response(500, removed.error().message);
   if (*removed) return success_reply();
 
   auto account = db::read_host_account(database);
-  if (!account) return error_response(500, account.error());
+  if (!account) return error_response(500, account.error().message);
   auto checked = verify_safety_password(*account, std::move(password));
   if (auto* e = std::get_if<ApiError>(&checked)) return *e;
-  if (auto cascade = db::delete_bank_cascade(database, id); !cascade) return error_response(500, cascade.error());
+  if (auto cascade = db::delete_bank_cascade(database, id); !cascade) return error_response(500, cascade.error().message);
   return success_reply();
 }
 

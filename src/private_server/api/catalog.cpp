@@ -64,9 +64,9 @@ Reply catalog_readiness(const RouteContext& context) {
 
   auto& database = *context.state.database;
   auto banks = db::list_resources(database, "bank");
-  if (!banks) return error_response(500, banks.error());
+  if (!banks) return error_response(500, banks.error().message);
   auto templates = db::list_resources(database, "template");
-  if (!templates) return error_response(500, templates.error());
+  if (!templates) return error_response(500, templates.error().message);
 
   const auto& dir = context.state.assets_dir;
   const bool ready = !banks->empty() && !templates->empty() && all_pass(dir, *banks, {{"logoKey", "logoUrl"}}) &&
@@ -84,7 +84,7 @@ Reply lookup_catalog_asset(const RouteContext& context, const QueryParams& query
   if (!is_valid_catalog_key(catalog_key)) return error_response(400, "Invalid catalog asset key.");
 
   auto stored = db::get_resource(*context.state.database, "catalog-asset", catalog_key);
-  if (!stored) return error_response(500, stored.error());
+  if (!stored) return error_response(500, stored.error().message);
   if (*stored) {
     auto asset_key = string_member(**stored, "key");
     if (asset_key && is_valid_asset_key(*asset_key) && is_regular_asset(context.state.assets_dir, *asset_key)) {
@@ -156,7 +156,7 @@ Reply import_catalog(const RouteContext& context, const Json& body) {
   add_rows("templates", "template", true);
 
   if (auto stored = db::store_catalog_import(*context.state.database, *account, rows); !stored) {
-    return error_response(500, stored.error());
+    return error_response(500, stored.error().message);
   }
   return Json{{"registration", *account}};
 }

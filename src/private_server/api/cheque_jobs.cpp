@@ -162,7 +162,7 @@ Reply save_job(const RouteContext& context, const Json& body, std::string_view r
 
   const std::string id = record["id"].get<std::string>();
   if (auto saved = db::save_resource(*context.state.database, resource_type, id, std::nullopt, record); !saved) {
-    return error_response(500, saved.error());
+    return error_response(500, saved.error().message);
   }
   return Json{{"job", std::move(record)}};
 }
@@ -178,7 +178,7 @@ Reply list_payment_vouchers(const RouteContext& context) {
   if (auto* e = std::get_if<ApiError>(&guard)) return *e;
 
   auto vouchers = db::list_resources(*context.state.database, PAYMENT_VOUCHER);
-  if (!vouchers) return error_response(500, vouchers.error());
+  if (!vouchers) return error_response(500, vouchers.error().message);
   Json list(std::move(*vouchers));
   rewrite_asset_urls(list, context.headers);
   return Json{{"jobs", std::move(list)}};
@@ -202,7 +202,7 @@ Reply list_cheque_jobs(const RouteContext& context, const QueryParams& params) {
   auto listed = db::list_summaries<JobSummary>(
       *context.state.database, [&](const JobSummary& job) { return matches_cheque_job_filter(job, filter, search); },
       {query.page, query.page_size});
-  if (!listed) return error_response(500, listed.error());
+  if (!listed) return error_response(500, listed.error().message);
   db::SummaryPage& jobs = *listed;
 
   Json list(std::move(jobs.records));

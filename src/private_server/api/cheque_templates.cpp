@@ -20,7 +20,7 @@ constexpr const char* TEMPLATE = "template";
 // The host's account record for the safety-password check, or the 500.
 ApiResult<Json> password_checked(const RouteContext& context, const Json& body) {
   auto account = db::read_host_account(*context.state.database);
-  if (!account) return error_response(500, account.error());
+  if (!account) return error_response(500, account.error().message);
   return verify_safety_password(*account, body);
 }
 
@@ -34,7 +34,7 @@ Reply list_templates(const RouteContext& context, const QueryParams& query) {
   if (auto* e = std::get_if<ApiError>(&guard)) return *e;
 
   auto templates = db::list_resources(*context.state.database, TEMPLATE, std::get<std::string>(bank_id));
-  if (!templates) return error_response(500, templates.error());
+  if (!templates) return error_response(500, templates.error().message);
   Json list(std::move(*templates));
   rewrite_asset_urls(list, context.headers);
   return Json{{"templates", std::move(list)}};
@@ -61,7 +61,7 @@ Reply save_template(const RouteContext& context, const Json& body) {
   const std::string id = record["id"].get<std::string>();
   if (auto saved = db::save_resource(*context.state.database, TEMPLATE, id, std::get<std::string>(bank_id), record);
       !saved) {
-    return error_response(500, saved.error());
+    return error_response(500, saved.error().message);
   }
   return Json{{"template", std::move(record)}};
 }
@@ -77,7 +77,7 @@ Reply delete_template(const RouteContext& context, const Json& body) {
   if (auto* e = std::get_if<ApiError>(&template_id)) return *e;
   if (auto removed = db::delete_template_cascade(*context.state.database, std::get<std::string>(template_id));
       !removed) {
-    return error_response(500, removed.error());
+    return error_response(500, removed.error().message);
   }
   return success_reply();
 }

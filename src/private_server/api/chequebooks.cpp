@@ -23,7 +23,7 @@ Reply list_chequebooks(const RouteContext& context) {
   if (auto* e = std::get_if<ApiError>(&guard)) return *e;
 
   auto chequebooks = db::list_resources(*context.state.database, CHEQUEBOOK);
-  if (!chequebooks) return error_response(500, chequebooks.error());
+  if (!chequebooks) return error_response(500, chequebooks.error().message);
   Json list(std::move(*chequebooks));
   rewrite_asset_urls(list, context.headers);
   return Json{{"chequebooks", std::move(list)}};
@@ -51,7 +51,7 @@ Reply save_chequebook(const RouteContext& context, const Json& body) {
 
   const std::string id = record["id"].get<std::string>();
   if (auto saved = db::save_resource(*context.state.database, CHEQUEBOOK, id, std::nullopt, record); !saved) {
-    return error_response(500, saved.error());
+    return error_response(500, saved.error().message);
   }
   return Json{{"chequebook", std::move(record)}};
 }

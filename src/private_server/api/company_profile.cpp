@@ -48,7 +48,7 @@ Reply validate_workstation(const RouteContext& context) {
   Json registration = std::move(std::get<Json>(guard));
 
   auto account = db::read_host_account(*context.state.database);
-  if (!account) return error_response(500, account.error());
+  if (!account) return error_response(500, account.error().message);
   prepare_registration_answer(registration, *account, context.headers);
   return Json{{"registration", std::move(registration)}, {"valid", true}};
 }
@@ -62,7 +62,7 @@ Reply update_company_profile(const RouteContext& context, const Json& body) {
   apply_profile_patch(caller, body);
 
   auto account = db::read_host_account(*context.state.database);
-  if (!account) return error_response(500, account.error());
+  if (!account) return error_response(500, account.error().message);
   if (!*account) return error_response(409, NOT_SET_UP);
   Json& host = **account;
   if (!host.is_object()) return error_response(400, "A JSON object is required.");
@@ -70,7 +70,7 @@ Reply update_company_profile(const RouteContext& context, const Json& body) {
   // whichever device sends the update, so the host still passes the guard.
   apply_profile_patch(host, body);
   if (auto written = db::write_host_account(*context.state.database, host); !written) {
-    return error_response(500, written.error());
+    return error_response(500, written.error().message);
   }
 
   prepare_registration_answer(caller, *account, context.headers);

@@ -152,7 +152,7 @@ Reply list_general_cheques(const RouteContext& context, const QueryParams& param
       *context.state.database,
       [&](const ChequeSummary& cheque) { return matches_general_cheque_filter(cheque, filter, lowered); },
       {query.page, query.page_size});
-  if (!listed) return error_response(500, listed.error());
+  if (!listed) return error_response(500, listed.error().message);
   db::SummaryPage& cheques = *listed;
 
   Json list(std::move(cheques.records));
@@ -182,7 +182,7 @@ Reply save_general_cheque(const RouteContext& context, const Json& body) {
   if (auto saved = db::save_resource(*context.state.database, GENERAL_CHEQUE, id,
                                      std::get<std::string>(chequebook_id), record);
       !saved) {
-    return error_response(500, saved.error());
+    return error_response(500, saved.error().message);
   }
   return Json{{"cheque", std::move(record)}};
 }

@@ -25,7 +25,7 @@ Reply pair_workstation(const RouteContext& context, const Json& body) {
   const std::string& device_id = std::get<std::string>(device);
 
   auto account = db::read_host_account(*context.state.database);
-  if (!account) return error_response(500, account.error());
+  if (!account) return error_response(500, account.error().message);
   if (!*account) return error_response(409, NOT_SET_UP);
   if (!(*account)->is_object()) return error_response(400, "A JSON object is required.");
 
@@ -46,7 +46,7 @@ Reply pair_workstation(const RouteContext& context, const Json& body) {
   record.erase("safetyPasswordVerifier");
 
   if (auto saved = db::save_resource(*context.state.database, "workstation", device_id, std::nullopt, record); !saved) {
-    return error_response(500, saved.error());
+    return error_response(500, saved.error().message);
   }
   prepare_registration_answer(record, *account, context.headers);
   return Json{{"registration", std::move(record)}};
@@ -55,7 +55,7 @@ Reply pair_workstation(const RouteContext& context, const Json& body) {
 Reply pairing_code(const RouteContext& context) {
   if (!context.state.database || !context.state.pairing) return error_response(500, "The private database is not open.");
   auto account = db::read_host_account(*context.state.database);
-  if (!account) return error_response(500, account.error());
+  if (!account) return error_response(500, account.error().message);
   if (is_loopback_peer(context.peer) && is_host_device(*account, device_id_from(context.headers))) {
     return Json{{"code", context.state.pairing->current()}};
   }

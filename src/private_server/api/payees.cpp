@@ -27,7 +27,7 @@ Reply list_payees(const RouteContext& context) {
   if (auto* e = std::get_if<ApiError>(&guard)) return *e;
 
   auto payees = db::list_resources(*context.state.database, PAYEE);
-  if (!payees) return error_response(500, payees.error());
+  if (!payees) return error_response(500, payees.error().message);
   Json list = Json::array();
   for (Json& payee : *payees) list.push_back(std::move(payee));
   return Json{{"payees", std::move(list)}};
@@ -45,7 +45,7 @@ Reply create_payee(const RouteContext& context, const Json& body) {
 
   const std::string id = record["id"].get<std::string>();
   if (auto saved = db::save_resource(*context.state.database, PAYEE, id, std::nullopt, record); !saved) {
-    return error_response(500, saved.error());
+    return error_response(500, saved.error().message);
   }
   return Json{{"payee", std::move(record)}};
 }
@@ -81,7 +81,7 @@ Reply update_payee(const RouteContext& context, const Json& body) {
         if (other == stored.end() || !other->is_string()) return false;
         return payee_name_key(other->get_ref<const std::string&>()) == wanted;
       });
-  if (!saved) return error_response(500, saved.error());
+  if (!saved) return error_response(500, saved.error().message);
   if (!*saved) return Json{{"payee", nullptr}};
   return Json{{"payee", std::move(ready)}};
 }

@@ -26,7 +26,7 @@ Reply get_template_override(const RouteContext& context, const QueryParams& quer
   if (auto* e = std::get_if<ApiError>(&guard)) return *e;
 
   auto stored = db::get_resource(*context.state.database, OVERRIDE, std::get<std::string>(template_id));
-  if (!stored) return error_response(500, stored.error());
+  if (!stored) return error_response(500, stored.error().message);
   Json answer = Json::object();
   answer["override"] = *stored ? std::move(**stored) : Json(nullptr);
   return answer;
@@ -41,7 +41,7 @@ Reply save_template_override(const RouteContext& context, const Json& body) {
   Json& record = std::get<Json>(prepared);
   const std::string id = record["templateId"].get<std::string>();
   if (auto saved = db::save_resource(*context.state.database, OVERRIDE, id, std::nullopt, record); !saved) {
-    return error_response(500, saved.error());
+    return error_response(500, saved.error().message);
   }
   return Json{{"override", std::move(record)}};
 }

@@ -92,12 +92,12 @@ Reply upload_asset(const RouteContext& context, std::string_view bytes, const Im
   const std::string media_type(type.media_type);
   if (auto saved = db::save_resource(database, ASSET_METADATA, key, std::nullopt, Json{{"contentType", media_type}});
       !saved) {
-    return error_response(500, saved.error());
+    return error_response(500, saved.error().message);
   }
   if (catalog_key) {
     Json record{{"contentType", media_type}, {"key", key}};
     if (auto saved = db::save_resource(database, CATALOG_ASSET, *catalog_key, std::nullopt, record); !saved) {
-      return error_response(500, saved.error());
+      return error_response(500, saved.error().message);
     }
   }
   return Json{{"upload", {{"key", key}, {"url", asset_url(context.headers, key)}}}};
@@ -193,7 +193,7 @@ Reply delete_asset(const RouteContext& context, const Json& body) {
   auto removed = remove_asset_file(context.state.assets_dir, name);
   if (auto* e = std::get_if<FileError>(&removed)) return error_response(500, e->text);
   if (auto deleted = db::delete_resource(*context.state.database, ASSET_METADATA, name); !deleted) {
-    return error_response(500, deleted.error());
+    return error_response(500, deleted.error().message);
   }
   return Json{{"ok", true}};
 }

@@ -165,8 +165,8 @@ Status run_migrations(Connection& connection) {
       // A batch that fails midway leaves its transaction open (measured):
       // roll it back here rather than trust the close to do it.
       connection.rollback_if_open();
-      return fail("Private database migration " + std::to_string(step.version) + " (" + step.name +
-                  ") failed: " + applied.error());
+      return fail(Errc::store, "Private database migration " + std::to_string(step.version) + " (" + step.name +
+                  ") failed: " + applied.error().message);
     }
   }
   auto found = schema_version(connection);

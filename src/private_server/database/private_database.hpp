@@ -69,7 +69,7 @@ class PrivateDatabase {
   template <class F>
   auto with_connection(F&& body) -> std::invoke_result_t<F&, Connection&> {
     std::lock_guard<std::mutex> lock(mutex_);
-    if (poisoned_) return fail(POISONED_LOCK_TEXT);
+    if (poisoned_) return fail(Errc::store, POISONED_LOCK_TEXT);
     // Destroyed before `lock`, so the flag is written while the lock is held.
     PoisonOnUnwind guard(poisoned_);
     auto answer = body(*connection_);

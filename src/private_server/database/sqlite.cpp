@@ -32,7 +32,7 @@ const char* type_name(int type) {
 
 Result<std::unique_ptr<Connection>> Connection::open(const std::filesystem::path& file) {
   if (sqlite3_libversion_number() < MINIMUM_SQLITE_VERSION_NUMBER) {
-    return fail(std::string("The SQLite library is version ") + sqlite3_libversion() +
+    return fail(Errc::store, std::string("The SQLite library is version ") + sqlite3_libversion() +
                 "; the private database needs 3.42 or newer.");
   }
   sqlite3* handle = nullptr;
@@ -42,7 +42,7 @@ Result<std::unique_ptr<Connection>> Connection::open(const std::filesystem::path
   if (rc != SQLITE_OK) {
     std::string message = handle != nullptr ? handle_error(handle) : std::string(sqlite3_errstr(rc));
     sqlite3_close_v2(handle);
-    return fail(std::move(message));
+    return fail(Errc::store, std::move(message));
   }
   sqlite3_extended_result_codes(handle, 1);
   return std::unique_ptr<Connection>(new Connection(handle));
@@ -56,7 +56,7 @@ Connection::~Connection() {
 }
 
 Status Connection::set_busy_timeout(int milliseconds) {
-  if (sqlite3_busy_timeout(handle_, milliseconds) != SQLITE_OK) return fail(handle_error(handle_));
+  if (sqlite3_busy_timeout(handle_, milliseconds) != SQLITE_OK) return fail(Errc::store, handle_error(handle_));
   return {};
 }
 
@@ -66,17 +66,17 @@ Status Connection::exec(const std::string& sql) {
   if (rc == SQLITE_OK) return {};
   std::string message = error != nullptr ? std::string(error) : handle_error(handle_);
   sqlite3_free(error);
-  return fail(std::move(message));
+  return fail(Errc::store, std::move(message));
 }
 
 Result<Statement> Connection::prepare(std::string_view sql) {
-  if (sql.size() > static_cast<std::size_t>(INT_MAX)) return fail("SQL text too long");
+  if (sql.size() > static_cast<std::size_t>(INT_MAX)) return fail(Errc::store, "SQL text too long");
   sqlite3_stmt* stmt = nullptr;
   const int rc = sqlite3_prepare_v2(handle_, sql.data(), static_cast<int>(sql.size()), &stmt, nullptr);
   if (rc != SQLITE_OK) {
     std::string message = handle_error(handle_);
     sqlite3_finalize(stmt);
-    return fail(std::move(message));
+    return fail(Errc::store, std::move(message));
   }
   return Statement(stmt);
 }
@@ -104,7 +104,7 @@ Result<std::int64_t> Connection::data_version() {
   if (!stmt) return fail(stmt.error());
   auto row = stmt->step();
   if (!row) return fail(row.error());
-  if (!*row) return fail("PRAGMA data_version answered no row");
+  if (!*row) return fail(Errc::store, "PRAGMA data_version answered no row");
   return stmt->column_int64(0);
 }
 
@@ -132,7 +132,7 @@ Statement::~Statement() { sqlite3_finalize(handle_); }
 
 Status Statement::check_bind(int rc) const {
   if (rc == SQLITE_OK) return {};
-  return fail(handle_error(sqlite3_db_handle(handle_)));
+  return fail(Errc::store, handle_error(sqlite3_db_handle(handle_)));
 }
 
 Status Statement::bind_text(int index, std::string_view value) {
@@ -151,17 +151,17 @@ Result<bool> Statement::step() {
   const int rc = sqlite3_step(handle_);
   if (rc == SQLITE_ROW) return true;
   if (rc == SQLITE_DONE) return false;
-  return fail(handle_error(sqlite3_db_handle(handle_)));
+  return fail(Errc::store, handle_error(sqlite3_db_handle(handle_)));
 }
 
 Status Statement::reset() {
-  if (sqlite3_reset(handle_) != SQLITE_OK) return fail(handle_error(sqlite3_db_handle(handle_)));
+  if (sqlite3_reset(handle_) != SQLITE_OK) return fail(Errc::store, handle_error(sqlite3_db_handle(handle_)));
   return {};
 }
 
-Failure Statement::column_type_error(int index, int actual_type) const {
+Error Statement::column_type_error(int index, int actual_type) const {
   const char* name = sqlite3_column_name(handle_, index);
-  return fail(std::string("Invalid column type ") + type_name(actual_type) + " at index: " + std::to_string(index) +
+  return fail(Errc::store, std::string("Invalid column type ") + type_name(actual_type) + " at index: " + std::to_string(index) +
               ", name: " + (name != nullptr ? name : "?"));
 }
 
@@ -170,7 +170,7 @@ Result<std::string> Statement::column_text(int index) const {
   if (type != SQLITE_TEXT) return column_type_error(index, type);
   const unsigned char* text = sqlite3_column_text(handle_, index);
   const int size = sqlite3_column_bytes(handle_, index);
-  if (text == nullptr) return fail(handle_error(sqlite3_db_handle(handle_)));  // out of memory
+  if (text == nullptr) return fail(Errc::store, handle_error(sqlite3_db_handle(handle_)));  // out of memory
   return std::string(reinterpret_cast<const char*>(text), static_cast<std::size_t>(size));
 }
 

@@ -117,7 +117,7 @@ class Statement {
   friend class Connection;
   explicit Statement(sqlite3_stmt* handle) : handle_(handle) {}
   Status check_bind(int rc) const;
-  Failure column_type_error(int index, int actual_type) const;
+  Error column_type_error(int index, int actual_type) const;
   sqlite3_stmt* handle_;
 };
 

@@ -6,7 +6,7 @@ Result<std::string> serialize_json(const nlohmann::json& value) {
   try {
     return value.dump();
   } catch (const nlohmann::json::exception& e) {
-    return fail(e.what());
+    return fail(Errc::store, e.what());
   }
 }
 
@@ -14,7 +14,7 @@ Result<nlohmann::json> parse_json(const std::string& text) {
   try {
     return nlohmann::json::parse(text);
   } catch (const nlohmann::json::exception& e) {
-    return fail(e.what());
+    return fail(Errc::store, e.what());
   }
 }
 

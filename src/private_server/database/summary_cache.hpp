@@ -164,7 +164,7 @@ class SummaryCache {
         for (; i < end; ++i) {
           auto summary = Summary::of(rows[i].payload);
           if (!summary) {
-            failures[part].emplace(i, summary.error());
+            failures[part].emplace(i, summary.error().message);
             return;
           }
           fresh[i] = Entry{rows[i].rowid, rows[i].updated_at, std::move(rows[i].id), std::move(*summary)};

@@ -44,13 +44,13 @@ class UpdaterPlugin final : public Plugin {
   Status initialize(const AppHandle& app, const nlohmann::ordered_json& settings) override {
     auto target = updater::running_executable();
     if (!target) {
-      unavailable_ = target.error();
+      unavailable_ = target.error().message;
       return {};
     }
     auto read = updater::read_updater_settings(with_local_endpoint(settings), app.context().package.version,
                                                *target, kTestBuild);
     if (!read) {
-      unavailable_ = read.error();
+      unavailable_ = read.error().message;
       return {};
     }
     service_ = std::make_shared<updater::UpdateService>(std::move(*read));
@@ -77,7 +77,7 @@ class UpdaterPlugin final : public Plugin {
       auto on_event = args.find("onEvent");
       auto channel = on_event == args.end() ? Result<Channel>(fail("missing required key onEvent"))
                                             : Channel::from_arg(call.caller, *on_event);
-      if (!channel) return reject(call, "invalid args `onEvent` for command `download_and_install`: " + channel.error());
+      if (!channel) return reject(call, "invalid args `onEvent` for command `download_and_install`: " + channel.error().message);
       auto responder = std::make_shared<Responder>(std::move(call.responder));
       call.app.spawn([service = service_, responder, id = rid->get<std::uint64_t>(), events = std::move(*channel)] {
         auto installed = service->download_and_install(id, [&events](const nlohmann::ordered_json& event) { events.send(event); });

@@ -18,7 +18,7 @@ Reply delete_record_by_field(const RouteContext& context, const Json& body, std:
   if (auto* e = std::get_if<ApiError>(&id)) return *e;
   if (auto removed = db::delete_resource(*context.state.database, resource_type, std::get<std::string>(id));
       !removed) {
-    return error_response(500, removed.error());
+    return error_response(500, removed.error().message);
   }
   return success_reply();
 }

@@ -47,11 +47,11 @@ GuardResult require_workstation(db::PrivateDatabase& database, const Headers& he
   const std::string device_id = device_id_from(headers);
 
   auto account = db::read_host_account(database);
-  if (!account) return error_response(500, account.error());
+  if (!account) return error_response(500, account.error().message);
   if (peer_is_loopback && is_host_device(*account, device_id)) return **account;
 
   auto stored = db::get_resource(database, "workstation", device_id);
-  if (!stored) return error_response(500, stored.error());
+  if (!stored) return error_response(500, stored.error().message);
   if (!*stored) return error_response_with_code(403, NOT_PAIRED, REGISTRATION_INVALID);
   Json record = std::move(**stored);
 
