@@ -42,16 +42,16 @@ constexpr const char* DEVICE = "bench-device";
 void bench_routes(server::RouteTable& t) {
   t.no_body(http::verb::get, "/api/app/validate-style", [](const api::RouteContext& c) -> api::Reply {
     auto guard = api::require_workstation(c);
-    if (auto* e = std::get_if<api::ApiError>(&guard)) return *e;
+    if (!guard) return guard.error();
     auto payee = db::get_resource(*c.state.database, "payee", "bench-payee");
-    if (!payee) return api::ApiError{500, api::Json{{"error", payee.error().message}}};
-    return api::Json{{"registration", std::get<api::Json>(guard)}};
+    if (!payee) return payee.error();
+    return api::Json{{"registration", *guard}};
   });
   t.json(http::verb::post, "/api/app/save-style", [](const api::RouteContext& c, const api::Json& body) -> api::Reply {
     auto guard = api::require_workstation(c);
-    if (auto* e = std::get_if<api::ApiError>(&guard)) return *e;
+    if (!guard) return guard.error();
     auto saved = db::save_resource(*c.state.database, "payee", "bench-payee", std::nullopt, body);
-    if (!saved) return api::ApiError{500, api::Json{{"error", saved.error().message}}};
+    if (!saved) return saved.error();
     return api::Json{{"payee", body}};
   });
 }

@@ -54,6 +54,8 @@ class [[nodiscard]] Result {
   using value_type = T;
   using error_type = Error;
 
+  // A value-initialised T, as std::expected has it (asio's co_spawn needs one).
+  Result() requires std::is_default_constructible_v<T> : state_(std::in_place_index<0>) {}
   Result(Error e) : state_(std::in_place_index<1>, std::move(e)) {}
   template <class U = T,
             class = std::enable_if_t<std::is_constructible_v<T, U&&> &&

@@ -21,6 +21,8 @@
 #include <boost/asio/thread_pool.hpp>
 #include <boost/asio/use_awaitable.hpp>
 
+#include "common/result.hpp"
+
 namespace vellumo::server {
 
 namespace asio = boost::asio;
@@ -43,23 +45,17 @@ class Runtime {
   std::vector<std::thread> workers_;
 };
 
-// What a blocking task gives back: its value, or (it threw) the text of the
-// failure. Never both.
-template <class T>
-struct TaskOutcome {
-  std::optional<T> value;
-  std::string failure;
-};
-
 namespace detail {
+// What a blocking task gives back: its value, or (it threw) an Error with the
+// exception's text.
 template <class F>
-auto call_capturing(F& fn) -> TaskOutcome<std::invoke_result_t<F&>> {
+auto call_capturing(F& fn) -> Result<std::invoke_result_t<F&>> {
   try {
-    return {fn(), {}};
+    return fn();
   } catch (const std::exception& e) {
-    return {std::nullopt, e.what()};
+    return fail(e.what());
   } catch (...) {
-    return {std::nullopt, "unknown failure"};
+    return fail("unknown failure");
   }
 }
 }  // namespace detail
@@ -67,8 +63,8 @@ auto call_capturing(F& fn) -> TaskOutcome<std::invoke_result_t<F&>> {
 // Runs `fn` on the blocking pool and resumes the awaiting coroutine on its
 // own executor; the worker thread is free meanwhile.
 template <class F>
-auto run_blocking(asio::thread_pool& pool, F fn) -> asio::awaitable<TaskOutcome<std::invoke_result_t<F&>>> {
-  using Outcome = TaskOutcome<std::invoke_result_t<F&>>;
+auto run_blocking(asio::thread_pool& pool, F fn) -> asio::awaitable<Result<std::invoke_result_t<F&>>> {
+  using Outcome = Result<std::invoke_result_t<F&>>;
   co_return co_await asio::co_spawn(
       pool, [fn = std::move(fn)]() mutable -> asio::awaitable<Outcome> { co_return detail::call_capturing(fn); },
       asio::use_awaitable);

@@ -62,21 +62,28 @@ Response empty(unsigned status) { return make_response(status, {}, {}); }
 
 Response to_response(Reply&& reply) {
   if (auto* json = std::get_if<api::Json>(&reply)) return make_response(200, JSON, dump(*json));
-  if (auto* error = std::get_if<api::ApiError>(&reply)) return make_response(error->status, JSON, dump(error->body));
-  if (auto* refusal = std::get_if<api::Refusal>(&reply)) return plain(refusal->status, std::move(refusal->text));
+  if (auto* error = std::get_if<Error>(&reply)) {
+    return make_response(api::http_status(error->category), JSON, dump(api::error_body(*error)));
+  }
+  if (auto* refusal = std::get_if<api::Refusal>(&reply)) {
+    return plain(api::http_status(refusal->error.category), std::move(refusal->error.message));
+  }
   auto& raw = std::get<api::RawReply>(reply);
   Response res = make_response(raw.status, raw.content_type, std::move(raw.body));
   for (const auto& [name, value] : raw.headers) res.insert(bv(name), bv(value));
   return res;
 }
 
-Response task_failed(const std::string& failure) {
-  return make_response(500, JSON, dump(api::Json{{"error", "Private host task failed: " + failure}}));
+// A reader's refusal, in plain text.
+Response refused(Errc category, std::string text) { return to_response(api::Refusal{fail(category, std::move(text))}); }
+
+Response task_failed(const Error& failure) {
+  return to_response(fail("Private host task failed: " + failure.message));
 }
 
-Response to_response(TaskOutcome<Reply>&& outcome) {
-  if (!outcome.value) return task_failed(outcome.failure);
-  return to_response(std::move(*outcome.value));
+Response outcome_response(Result<Reply>&& outcome) {
+  if (!outcome) return task_failed(outcome.error());
+  return to_response(std::move(*outcome));
 }
 
 std::string_view trim(std::string_view s) {
@@ -280,11 +287,10 @@ asio::awaitable<Session::Answer> Session::route(Parser& parser, beast::flat_buff
     co_return Answer{std::move(res), has_body};
   }
   if (auto host = req.find(http::field::host); host != req.end() && !is_addressed_to_host(sv(host->value()))) {
-    co_return Answer{to_response(Reply(api::ApiError{403, api::Json{{"error", "This request was not addressed to the Private host."}}})),
-                     has_body};
+    co_return Answer{to_response(fail(Errc::refused, "This request was not addressed to the Private host.")), has_body};
   }
   if (has_content_coding(req)) {
-    co_return Answer{plain(415, "Request bodies must not be compressed (Content-Encoding)."), has_body};
+    co_return Answer{refused(Errc::unsupported, "Request bodies must not be compressed (Content-Encoding)."), has_body};
   }
 
   auto& pool = core_->blocking;
@@ -297,8 +303,8 @@ asio::awaitable<Session::Answer> Session::route(Parser& parser, beast::flat_buff
     if (staged->guard) {
       auto guard = &staged->guard;
       auto outcome = co_await run_blocking(pool, [guard, &context] { return (*guard)(context); });
-      if (!outcome.value) co_return Answer{task_failed(outcome.failure), has_body};
-      if (*outcome.value) co_return Answer{to_response(std::move(**outcome.value)), has_body};
+      if (!outcome) co_return Answer{task_failed(outcome.error()), has_body};
+      if (*outcome) co_return Answer{to_response(std::move(**outcome)), has_body};
     }
     if (co_await read_body(parser, buffer) != BodyRead::complete) co_return Answer{to_response(staged->unreadable()), true};
     std::string content_type(sv(req[http::field::content_type]));
@@ -306,42 +312,42 @@ asio::awaitable<Session::Answer> Session::route(Parser& parser, beast::flat_buff
     auto outcome = co_await run_blocking(pool, [body, &context, &content_type, &req] {
       return (*body)(context, content_type, std::move(req.body()));
     });
-    co_return Answer{to_response(std::move(outcome))};
+    co_return Answer{outcome_response(std::move(outcome))};
   }
 
   if (const auto* json_route = std::get_if<JsonRoute>(handler)) {
     if (!is_json_content_type(sv(req[http::field::content_type]))) {
-      co_return Answer{plain(415, "Expected request with `Content-Type: application/json`."), has_body};
+      co_return Answer{refused(Errc::unsupported, "Expected request with `Content-Type: application/json`."), has_body};
     }
     switch (co_await read_body(parser, buffer)) {
       case BodyRead::too_large:
-        co_return Answer{plain(413, "Failed to buffer the request body: length limit exceeded."), true};
+        co_return Answer{refused(Errc::too_large, "Failed to buffer the request body: length limit exceeded."), true};
       case BodyRead::broken:
-        co_return Answer{plain(400, "Failed to read the request body."), true};
+        co_return Answer{refused(Errc::bad_input, "Failed to read the request body."), true};
       case BodyRead::complete:
         break;
     }
     if (json_nesting_exceeds(req.body(), MAX_JSON_DEPTH)) {
-      co_return Answer{plain(400, "Failed to parse the request body as JSON: nesting deeper than 128 levels.")};
+      co_return Answer{refused(Errc::bad_input, "Failed to parse the request body as JSON: nesting deeper than 128 levels.")};
     }
     api::Json value;
     try {
       value = api::Json::parse(req.body());
     } catch (const api::Json::exception& e) {
-      co_return Answer{plain(400, std::string("Failed to parse the request body as JSON: ") + e.what())};
+      co_return Answer{refused(Errc::bad_input, std::string("Failed to parse the request body as JSON: ") + e.what())};
     }
     api::RouteContext context = context_for(parser);
     auto outcome = co_await run_blocking(pool, [json_route, &context, &value] { return (*json_route)(context, value); });
-    co_return Answer{to_response(std::move(outcome))};
+    co_return Answer{outcome_response(std::move(outcome))};
   }
 
   // The remaining kinds read no body; one that arrives anyway is read and
   // dropped so the connection stays usable.
   switch (co_await read_body(parser, buffer)) {
     case BodyRead::too_large:
-      co_return Answer{plain(413, "Failed to buffer the request body: length limit exceeded."), true};
+      co_return Answer{refused(Errc::too_large, "Failed to buffer the request body: length limit exceeded."), true};
     case BodyRead::broken:
-      co_return Answer{plain(400, "Failed to read the request body."), true};
+      co_return Answer{refused(Errc::bad_input, "Failed to read the request body."), true};
     case BodyRead::complete:
       break;
   }
@@ -351,20 +357,20 @@ asio::awaitable<Session::Answer> Session::route(Parser& parser, beast::flat_buff
     api::QueryParams params = decode_query(target);
     auto outcome =
         co_await run_blocking(pool, [query_route, &context, &params] { return (*query_route)(context, params); });
-    co_return Answer{to_response(std::move(outcome))};
+    co_return Answer{outcome_response(std::move(outcome))};
   }
 
   if (const auto* path_route = std::get_if<PathRoute>(handler)) {
     auto decoded = decode_path_segment(segment);
-    if (!decoded) co_return Answer{plain(400, "Invalid URL: the path is not valid UTF-8.")};
+    if (!decoded) co_return Answer{refused(Errc::bad_input, "Invalid URL: the path is not valid UTF-8.")};
     auto outcome =
         co_await run_blocking(pool, [path_route, &context, &decoded] { return (*path_route)(context, *decoded); });
-    co_return Answer{to_response(std::move(outcome))};
+    co_return Answer{outcome_response(std::move(outcome))};
   }
 
   const auto& no_body = std::get<NoBodyRoute>(*handler);
   auto outcome = co_await run_blocking(pool, [&no_body, &context] { return no_body(context); });
-  co_return Answer{to_response(std::move(outcome))};
+  co_return Answer{outcome_response(std::move(outcome))};
 }
 
 }  // namespace vellumo::server::detail

@@ -116,8 +116,8 @@ TEST(QueryValues, decodersRefuseRepeatedOwnKeysAndUnreadableNumbersWith400Text) 
   repeated.add("other", "b");
   auto refusal = refuse_repeated_keys(repeated, {"pageSize", "page"});
   ASSERT_TRUE(refusal.has_value());
-  EXPECT_EQ(refusal->status, 400);
-  EXPECT_NE(refusal->text.find("page"), std::string::npos);
+  EXPECT_EQ(http_status(refusal->error.category), 400);
+  EXPECT_NE(refusal->error.message.find("page"), std::string::npos);
   EXPECT_FALSE(refuse_repeated_keys(repeated, {"pageSize", "search"}).has_value());
 
   QueryParams query;
@@ -125,7 +125,7 @@ TEST(QueryValues, decodersRefuseRepeatedOwnKeysAndUnreadableNumbersWith400Text) 
   query.add("pageSize", "+20");
   auto page = read_u32_param(query, "page");
   ASSERT_TRUE(std::holds_alternative<Refusal>(page));
-  EXPECT_EQ(std::get<Refusal>(page).status, 400);
+  EXPECT_EQ(http_status(std::get<Refusal>(page).error.category), 400);
   auto size = read_u32_param(query, "pageSize");
   ASSERT_TRUE(std::holds_alternative<std::optional<std::uint32_t>>(size));
   EXPECT_EQ(std::get<std::optional<std::uint32_t>>(size), 20u);

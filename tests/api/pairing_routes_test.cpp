@@ -124,9 +124,9 @@ TEST_F(CatalogImport, OnlyTheHostsOwnMachineMayImport) {
   auto route = api::catalog_import_route(server::is_allowed_origin);
   auto lan = context_of(host, "192.168.1.7", {{"Host", "127.0.0.1:3584"}});
   auto reply = route(lan, body);
-  ASSERT_TRUE(std::holds_alternative<api::ApiError>(reply));
-  EXPECT_EQ(std::get<api::ApiError>(reply).status, 403);
-  EXPECT_EQ(std::get<api::ApiError>(reply).body, (json{{"error", NOT_LOCAL}}));
+  ASSERT_TRUE(std::holds_alternative<Error>(reply));
+  EXPECT_EQ(api::http_status(std::get<Error>(reply).category), 403);
+  EXPECT_EQ(api::error_body(std::get<Error>(reply)), (json{{"error", NOT_LOCAL}}));
   EXPECT_EQ(host_account(host), std::nullopt);
 
   for (std::string host_header : {"127.0.0.1:3584", "localhost:3584", "LOCALHOST", "127.8.9.1", "[::1]:3584"}) {
@@ -222,8 +222,8 @@ TEST_F(Pairing, TheCodeIsShownOnlyToTheHostsOwnDeviceOverLoopback) {
     EXPECT_FALSE(res.json().contains("pairingCode"));
   }
   auto reply = api::pairing_code(context_of(host, "192.168.1.7", {{"X-Device-Id", HOST_DEVICE}}));
-  ASSERT_TRUE(std::holds_alternative<api::ApiError>(reply));
-  EXPECT_EQ(std::get<api::ApiError>(reply).status, 403);
+  ASSERT_TRUE(std::holds_alternative<Error>(reply));
+  EXPECT_EQ(api::http_status(std::get<Error>(reply).category), 403);
 }
 
 TEST_F(Pairing, PairingChecksDeviceIdFirstAndRepairingRaisesTheRevision) {

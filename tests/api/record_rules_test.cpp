@@ -90,7 +90,7 @@ TEST(Uuid, idsAreVersion4InLowerCaseAndDoNotRepeat) {
   EXPECT_EQ(seen.size(), 1000u);
 }
 
-ApiResult<Json> prepare(const char* body, std::string_view id_key = "id",
+Result<Json> prepare(const char* body, std::string_view id_key = "id",
                         std::optional<std::string_view> source = std::nullopt) {
   return prepare_record(Json::parse(body), id_key, source);
 }
@@ -98,9 +98,9 @@ ApiResult<Json> prepare(const char* body, std::string_view id_key = "id",
 TEST(PrepareRecord, aBodyThatIsNotAnObjectIsRefused) {
   for (const char* body : {"[]", "[{\"id\":\"a\"}]", "\"text\"", "null", "3"}) {
     auto result = prepare(body);
-    ASSERT_TRUE(std::holds_alternative<ApiError>(result)) << body;
-    EXPECT_EQ(std::get<ApiError>(result).status, 400);
-    EXPECT_EQ(std::get<ApiError>(result).body.dump(), R"({"error":"A JSON object is required."})");
+    ASSERT_TRUE(!result.has_value()) << body;
+    EXPECT_EQ(http_status(result.error().category), 400);
+    EXPECT_EQ(error_body(result.error()).dump(), R"({"error":"A JSON object is required."})");
   }
 }
 
@@ -117,8 +117,8 @@ TEST(PrepareRecord, aNonBlankTextIdIsKeptAndAnyOtherGetsAFreshUuid) {
   };
   for (const auto& c : cases) {
     auto result = prepare(c.body);
-    ASSERT_TRUE(std::holds_alternative<Json>(result)) << c.body;
-    const Json& record = std::get<Json>(result);
+    ASSERT_TRUE(result.has_value()) << c.body;
+    const Json& record = (*result);
     const std::string id = record.at("id").get<std::string>();
     if (c.kept) {
       EXPECT_EQ(id, Json::parse(c.body).at("id").get<std::string>()) << c.body;
@@ -130,8 +130,8 @@ TEST(PrepareRecord, aNonBlankTextIdIsKeptAndAnyOtherGetsAFreshUuid) {
 
 TEST(PrepareRecord, timestampsSourceAndOtherKeysFollowTheirRules) {
   auto fresh = prepare(R"({"name":" Acme ","source":"catalog","updatedAt":"old"})", "id", "user");
-  ASSERT_TRUE(std::holds_alternative<Json>(fresh));
-  const Json& record = std::get<Json>(fresh);
+  ASSERT_TRUE(fresh.has_value());
+  const Json& record = (*fresh);
   EXPECT_TRUE(is_timestamp(record.at("createdAt").get<std::string>()));
   EXPECT_EQ(record.at("createdAt"), record.at("updatedAt"));  // one instant for both
   EXPECT_EQ(record.at("source"), "user");
@@ -139,8 +139,8 @@ TEST(PrepareRecord, timestampsSourceAndOtherKeysFollowTheirRules) {
   EXPECT_EQ(record.size(), 5u);
 
   auto kept = prepare(R"({"templateId":"t1","createdAt":null,"source":"catalog","extra":[1,{"b":2}]})", "templateId");
-  ASSERT_TRUE(std::holds_alternative<Json>(kept));
-  const Json& override_record = std::get<Json>(kept);
+  ASSERT_TRUE(kept.has_value());
+  const Json& override_record = (*kept);
   EXPECT_EQ(override_record.at("templateId"), "t1");
   EXPECT_TRUE(override_record.at("createdAt").is_null());
   EXPECT_TRUE(is_timestamp(override_record.at("updatedAt").get<std::string>()));
@@ -149,7 +149,7 @@ TEST(PrepareRecord, timestampsSourceAndOtherKeysFollowTheirRules) {
   EXPECT_FALSE(override_record.contains("id"));
 
   auto numeric_created = prepare(R"({"createdAt":17})");
-  EXPECT_EQ(std::get<Json>(numeric_created).at("createdAt"), 17);
+  EXPECT_EQ((*numeric_created).at("createdAt"), 17);
 }
 
 }  // namespace

@@ -50,10 +50,9 @@ class Guard : public ::testing::Test {
 };
 
 void expect_refused(const GuardResult& result, std::uint16_t status, const char* body, const char* label) {
-  const auto* error = std::get_if<ApiError>(&result);
-  ASSERT_NE(error, nullptr) << label;
-  EXPECT_EQ(error->status, status) << label;
-  EXPECT_EQ(error->body.dump(), body) << label;
+  ASSERT_FALSE(result.has_value()) << label;
+  EXPECT_EQ(http_status(result.error().category), status) << label;
+  EXPECT_EQ(error_body(result.error()).dump(), body) << label;
 }
 
 constexpr const char* NOT_PAIRED =
@@ -66,8 +65,8 @@ TEST_F(Guard, theHostsOwnDeviceOverLoopbackGetsTheHostRecordUnchanged) {
                         {"safetyPasswordVerifier", VERIFIER}, {"companyName", "Acme"}};
   host_account(account);
   auto result = ask("host-device");
-  ASSERT_TRUE(std::holds_alternative<Json>(result));
-  EXPECT_EQ(std::get<Json>(result), account);
+  ASSERT_TRUE(result.has_value());
+  EXPECT_EQ((*result), account);
 }
 
 TEST_F(Guard, workstationsAreAdmittedOrRefusedByTheirStoredRecord) {
@@ -78,15 +77,15 @@ TEST_F(Guard, workstationsAreAdmittedOrRefusedByTheirStoredRecord) {
   workstation("ws-tabbed\tid", {{"deviceId", "ws-tabbed\tid"}});
 
   auto active = ask("ws-active");
-  ASSERT_TRUE(std::holds_alternative<Json>(active));
+  ASSERT_TRUE(active.has_value());
   // The host's current flag replaces the one stored at pairing; the verifier never travels.
-  EXPECT_EQ(std::get<Json>(active).dump(),
+  EXPECT_EQ((*active).dump(),
             R"({"deviceId":"ws-active","safetyPasswordRequired":true,"status":"active"})");
 
   auto capital = ask("ws-capital");
-  ASSERT_TRUE(std::holds_alternative<Json>(capital));
-  EXPECT_EQ(std::get<Json>(capital).at("status"), "Revoked");
-  EXPECT_TRUE(std::holds_alternative<Json>(ask("ws-tabbed\tid")));
+  ASSERT_TRUE(capital.has_value());
+  EXPECT_EQ((*capital).at("status"), "Revoked");
+  EXPECT_TRUE(ask("ws-tabbed\tid").has_value());
 
   expect_refused(ask("ws-revoked"), 403, REMOVED, "revoked");
   expect_refused(ask("unknown"), 403, NOT_PAIRED, "unknown");
@@ -101,8 +100,8 @@ TEST_F(Guard, aByteOutsideVisibleAsciiMakesTheIdEmpty) {
   workstation("ws\x7F", {{"deviceId", "ws\x7F"}});
   for (const char* id : {"ws\x7F", "ws\xC3\xA9", "ws\r", "ws\n"}) {
     auto result = ask(id);
-    ASSERT_TRUE(std::holds_alternative<Json>(result)) << id;
-    EXPECT_EQ(std::get<Json>(result).at("deviceId"), "") << id;  // the record stored under ""
+    ASSERT_TRUE(result.has_value()) << id;
+    EXPECT_EQ((*result).at("deviceId"), "") << id;  // the record stored under ""
   }
 }
 
@@ -113,16 +112,16 @@ TEST_F(Guard, theHostsIdFromANonLoopbackPeerIsLookedUpAsAWorkstation) {
   workstation("host-device", {{"deviceId", "host-device"}, {"safetyPasswordRequired", true},
                               {"safetyPasswordVerifier", "stored by mistake"}});
   auto result = ask("host-device", /*loopback=*/false);
-  ASSERT_TRUE(std::holds_alternative<Json>(result));
+  ASSERT_TRUE(result.has_value());
   // The host's record lacks the flag, so the handed-on record lacks it too.
-  EXPECT_EQ(std::get<Json>(result).dump(), R"({"deviceId":"host-device"})");
+  EXPECT_EQ((*result).dump(), R"({"deviceId":"host-device"})");
 }
 
 TEST_F(Guard, withoutAHostAccountOnlyPairedWorkstationsPass) {
   workstation("ws-1", {{"deviceId", "ws-1"}, {"safetyPasswordRequired", true}});
   auto result = ask("ws-1");
-  ASSERT_TRUE(std::holds_alternative<Json>(result));
-  EXPECT_EQ(std::get<Json>(result).dump(), R"({"deviceId":"ws-1"})");
+  ASSERT_TRUE(result.has_value());
+  EXPECT_EQ((*result).dump(), R"({"deviceId":"ws-1"})");
   expect_refused(ask(std::nullopt), 403, NOT_PAIRED, "absent header, no host account");
 }
 
@@ -134,12 +133,11 @@ TEST_F(Guard, aStorageFailureAnswers500WithItsText) {
     sqlite3_close(raw);
   }
   auto result = ask("anyone");
-  const auto* error = std::get_if<ApiError>(&result);
-  ASSERT_NE(error, nullptr);
-  EXPECT_EQ(error->status, 500);
-  const std::string text = error->body.at("error").get<std::string>();
+  ASSERT_FALSE(result.has_value());
+  EXPECT_EQ(http_status(result.error().category), 500);
+  const std::string text = error_body(result.error()).at("error").get<std::string>();
   EXPECT_NE(text.find("host_account"), std::string::npos) << text;
-  EXPECT_FALSE(error->body.contains("code"));
+  EXPECT_FALSE(error_body(result.error()).contains("code"));
 }
 
 TEST(LoopbackPeer, onlyLoopbackAddressesCount) {

@@ -6,13 +6,9 @@ namespace vellumo::api {
 namespace {
 
 TEST(RouteTypes, errorBodiesHoldErrorAndOptionalCodeInByteOrder) {
-  const ApiError plain = error_response(400, "name is required.");
-  EXPECT_EQ(plain.status, 400);
-  EXPECT_EQ(plain.body.dump(), R"({"error":"name is required."})");
-
-  const ApiError coded = error_response_with_code(403, "The safety password is incorrect.", "safety_password_invalid");
-  EXPECT_EQ(coded.status, 403);
-  EXPECT_EQ(coded.body.dump(), R"({"code":"safety_password_invalid","error":"The safety password is incorrect."})");
+  EXPECT_EQ(error_body(fail(Errc::bad_input, "name is required.")).dump(), R"({"error":"name is required."})");
+  const Error coded{Errc::refused, "The safety password is incorrect.", "safety_password_invalid"};
+  EXPECT_EQ(error_body(coded).dump(), R"({"code":"safety_password_invalid","error":"The safety password is incorrect."})");
 
   EXPECT_EQ(success_reply().dump(), R"({"success":true})");
 }

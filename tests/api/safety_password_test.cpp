@@ -142,10 +142,10 @@ TEST(Verifier, acceptsOnlyTheMatchingPasswordOfAWellFormedVerifier) {
   }
 }
 
-bool is_password_refusal(const ApiResult<Json>& result) {
-  const auto* error = std::get_if<ApiError>(&result);
-  return error && error->status == 403 &&
-         error->body.dump() == R"({"code":"safety_password_invalid","error":"The safety password is incorrect."})";
+bool is_password_refusal(const Result<Json>& result) {
+  return !result && http_status(result.error().category) == 403 &&
+         error_body(result.error()).dump() ==
+             R"({"code":"safety_password_invalid","error":"The safety password is incorrect."})";
 }
 
 TEST(VerifySafetyPassword, withoutAVerifierAnyPasswordPassesAndTheKeyIsRemoved) {
@@ -159,13 +159,13 @@ TEST(VerifySafetyPassword, withoutAVerifierAnyPasswordPassesAndTheKeyIsRemoved) 
   };
   for (const auto& account : accounts) {
     auto result = verify_safety_password(account, Json::parse(R"({"name":"T","safetyPassword":"anything"})"));
-    ASSERT_TRUE(std::holds_alternative<Json>(result));
-    EXPECT_EQ(std::get<Json>(result).dump(), R"({"name":"T"})");
+    ASSERT_TRUE(result.has_value());
+    EXPECT_EQ((*result).dump(), R"({"name":"T"})");
 
     auto array = verify_safety_password(account, Json::parse(R"(["safetyPassword"])"));
-    ASSERT_TRUE(std::holds_alternative<ApiError>(array));
-    EXPECT_EQ(std::get<ApiError>(array).status, 400);
-    EXPECT_EQ(std::get<ApiError>(array).body.dump(), R"({"error":"A JSON object is required."})");
+    ASSERT_TRUE(!array.has_value());
+    EXPECT_EQ(http_status(array.error().category), 400);
+    EXPECT_EQ(error_body(array.error()).dump(), R"({"error":"A JSON object is required."})");
   }
 }
 
@@ -175,8 +175,8 @@ TEST(VerifySafetyPassword, withAVerifierOnlyTheRightPasswordPasses) {
       {"safetyPasswordVerifier", "pbkdf2_sha256$1000$NaCl$54bgy+bu5M0DBzosEHWoC4TFGNBxdB3rYzF91R6CahE="}};
 
   auto right = verify_safety_password(account, Json::parse(R"({"id":"t1","safetyPassword":"secret"})"));
-  ASSERT_TRUE(std::holds_alternative<Json>(right));
-  EXPECT_EQ(std::get<Json>(right).dump(), R"({"id":"t1"})");
+  ASSERT_TRUE(right.has_value());
+  EXPECT_EQ((*right).dump(), R"({"id":"t1"})");
 
   EXPECT_TRUE(is_password_refusal(verify_safety_password(account, Json::parse(R"({"safetyPassword":"Secret"})"))));
   EXPECT_TRUE(is_password_refusal(verify_safety_password(account, Json::parse(R"({"id":"t1"})"))));

@@ -40,21 +40,21 @@ TEST(TextRules, aRequiredFieldIsANonBlankTextReturnedUntrimmed) {
   const Json body = Json::parse(R"({"name":"  Acme  ","blank":" \u3000 ","zwsp":"\u200B","num":5,
                                    "nul":null,"arr":["x"],"obj":{"a":"b"},"flag":true})");
   auto padded = require_field(body, "name");
-  ASSERT_TRUE(std::holds_alternative<std::string>(padded));
-  EXPECT_EQ(std::get<std::string>(padded), "  Acme  ");
-  EXPECT_TRUE(std::holds_alternative<std::string>(require_field(body, "zwsp")));
+  ASSERT_TRUE(padded.has_value());
+  EXPECT_EQ(*padded, "  Acme  ");
+  EXPECT_TRUE(require_field(body, "zwsp").has_value());
 
   for (const char* key : {"blank", "num", "nul", "arr", "obj", "flag", "missing"}) {
     auto refused = require_field(body, key);
-    ASSERT_TRUE(std::holds_alternative<ApiError>(refused)) << key;
-    EXPECT_EQ(std::get<ApiError>(refused).status, 400) << key;
+    ASSERT_TRUE(!refused.has_value()) << key;
+    EXPECT_EQ(http_status(refused.error().category), 400) << key;
     const std::string expected = R"({"error":")" + std::string(key) + R"( is required."})";
-    EXPECT_EQ(std::get<ApiError>(refused).body.dump(), expected) << key;
+    EXPECT_EQ(error_body(refused.error()).dump(), expected) << key;
   }
   for (const Json& not_object : {Json::array({"name"}), Json("name"), Json()}) {
     auto refused = require_field(not_object, "name");
-    ASSERT_TRUE(std::holds_alternative<ApiError>(refused));
-    EXPECT_EQ(std::get<ApiError>(refused).body.dump(), R"({"error":"name is required."})");
+    ASSERT_TRUE(!refused.has_value());
+    EXPECT_EQ(error_body(refused.error()).dump(), R"({"error":"name is required."})");
   }
 }
 

@@ -47,10 +47,10 @@ ExtraRoutes test_routes(Probes& probes) {
     });
     t.no_body(http::verb::get, "/test/boom", [](const RouteContext&) -> Reply { throw std::runtime_error("boom"); });
     t.no_body(http::verb::get, "/test/refuse", [](const RouteContext&) -> Reply {
-      return api::ApiError{409, api::Json{{"code", "x"}, {"error", "No."}}};
+      return Error{Errc::conflict, "No.", "x"};
     });
     t.query(http::verb::get, "/test/paged", [](const RouteContext&, const api::QueryParams& q) -> Reply {
-      if (q.count("page") > 1) return api::Refusal{400, "Failed to deserialize query string: duplicate field `page`"};
+      if (q.count("page") > 1) return api::Refusal{fail(Errc::bad_input, "Failed to deserialize query string: duplicate field `page`")};
       return api::Json{{"page", q.first("page") ? std::string(*q.first("page")) : ""}};
     });
     t.path_param(http::verb::get, "/test/file/", [](const RouteContext&, std::string_view name) -> Reply {
@@ -64,17 +64,17 @@ ExtraRoutes test_routes(Probes& probes) {
     StagedRoute upload;
     upload.precheck = [](const api::Headers& h) -> std::optional<Reply> {
       auto type = h.first("content-type");
-      if (!type || type->rfind("multipart/form-data; boundary=", 0) != 0) return api::Refusal{400, "no boundary"};
+      if (!type || type->rfind("multipart/form-data; boundary=", 0) != 0) return api::Refusal{fail(Errc::bad_input, "no boundary")};
       return std::nullopt;
     };
     upload.guard = [&probes](const RouteContext& c) -> std::optional<Reply> {
       ++probes.guards;
       if (c.headers.first("x-device-id") != std::optional<std::string_view>("ok")) {
-        return api::ApiError{403, api::Json{{"error", "not paired"}}};
+        return fail(Errc::refused, "not paired");
       }
       return std::nullopt;
     };
-    upload.unreadable = [] { return api::ApiError{400, api::Json{{"error", "Error parsing `multipart/form-data` request"}}}; };
+    upload.unreadable = [] { return Reply(fail(Errc::bad_input, "Error parsing `multipart/form-data` request")); };
     upload.body = [&probes](const RouteContext&, std::string_view type, std::string&& body) -> Reply {
       ++probes.bodies;
       return api::Json{{"type", type}, {"size", body.size()}};

@@ -30,16 +30,16 @@ bool is_user_bank(const Json& stored) {
 
 Reply list_banks(const RouteContext& context) {
   auto guard = require_workstation(context);
-  if (auto* e = std::get_if<ApiError>(&guard)) return *e;
+  if (!guard) return guard.error();
 
   auto banks = db::list_resources(*context.state.database, BANK);
-  if (!banks) return error_response(500, banks.error().message);
+  if (!banks) return banks.error();
   // Nothing keeps the stored counts up to date (a new bank stores 0 for
   // good), and the page hides a catalog bank whose count is 0 from the
   // user's banks, so the answer carries the counts of the templates stored
   // now. The stored records keep what they hold.
   auto counts = db::count_templates_by_bank(*context.state.database);
-  if (!counts) return error_response(500, counts.error().message);
+  if (!counts) return counts.error();
 
   Json list = Json::array();
   for (Json& bank : *banks) {
@@ -59,9 +59,9 @@ Reply list_banks(const RouteContext& context) {
 
 Reply create_bank(const RouteContext& context, const Json& body) {
   auto guard = require_workstation(context);
-  if (auto* e = std::get_if<ApiError>(&guard)) return *e;
+  if (!guard) return guard.error();
 
-  if (!body.is_object()) return error_response(400, "A JSON object is required.");
+  if (!body.is_object()) return fail(Errc::bad_input, "A JSON object is required.");
   Json bank = body;
   bank["active"] = true;
   bank["isUserBank"] = true;
@@ -69,29 +69,29 @@ Reply create_bank(const RouteContext& context, const Json& body) {
   bank["customTemplateCount"] = 0;
   if (!bank.contains("sortOrder")) bank["sortOrder"] = 0;
   auto prepared = prepare_record(std::move(bank), "id", "user");
-  if (auto* e = std::get_if<ApiError>(&prepared)) return *e;
-  Json& record = std::get<Json>(prepared);
+  if (!prepared) return prepared.error();
+  Json& record = *prepared;
 
   const std::string id = record["id"].get<std::string>();
   if (auto saved = db::save_resource(*context.state.database, BANK, id, std::nullopt, record); !saved) {
-    return error_response(500, saved.error().message);
+    return saved.error();
   }
   return Json{{"bank", std::move(record)}};
 }
 
 Reply update_bank(const RouteContext& context, const Json& body) {
   auto guard = require_workstation(context);
-  if (auto* e = std::get_if<ApiError>(&guard)) return *e;
+  if (!guard) return guard.error();
 
   auto id = require_field(body, "id");
-  if (auto* e = std::get_if<ApiError>(&id)) return *e;
+  if (!id) return id.error();
 
   static constexpr std::array<const char*, 4> editable = {"name", "description", "logoUrl", "logoKey"};
   const std::string now = now_timestamp();
   std::optional<Json> merged;
   // Read, catalog check and save under one hold of the lock: a delete of the
   // bank cannot fall between them and see the bank stored again.
-  auto outcome = db::edit_resource(*context.state.database, BANK, std::get<std::string>(id), std::nullopt,
+  auto outcome = db::edit_resource(*context.state.database, BANK, *id, std::nullopt,
                                    [&](Json stored) -> std::optional<Json> {
                                      if (!is_user_bank(stored)) return std::nullopt;
                                      for (const char* key : editable) {
@@ -101,12 +101,12 @@ Reply update_bank(const RouteContext& context, const Json& body) {
                                      merged = stored;
                                      return stored;
                                    });
-  if (!outcome) return error_response(500, outcome.error().message);
+  if (!outcome) return outcome.error();
   switch (*outcome) {
     case db::EditOutcome::missing:
-      return error_response(404, "Bank not found.");
+      return fail(Errc::not_found, "Bank not found.");
     case db::EditOutcome::declined:
-      return error_response(403, "Catalog banks cannot be edited.");
+      return fail(Errc::refused, "Catalog banks cannot be edited.");
     case db::EditOutcome::saved:
       break;
   }
@@ -115,7 +115,7 @@ Reply update_bank(const RouteContext& context, const Json& body) {
 
 Reply delete_bank(const RouteContext& context, const Json& body) {
   auto guard = require_workstation(context);
-  if (auto* e = std::get_if<ApiError>(&guard)) return *e;
+  if (!guard) return guard.error();
 
   // The password is taken out before anything else reads the body.
   Json request = body;
@@ -127,8 +127,8 @@ Reply delete_bank(const RouteContext& context, const Json& body) {
     }
   }
   auto bank_id = require_field(request, "bankId");
-  if (auto* e = std::get_if<ApiError>(&bank_id)) return *e;
-  const std::string& id = std::get<std::string>(bank_id);
+  if (!bank_id) return bank_id.error();
+  const std::string& id = *bank_id;
   db::PrivateDatabase& database = *context.state.database;
 
   // Deleting a bank deletes its templates, which the safety password guards
@@ -136,14 +136,14 @@ Reply delete_bank(const RouteContext& context, const Json& body) {
   // goes at once, checked and removed under one hold so that a template
   // saved meanwhile is never removed unasked.
   auto removed = db::delete_bank_without_templates(database, id);
-  if (!removed) return error_response(500, removed.error().message);
+  if (!removed) return removed.error();
   if (*removed) return success_reply();
 
   auto account = db::read_host_account(database);
-  if (!account) return error_response(500, account.error().message);
+  if (!account) return account.error();
   auto checked = verify_safety_password(*account, std::move(password));
-  if (auto* e = std::get_if<ApiError>(&checked)) return *e;
-  if (auto cascade = db::delete_bank_cascade(database, id); !cascade) return error_response(500, cascade.error().message);
+  if (!checked) return checked.error();
+  if (auto cascade = db::delete_bank_cascade(database, id); !cascade) return cascade.error();
   return success_reply();
 }
 

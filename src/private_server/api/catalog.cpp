@@ -60,13 +60,13 @@ std::optional<std::string> string_member(const Json& value, std::string_view key
 
 Reply catalog_readiness(const RouteContext& context) {
   auto guard = require_workstation(context);
-  if (auto* e = std::get_if<ApiError>(&guard)) return *e;
+  if (!guard) return guard.error();
 
   auto& database = *context.state.database;
   auto banks = db::list_resources(database, "bank");
-  if (!banks) return error_response(500, banks.error().message);
+  if (!banks) return banks.error();
   auto templates = db::list_resources(database, "template");
-  if (!templates) return error_response(500, templates.error().message);
+  if (!templates) return templates.error();
 
   const auto& dir = context.state.assets_dir;
   const bool ready = !banks->empty() && !templates->empty() && all_pass(dir, *banks, {{"logoKey", "logoUrl"}}) &&
@@ -80,11 +80,11 @@ Reply lookup_catalog_asset(const RouteContext& context, const QueryParams& query
   const std::string& catalog_key = std::get<std::string>(key);
 
   auto guard = require_workstation(context);
-  if (auto* e = std::get_if<ApiError>(&guard)) return *e;
-  if (!is_valid_catalog_key(catalog_key)) return error_response(400, "Invalid catalog asset key.");
+  if (!guard) return guard.error();
+  if (!is_valid_catalog_key(catalog_key)) return fail(Errc::bad_input, "Invalid catalog asset key.");
 
   auto stored = db::get_resource(*context.state.database, "catalog-asset", catalog_key);
-  if (!stored) return error_response(500, stored.error().message);
+  if (!stored) return stored.error();
   if (*stored) {
     auto asset_key = string_member(**stored, "key");
     if (asset_key && is_valid_asset_key(*asset_key) && is_regular_asset(context.state.assets_dir, *asset_key)) {
@@ -120,12 +120,12 @@ server::JsonRoute catalog_import_route(OriginRule is_allowed_origin) {
     // Only the socket's peer counts: no forwarding header is believed. The
     // Origin and Host checks keep a web page in a browser on this machine
     // (which also connects from loopback) from provisioning the host.
-    if (!is_loopback_peer(context.peer)) return error_response(403, NOT_LOCAL);
+    if (!is_loopback_peer(context.peer)) return fail(Errc::refused, NOT_LOCAL);
     if (auto origin = context.headers.first("origin"); origin && !is_allowed_origin(*origin)) {
-      return error_response(403, NOT_LOCAL);
+      return fail(Errc::refused, NOT_LOCAL);
     }
     auto host = context.headers.first("host");
-    if (!host || !is_loopback_host_header(*host)) return error_response(403, NOT_LOCAL);
+    if (!host || !is_loopback_host_header(*host)) return fail(Errc::refused, NOT_LOCAL);
     return import_catalog(context, body);
   };
 }
@@ -135,9 +135,7 @@ Reply import_catalog(const RouteContext& context, const Json& body) {
   if (body.is_object()) {
     if (auto found = body.find("registration"); found != body.end()) account = &*found;
   }
-  if (auto device = require_field(*account, "deviceId"); std::holds_alternative<ApiError>(device)) {
-    return std::get<ApiError>(device);
-  }
+  if (auto device = require_field(*account, "deviceId"); !device) return device.error();
 
   std::vector<db::CatalogRow> rows;
   auto add_rows = [&](std::string_view list_key, const char* type, bool with_parent) {
@@ -156,7 +154,7 @@ Reply import_catalog(const RouteContext& context, const Json& body) {
   add_rows("templates", "template", true);
 
   if (auto stored = db::store_catalog_import(*context.state.database, *account, rows); !stored) {
-    return error_response(500, stored.error().message);
+    return stored.error();
   }
   return Json{{"registration", *account}};
 }

@@ -146,7 +146,7 @@ Json JobSummary::options(const std::vector<JobEntry>& jobs) { return bank_option
 
 Reply save_job(const RouteContext& context, const Json& body, std::string_view resource_type) {
   auto guard = require_workstation(context);
-  if (auto* e = std::get_if<ApiError>(&guard)) return *e;
+  if (!guard) return guard.error();
 
   Json request = body;
   if (request.is_object()) {
@@ -157,12 +157,12 @@ Reply save_job(const RouteContext& context, const Json& body, std::string_view r
     }
   }
   auto prepared = prepare_record(std::move(request), "id", std::nullopt);
-  if (auto* e = std::get_if<ApiError>(&prepared)) return *e;
-  Json& record = std::get<Json>(prepared);
+  if (!prepared) return prepared.error();
+  Json& record = *prepared;
 
   const std::string id = record["id"].get<std::string>();
   if (auto saved = db::save_resource(*context.state.database, resource_type, id, std::nullopt, record); !saved) {
-    return error_response(500, saved.error().message);
+    return saved.error();
   }
   return Json{{"job", std::move(record)}};
 }
@@ -175,10 +175,10 @@ Reply save_payment_voucher(const RouteContext& context, const Json& body) {
 
 Reply list_payment_vouchers(const RouteContext& context) {
   auto guard = require_workstation(context);
-  if (auto* e = std::get_if<ApiError>(&guard)) return *e;
+  if (!guard) return guard.error();
 
   auto vouchers = db::list_resources(*context.state.database, PAYMENT_VOUCHER);
-  if (!vouchers) return error_response(500, vouchers.error().message);
+  if (!vouchers) return vouchers.error();
   Json list(std::move(*vouchers));
   rewrite_asset_urls(list, context.headers);
   return Json{{"jobs", std::move(list)}};
@@ -190,7 +190,7 @@ Reply list_cheque_jobs(const RouteContext& context, const QueryParams& params) {
   const ListQuery& query = std::get<ListQuery>(read);
 
   auto guard = require_workstation(context);
-  if (auto* e = std::get_if<ApiError>(&guard)) return *e;
+  if (!guard) return guard.error();
 
   JobFilter filter{query.trimmed("search"), query.trimmed("bankId"), std::nullopt, std::nullopt};
   const std::string created_from = query.trimmed("createdDateFrom");
@@ -202,7 +202,7 @@ Reply list_cheque_jobs(const RouteContext& context, const QueryParams& params) {
   auto listed = db::list_summaries<JobSummary>(
       *context.state.database, [&](const JobSummary& job) { return matches_cheque_job_filter(job, filter, search); },
       {query.page, query.page_size});
-  if (!listed) return error_response(500, listed.error().message);
+  if (!listed) return listed.error();
   db::SummaryPage& jobs = *listed;
 
   Json list(std::move(jobs.records));

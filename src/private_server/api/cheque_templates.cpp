@@ -18,9 +18,9 @@ namespace {
 constexpr const char* TEMPLATE = "template";
 
 // The host's account record for the safety-password check, or the 500.
-ApiResult<Json> password_checked(const RouteContext& context, const Json& body) {
+Result<Json> password_checked(const RouteContext& context, const Json& body) {
   auto account = db::read_host_account(*context.state.database);
-  if (!account) return error_response(500, account.error().message);
+  if (!account) return account.error();
   return verify_safety_password(*account, body);
 }
 
@@ -31,10 +31,10 @@ Reply list_templates(const RouteContext& context, const QueryParams& query) {
   if (auto* refusal = std::get_if<Refusal>(&bank_id)) return *refusal;
 
   auto guard = require_workstation(context);
-  if (auto* e = std::get_if<ApiError>(&guard)) return *e;
+  if (!guard) return guard.error();
 
   auto templates = db::list_resources(*context.state.database, TEMPLATE, std::get<std::string>(bank_id));
-  if (!templates) return error_response(500, templates.error().message);
+  if (!templates) return templates.error();
   Json list(std::move(*templates));
   rewrite_asset_urls(list, context.headers);
   return Json{{"templates", std::move(list)}};
@@ -42,42 +42,42 @@ Reply list_templates(const RouteContext& context, const QueryParams& query) {
 
 Reply save_template(const RouteContext& context, const Json& body) {
   auto guard = require_workstation(context);
-  if (auto* e = std::get_if<ApiError>(&guard)) return *e;
+  if (!guard) return guard.error();
 
   auto checked = password_checked(context, body);
-  if (auto* e = std::get_if<ApiError>(&checked)) return *e;
-  Json& request = std::get<Json>(checked);
+  if (!checked) return checked.error();
+  Json& request = *checked;
   // An edit names the template by templateId; it becomes the id unless the
   // body brings one of its own.
   if (auto edited = request.find("templateId"); edited != request.end() && !request.contains("id")) {
     request["id"] = Json(*edited);
   }
   auto prepared = prepare_record(std::move(request), "id", "user");
-  if (auto* e = std::get_if<ApiError>(&prepared)) return *e;
-  Json& record = std::get<Json>(prepared);
+  if (!prepared) return prepared.error();
+  Json& record = *prepared;
   auto bank_id = require_field(record, "bankId");
-  if (auto* e = std::get_if<ApiError>(&bank_id)) return *e;
+  if (!bank_id) return bank_id.error();
 
   const std::string id = record["id"].get<std::string>();
-  if (auto saved = db::save_resource(*context.state.database, TEMPLATE, id, std::get<std::string>(bank_id), record);
+  if (auto saved = db::save_resource(*context.state.database, TEMPLATE, id, *bank_id, record);
       !saved) {
-    return error_response(500, saved.error().message);
+    return saved.error();
   }
   return Json{{"template", std::move(record)}};
 }
 
 Reply delete_template(const RouteContext& context, const Json& body) {
   auto guard = require_workstation(context);
-  if (auto* e = std::get_if<ApiError>(&guard)) return *e;
+  if (!guard) return guard.error();
 
   // The password comes first: a wrong one is refused before the id is read.
   auto checked = password_checked(context, body);
-  if (auto* e = std::get_if<ApiError>(&checked)) return *e;
-  auto template_id = require_field(std::get<Json>(checked), "templateId");
-  if (auto* e = std::get_if<ApiError>(&template_id)) return *e;
-  if (auto removed = db::delete_template_cascade(*context.state.database, std::get<std::string>(template_id));
+  if (!checked) return checked.error();
+  auto template_id = require_field(*checked, "templateId");
+  if (!template_id) return template_id.error();
+  if (auto removed = db::delete_template_cascade(*context.state.database, *template_id);
       !removed) {
-    return error_response(500, removed.error().message);
+    return removed.error();
   }
   return success_reply();
 }

@@ -20,10 +20,10 @@ constexpr const char* CHEQUEBOOK = "chequebook";
 
 Reply list_chequebooks(const RouteContext& context) {
   auto guard = require_workstation(context);
-  if (auto* e = std::get_if<ApiError>(&guard)) return *e;
+  if (!guard) return guard.error();
 
   auto chequebooks = db::list_resources(*context.state.database, CHEQUEBOOK);
-  if (!chequebooks) return error_response(500, chequebooks.error().message);
+  if (!chequebooks) return chequebooks.error();
   Json list(std::move(*chequebooks));
   rewrite_asset_urls(list, context.headers);
   return Json{{"chequebooks", std::move(list)}};
@@ -31,7 +31,7 @@ Reply list_chequebooks(const RouteContext& context) {
 
 Reply save_chequebook(const RouteContext& context, const Json& body) {
   auto guard = require_workstation(context);
-  if (auto* e = std::get_if<ApiError>(&guard)) return *e;
+  if (!guard) return guard.error();
 
   Json request = body;
   // An edit names the chequebook by chequebookId, which wins over any id the
@@ -42,16 +42,16 @@ Reply save_chequebook(const RouteContext& context, const Json& body) {
     }
   }
   auto prepared = prepare_record(std::move(request), "id", std::nullopt);
-  if (auto* e = std::get_if<ApiError>(&prepared)) return *e;
-  Json& record = std::get<Json>(prepared);
+  if (!prepared) return prepared.error();
+  Json& record = *prepared;
   auto bank_id = require_field(record, "bankId");
-  if (auto* e = std::get_if<ApiError>(&bank_id)) return *e;
+  if (!bank_id) return bank_id.error();
   auto template_id = require_field(record, "templateId");
-  if (auto* e = std::get_if<ApiError>(&template_id)) return *e;
+  if (!template_id) return template_id.error();
 
   const std::string id = record["id"].get<std::string>();
   if (auto saved = db::save_resource(*context.state.database, CHEQUEBOOK, id, std::nullopt, record); !saved) {
-    return error_response(500, saved.error().message);
+    return saved.error();
   }
   return Json{{"chequebook", std::move(record)}};
 }

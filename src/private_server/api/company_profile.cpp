@@ -44,33 +44,33 @@ void prepare_registration_answer(Json& registration, const std::optional<Json>& 
 
 Reply validate_workstation(const RouteContext& context) {
   auto guard = require_workstation(context);
-  if (auto* e = std::get_if<ApiError>(&guard)) return *e;
-  Json registration = std::move(std::get<Json>(guard));
+  if (!guard) return guard.error();
+  Json registration = std::move(*guard);
 
   auto account = db::read_host_account(*context.state.database);
-  if (!account) return error_response(500, account.error().message);
+  if (!account) return account.error();
   prepare_registration_answer(registration, *account, context.headers);
   return Json{{"registration", std::move(registration)}, {"valid", true}};
 }
 
 Reply update_company_profile(const RouteContext& context, const Json& body) {
   auto guard = require_workstation(context);
-  if (auto* e = std::get_if<ApiError>(&guard)) return *e;
-  Json caller = std::move(std::get<Json>(guard));
+  if (!guard) return guard.error();
+  Json caller = std::move(*guard);
 
-  if (!body.is_object() || !caller.is_object()) return error_response(400, "A JSON object is required.");
+  if (!body.is_object() || !caller.is_object()) return fail(Errc::bad_input, "A JSON object is required.");
   apply_profile_patch(caller, body);
 
   auto account = db::read_host_account(*context.state.database);
-  if (!account) return error_response(500, account.error().message);
-  if (!*account) return error_response(409, NOT_SET_UP);
+  if (!account) return account.error();
+  if (!*account) return fail(Errc::conflict, NOT_SET_UP);
   Json& host = **account;
-  if (!host.is_object()) return error_response(400, "A JSON object is required.");
+  if (!host.is_object()) return fail(Errc::bad_input, "A JSON object is required.");
   // Only the company keys change: the host's device keys stay its own
   // whichever device sends the update, so the host still passes the guard.
   apply_profile_patch(host, body);
   if (auto written = db::write_host_account(*context.state.database, host); !written) {
-    return error_response(500, written.error().message);
+    return written.error();
   }
 
   prepare_registration_answer(caller, *account, context.headers);

@@ -126,7 +126,7 @@ Reply list_general_cheques(const RouteContext& context, const QueryParams& param
   const ListQuery& query = std::get<ListQuery>(read);
 
   auto guard = require_workstation(context);
-  if (auto* e = std::get_if<ApiError>(&guard)) return *e;
+  if (!guard) return guard.error();
 
   ChequeFilter filter;
   filter.search = query.trimmed("search");
@@ -152,7 +152,7 @@ Reply list_general_cheques(const RouteContext& context, const QueryParams& param
       *context.state.database,
       [&](const ChequeSummary& cheque) { return matches_general_cheque_filter(cheque, filter, lowered); },
       {query.page, query.page_size});
-  if (!listed) return error_response(500, listed.error().message);
+  if (!listed) return listed.error();
   db::SummaryPage& cheques = *listed;
 
   Json list(std::move(cheques.records));
@@ -170,19 +170,19 @@ Status prepare_general_cheque_list(db::PrivateDatabase& database) {
 
 Reply save_general_cheque(const RouteContext& context, const Json& body) {
   auto guard = require_workstation(context);
-  if (auto* e = std::get_if<ApiError>(&guard)) return *e;
+  if (!guard) return guard.error();
 
   auto prepared = prepare_record(body, "id", std::nullopt);
-  if (auto* e = std::get_if<ApiError>(&prepared)) return *e;
-  Json& record = std::get<Json>(prepared);
+  if (!prepared) return prepared.error();
+  Json& record = *prepared;
   auto chequebook_id = require_field(record, "chequebookId");
-  if (auto* e = std::get_if<ApiError>(&chequebook_id)) return *e;
+  if (!chequebook_id) return chequebook_id.error();
 
   const std::string id = record["id"].get<std::string>();
   if (auto saved = db::save_resource(*context.state.database, GENERAL_CHEQUE, id,
-                                     std::get<std::string>(chequebook_id), record);
+                                     *chequebook_id, record);
       !saved) {
-    return error_response(500, saved.error().message);
+    return saved.error();
   }
   return Json{{"cheque", std::move(record)}};
 }

@@ -21,18 +21,18 @@ constexpr const char* NOT_PAIRED = "This workstation is not paired with the Priv
 
 Reply pair_workstation(const RouteContext& context, const Json& body) {
   auto device = require_field(body, "deviceId");
-  if (auto* e = std::get_if<ApiError>(&device)) return *e;
-  const std::string& device_id = std::get<std::string>(device);
+  if (!device) return device.error();
+  const std::string& device_id = *device;
 
   auto account = db::read_host_account(*context.state.database);
-  if (!account) return error_response(500, account.error().message);
-  if (!*account) return error_response(409, NOT_SET_UP);
-  if (!(*account)->is_object()) return error_response(400, "A JSON object is required.");
+  if (!account) return account.error();
+  if (!*account) return fail(Errc::conflict, NOT_SET_UP);
+  if (!(*account)->is_object()) return fail(Errc::bad_input, "A JSON object is required.");
 
   auto given = body.find("pairingCode");
   if (given == body.end() || !given->is_string() || !context.state.pairing ||
       !context.state.pairing->accept(given->get_ref<const std::string&>())) {
-    return error_response_with_code(403, "The pairing code is incorrect.", "pairing_code_invalid");
+    return Error{Errc::refused, "The pairing code is incorrect.", "pairing_code_invalid"};
   }
 
   Json record = **account;
@@ -46,24 +46,24 @@ Reply pair_workstation(const RouteContext& context, const Json& body) {
   record.erase("safetyPasswordVerifier");
 
   if (auto saved = db::save_resource(*context.state.database, "workstation", device_id, std::nullopt, record); !saved) {
-    return error_response(500, saved.error().message);
+    return saved.error();
   }
   prepare_registration_answer(record, *account, context.headers);
   return Json{{"registration", std::move(record)}};
 }
 
 Reply pairing_code(const RouteContext& context) {
-  if (!context.state.database || !context.state.pairing) return error_response(500, "The private database is not open.");
+  if (!context.state.database || !context.state.pairing) return fail("The private database is not open.");
   auto account = db::read_host_account(*context.state.database);
-  if (!account) return error_response(500, account.error().message);
+  if (!account) return account.error();
   if (is_loopback_peer(context.peer) && is_host_device(*account, device_id_from(context.headers))) {
     return Json{{"code", context.state.pairing->current()}};
   }
   // Not the host's own screen: the guard's refusal, also for a paired
   // workstation, which must never learn the code that admits others.
   auto guard = require_workstation(context);
-  if (auto* e = std::get_if<ApiError>(&guard)) return *e;
-  return error_response_with_code(403, NOT_PAIRED, "registration_invalid");
+  if (!guard) return guard.error();
+  return Error{Errc::refused, NOT_PAIRED, "registration_invalid"};
 }
 
 }  // namespace vellumo::api

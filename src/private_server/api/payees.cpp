@@ -24,10 +24,10 @@ std::string payee_name_key(std::string_view name) {
 
 Reply list_payees(const RouteContext& context) {
   auto guard = require_workstation(context);
-  if (auto* e = std::get_if<ApiError>(&guard)) return *e;
+  if (!guard) return guard.error();
 
   auto payees = db::list_resources(*context.state.database, PAYEE);
-  if (!payees) return error_response(500, payees.error().message);
+  if (!payees) return payees.error();
   Json list = Json::array();
   for (Json& payee : *payees) list.push_back(std::move(payee));
   return Json{{"payees", std::move(list)}};
@@ -35,31 +35,31 @@ Reply list_payees(const RouteContext& context) {
 
 Reply create_payee(const RouteContext& context, const Json& body) {
   auto guard = require_workstation(context);
-  if (auto* e = std::get_if<ApiError>(&guard)) return *e;
+  if (!guard) return guard.error();
 
   auto prepared = prepare_record(body, "id", std::nullopt);
-  if (auto* e = std::get_if<ApiError>(&prepared)) return *e;
-  Json& record = std::get<Json>(prepared);
+  if (!prepared) return prepared.error();
+  Json& record = *prepared;
   auto name = require_field(record, "name");
-  if (auto* e = std::get_if<ApiError>(&name)) return *e;
+  if (!name) return name.error();
 
   const std::string id = record["id"].get<std::string>();
   if (auto saved = db::save_resource(*context.state.database, PAYEE, id, std::nullopt, record); !saved) {
-    return error_response(500, saved.error().message);
+    return saved.error();
   }
   return Json{{"payee", std::move(record)}};
 }
 
 Reply update_payee(const RouteContext& context, const Json& body) {
   auto guard = require_workstation(context);
-  if (auto* e = std::get_if<ApiError>(&guard)) return *e;
+  if (!guard) return guard.error();
 
   auto payee_id = require_field(body, "payeeId");
-  if (auto* e = std::get_if<ApiError>(&payee_id)) return *e;
+  if (!payee_id) return payee_id.error();
   auto name = require_field(body, "name");
-  if (auto* e = std::get_if<ApiError>(&name)) return *e;
-  const std::string& id = std::get<std::string>(payee_id);
-  const std::string wanted = payee_name_key(std::get<std::string>(name));
+  if (!name) return name.error();
+  const std::string& id = *payee_id;
+  const std::string wanted = payee_name_key(*name);
 
   // The body alone becomes the record: nothing is merged from the stored
   // payee, so a key the page left out is gone after the update.
@@ -67,8 +67,8 @@ Reply update_payee(const RouteContext& context, const Json& body) {
   record.erase("payeeId");
   record["id"] = id;
   auto prepared = prepare_record(std::move(record), "id", std::nullopt);
-  if (auto* e = std::get_if<ApiError>(&prepared)) return *e;
-  Json& ready = std::get<Json>(prepared);
+  if (!prepared) return prepared.error();
+  Json& ready = *prepared;
 
   // The duplicate test and the save share one hold of the lock, so two
   // renames to one name cannot both pass it.
@@ -81,7 +81,7 @@ Reply update_payee(const RouteContext& context, const Json& body) {
         if (other == stored.end() || !other->is_string()) return false;
         return payee_name_key(other->get_ref<const std::string&>()) == wanted;
       });
-  if (!saved) return error_response(500, saved.error().message);
+  if (!saved) return saved.error();
   if (!*saved) return Json{{"payee", nullptr}};
   return Json{{"payee", std::move(ready)}};
 }

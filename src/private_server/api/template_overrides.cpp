@@ -23,10 +23,10 @@ Reply get_template_override(const RouteContext& context, const QueryParams& quer
   if (auto* refusal = std::get_if<Refusal>(&template_id)) return *refusal;
 
   auto guard = require_workstation(context);
-  if (auto* e = std::get_if<ApiError>(&guard)) return *e;
+  if (!guard) return guard.error();
 
   auto stored = db::get_resource(*context.state.database, OVERRIDE, std::get<std::string>(template_id));
-  if (!stored) return error_response(500, stored.error().message);
+  if (!stored) return stored.error();
   Json answer = Json::object();
   answer["override"] = *stored ? std::move(**stored) : Json(nullptr);
   return answer;
@@ -34,14 +34,14 @@ Reply get_template_override(const RouteContext& context, const QueryParams& quer
 
 Reply save_template_override(const RouteContext& context, const Json& body) {
   auto guard = require_workstation(context);
-  if (auto* e = std::get_if<ApiError>(&guard)) return *e;
+  if (!guard) return guard.error();
 
   auto prepared = prepare_record(body, "templateId", std::nullopt);
-  if (auto* e = std::get_if<ApiError>(&prepared)) return *e;
-  Json& record = std::get<Json>(prepared);
+  if (!prepared) return prepared.error();
+  Json& record = *prepared;
   const std::string id = record["templateId"].get<std::string>();
   if (auto saved = db::save_resource(*context.state.database, OVERRIDE, id, std::nullopt, record); !saved) {
-    return error_response(500, saved.error().message);
+    return saved.error();
   }
   return Json{{"override", std::move(record)}};
 }

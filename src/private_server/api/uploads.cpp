@@ -76,7 +76,7 @@ std::optional<std::string> read_text_part(const MultipartPart& part) {
   return utf8;
 }
 
-Reply parse_error() { return error_response(400, PARSE_ERROR); }
+Reply parse_error() { return fail(Errc::bad_input, PARSE_ERROR); }
 
 Json null_metadata() {
   return Json{{"metadata", {{"dpiX", nullptr}, {"dpiY", nullptr}, {"height", nullptr}, {"width", nullptr}}}};
@@ -86,18 +86,18 @@ Reply upload_asset(const RouteContext& context, std::string_view bytes, const Im
                    const std::optional<std::string>& catalog_key) {
   const std::string key = new_uuid_v4() + "." + std::string(type.extension);
   auto written = write_new_asset(context.state.assets_dir, key, bytes);
-  if (auto* e = std::get_if<FileError>(&written)) return error_response(500, e->text);
+  if (auto* e = std::get_if<FileError>(&written)) return fail(e->text);
 
   auto& database = *context.state.database;
   const std::string media_type(type.media_type);
   if (auto saved = db::save_resource(database, ASSET_METADATA, key, std::nullopt, Json{{"contentType", media_type}});
       !saved) {
-    return error_response(500, saved.error().message);
+    return saved.error();
   }
   if (catalog_key) {
     Json record{{"contentType", media_type}, {"key", key}};
     if (auto saved = db::save_resource(database, CATALOG_ASSET, *catalog_key, std::nullopt, record); !saved) {
-      return error_response(500, saved.error().message);
+      return saved.error();
     }
   }
   return Json{{"upload", {{"key", key}, {"url", asset_url(context.headers, key)}}}};
@@ -138,13 +138,13 @@ server::StagedRoute upload_image_route() {
   route.precheck = [](const Headers& headers) -> std::optional<Reply> {
     auto type = headers.first("content-type");
     if (!type || !multipart_boundary(*type)) {
-      return Refusal{400, "Invalid `boundary` for `multipart/form-data` request"};
+      return Refusal{fail(Errc::bad_input, "Invalid `boundary` for `multipart/form-data` request")};
     }
     return std::nullopt;
   };
   route.guard = [](const RouteContext& context) -> std::optional<Reply> {
     auto guard = require_workstation(context);
-    if (auto* e = std::get_if<ApiError>(&guard)) return Reply(std::move(*e));
+    if (!guard) return Reply(std::move(guard).error());
     return std::nullopt;
   };
   route.unreadable = [] { return parse_error(); };
@@ -174,26 +174,26 @@ Reply upload_image(const RouteContext& context, std::string_view content_type, s
   }
 
   if (metadata_only) return null_metadata();
-  if (catalog_key && !is_valid_catalog_key(*catalog_key)) return error_response(400, "Invalid catalog asset key.");
-  if (!file) return error_response(400, "file is required.");
+  if (catalog_key && !is_valid_catalog_key(*catalog_key)) return fail(Errc::bad_input, "Invalid catalog asset key.");
+  if (!file) return fail(Errc::bad_input, "file is required.");
   auto type = image_type_for(file->content_type);
-  if (!type || !bytes_match_image_type(*type, file->content)) return error_response(415, UNSUPPORTED);
+  if (!type || !bytes_match_image_type(*type, file->content)) return fail(Errc::unsupported, UNSUPPORTED);
   return upload_asset(context, file->content, *type, catalog_key);
 }
 
 Reply delete_asset(const RouteContext& context, const Json& body) {
   auto guard = require_workstation(context);
-  if (auto* e = std::get_if<ApiError>(&guard)) return *e;
+  if (!guard) return guard.error();
 
   auto key = require_field(body, "key");
-  if (auto* e = std::get_if<ApiError>(&key)) return *e;
-  const std::string& name = std::get<std::string>(key);
-  if (!is_valid_asset_key(name)) return error_response(400, "Invalid asset key.");
+  if (!key) return key.error();
+  const std::string& name = *key;
+  if (!is_valid_asset_key(name)) return fail(Errc::bad_input, "Invalid asset key.");
 
   auto removed = remove_asset_file(context.state.assets_dir, name);
-  if (auto* e = std::get_if<FileError>(&removed)) return error_response(500, e->text);
+  if (auto* e = std::get_if<FileError>(&removed)) return fail(e->text);
   if (auto deleted = db::delete_resource(*context.state.database, ASSET_METADATA, name); !deleted) {
-    return error_response(500, deleted.error().message);
+    return deleted.error();
   }
   return Json{{"ok", true}};
 }

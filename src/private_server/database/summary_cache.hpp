@@ -156,7 +156,7 @@ class SummaryCache {
     std::vector<Entry> fresh(rows.size());
     const std::size_t threads =
         rows.size() < PARALLEL_FROM ? 1 : std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, 8);
-    std::vector<std::optional<std::pair<std::size_t, std::string>>> failures(threads);
+    std::vector<std::optional<std::pair<std::size_t, Error>>> failures(threads);
     const auto run = [&](std::size_t part) {
       const std::size_t begin = rows.size() * part / threads, end = rows.size() * (part + 1) / threads;
       std::size_t i = begin;
@@ -164,13 +164,13 @@ class SummaryCache {
         for (; i < end; ++i) {
           auto summary = Summary::of(rows[i].payload);
           if (!summary) {
-            failures[part].emplace(i, summary.error().message);
+            failures[part].emplace(i, summary.error());
             return;
           }
           fresh[i] = Entry{rows[i].rowid, rows[i].updated_at, std::move(rows[i].id), std::move(*summary)};
         }
       } catch (const std::exception& e) {  // out of memory: no thread may end the process
-        failures[part].emplace(i, e.what());
+        failures[part].emplace(i, fail(e.what()));
       }
     };
     std::vector<std::thread> helpers;

@@ -12,13 +12,13 @@ namespace vellumo::api {
 Reply delete_record_by_field(const RouteContext& context, const Json& body, std::string_view id_field,
                              std::string_view resource_type) {
   auto guard = require_workstation(context);
-  if (auto* e = std::get_if<ApiError>(&guard)) return *e;
+  if (!guard) return guard.error();
 
   auto id = require_field(body, id_field);
-  if (auto* e = std::get_if<ApiError>(&id)) return *e;
-  if (auto removed = db::delete_resource(*context.state.database, resource_type, std::get<std::string>(id));
+  if (!id) return id.error();
+  if (auto removed = db::delete_resource(*context.state.database, resource_type, *id);
       !removed) {
-    return error_response(500, removed.error().message);
+    return removed.error();
   }
   return success_reply();
 }

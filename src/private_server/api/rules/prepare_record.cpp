@@ -8,9 +8,9 @@
 
 namespace vellumo::api {
 
-ApiResult<Json> prepare_record(Json body, std::string_view id_key, std::optional<std::string_view> source) {
+Result<Json> prepare_record(Json body, std::string_view id_key, std::optional<std::string_view> source) {
   const std::string now = now_timestamp();
-  if (!body.is_object()) return error_response(400, "A JSON object is required.");
+  if (!body.is_object()) return fail(Errc::bad_input, "A JSON object is required.");
 
   auto id = body.find(id_key);
   const bool keep_id = id != body.end() && id->is_string() && !is_blank(id->get_ref<const std::string&>());

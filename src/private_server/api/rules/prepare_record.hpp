@@ -7,7 +7,7 @@
 #include <optional>
 #include <string_view>
 
-#include "private_server/api/rules/api_result.hpp"
+#include "private_server/api/rules/route_types.hpp"
 
 namespace vellumo::api {
 
@@ -17,6 +17,6 @@ namespace vellumo::api {
 // - updatedAt is always set (the same instant as a new createdAt);
 // - source, when given, replaces whatever the body holds.
 // The caller reads the id back from the id key.
-ApiResult<Json> prepare_record(Json body, std::string_view id_key, std::optional<std::string_view> source);
+Result<Json> prepare_record(Json body, std::string_view id_key, std::optional<std::string_view> source);
 
 }  // namespace vellumo::api

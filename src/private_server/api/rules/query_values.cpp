@@ -15,7 +15,7 @@ std::optional<std::uint32_t> read_decimal_u32(std::string_view text) {
 }
 
 Refusal query_refusal(std::string_view reason) {
-  return Refusal{400, "Failed to read the query string: " + std::string(reason)};
+  return Refusal{fail(Errc::bad_input, "Failed to read the query string: " + std::string(reason))};
 }
 
 std::optional<Refusal> refuse_repeated_keys(const QueryParams& query, std::initializer_list<std::string_view> keys) {

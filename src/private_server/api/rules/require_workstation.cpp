@@ -47,18 +47,18 @@ GuardResult require_workstation(db::PrivateDatabase& database, const Headers& he
   const std::string device_id = device_id_from(headers);
 
   auto account = db::read_host_account(database);
-  if (!account) return error_response(500, account.error().message);
+  if (!account) return account.error();
   if (peer_is_loopback && is_host_device(*account, device_id)) return **account;
 
   auto stored = db::get_resource(database, "workstation", device_id);
-  if (!stored) return error_response(500, stored.error().message);
-  if (!*stored) return error_response_with_code(403, NOT_PAIRED, REGISTRATION_INVALID);
+  if (!stored) return stored.error();
+  if (!*stored) return Error{Errc::refused, NOT_PAIRED, REGISTRATION_INVALID};
   Json record = std::move(**stored);
 
   if (record.is_object()) {
     auto status = record.find("status");
     if (status != record.end() && status->is_string() && status->get_ref<const std::string&>() == "revoked") {
-      return error_response_with_code(403, REMOVED, REGISTRATION_INVALID);
+      return Error{Errc::refused, REMOVED, REGISTRATION_INVALID};
     }
     const Json* required = nullptr;
     if (*account && (*account)->is_object()) {
@@ -78,7 +78,7 @@ GuardResult require_workstation(db::PrivateDatabase& database, const Headers& he
 }
 
 GuardResult require_workstation(const RouteContext& context) {
-  if (!context.state.database) return error_response(500, "The private database is not open.");
+  if (!context.state.database) return fail("The private database is not open.");
   return require_workstation(*context.state.database, context.headers, is_loopback_peer(context.peer));
 }
 

@@ -5,8 +5,8 @@
 //
 //   Reply list_banks(const RouteContext& ctx) {
 //     auto guard = require_workstation(ctx);
-//     if (auto* e = std::get_if<ApiError>(&guard)) return *e;
-//     const Json& device = std::get<Json>(guard);   // most bodies ignore it
+//     if (!guard) return guard.error();
+//     const Json& device = *guard;   // most bodies ignore it
 //     ...
 //   }
 //
@@ -23,16 +23,16 @@
 
 #include <boost/asio/ip/address.hpp>
 
-#include "private_server/api/rules/api_result.hpp"
+#include "private_server/api/rules/route_types.hpp"
 #include "private_server/database/private_database.hpp"
 
 namespace vellumo::api {
 
-// The guard's answer: the asking device's record, or the ApiError to answer
+// The guard's answer: the asking device's record, or the Error to answer
 // unchanged. For the host's own device the record is the host's account
 // record as stored; for a workstation it is its stored record with the
 // host's current `safetyPasswordRequired` (removed when the host has none).
-using GuardResult = ApiResult<Json>;
+using GuardResult = Result<Json>;
 
 // 127.0.0.0/8, ::1, and IPv4-mapped 127.0.0.0/8.
 bool is_loopback_peer(const boost::asio::ip::address& peer);

@@ -16,17 +16,32 @@ bool names_equal(std::string_view a, std::string_view b) {
 
 }  // namespace
 
-ApiError error_response(std::uint16_t status, std::string_view message) {
-  Json body = Json::object();
-  body.emplace("error", std::string(message));
-  return ApiError{status, std::move(body)};
+std::uint16_t http_status(Errc category) {
+  switch (category) {
+    case Errc::bad_input:
+      return 400;
+    case Errc::refused:
+      return 403;
+    case Errc::not_found:
+      return 404;
+    case Errc::conflict:
+      return 409;
+    case Errc::too_large:
+      return 413;
+    case Errc::unsupported:
+      return 415;
+    case Errc::failed:
+    case Errc::store:
+      break;
+  }
+  return 500;
 }
 
-ApiError error_response_with_code(std::uint16_t status, std::string_view message, std::string_view code) {
+Json error_body(const Error& error) {
   Json body = Json::object();
-  body.emplace("error", std::string(message));
-  body.emplace("code", std::string(code));
-  return ApiError{status, std::move(body)};
+  body.emplace("error", error.message);
+  if (!error.code.empty()) body.emplace("code", error.code);
+  return body;
 }
 
 Json success_reply() {

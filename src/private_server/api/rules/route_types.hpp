@@ -22,28 +22,28 @@
 #include <boost/asio/ip/address.hpp>
 #include <nlohmann/json.hpp>
 
+#include "common/result.hpp"
 #include "private_server/app_state.hpp"
 
 namespace vellumo::api {
 
 using Json = nlohmann::json;
 
-// An error answer: a status and a JSON object holding `error` and, for some
-// errors, `code` (keys byte-sorted, so `code` comes first when present).
-struct ApiError {
-  std::uint16_t status;
-  Json body;
-};
-
-ApiError error_response(std::uint16_t status, std::string_view message);
-ApiError error_response_with_code(std::uint16_t status, std::string_view message, std::string_view code);
+// An error answer is an Error (common/result.hpp), written as a JSON object
+// holding `error` and, when the error has one, `code` (keys byte-sorted, so
+// `code` comes first), under the status of its category.
+//
+// The one place a category becomes an HTTP status, for JSON errors and
+// plain-text refusals alike.
+std::uint16_t http_status(Errc category);
+Json error_body(const Error& error);
 // {"success":true}, the answer of every DELETE route.
 Json success_reply();
 
-// A reader's plain-text refusal, answered before any guard or body runs.
+// A reader's refusal, answered in plain text (the message is the body)
+// before any guard or body runs.
 struct Refusal {
-  std::uint16_t status;
-  std::string text;
+  Error error;
 };
 
 // An answer the route builds itself: an asset file's bytes, a bare status.
@@ -56,8 +56,8 @@ struct RawReply {
   std::vector<std::pair<std::string, std::string>> headers = {};
 };
 
-// Json: 200 with application/json.
-using Reply = std::variant<Json, ApiError, Refusal, RawReply>;
+// Json: 200 with application/json; Error: its status with error_body.
+using Reply = std::variant<Json, Error, Refusal, RawReply>;
 
 // Request headers in arrival order; names compare case-insensitively.
 class Headers {

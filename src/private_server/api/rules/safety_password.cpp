@@ -130,7 +130,7 @@ bool password_matches_verifier(std::string_view password, std::string_view verif
   return digests_equal(pbkdf2_sha256_block(password, pieces[2], *iterations), bytes_of(*key));
 }
 
-ApiResult<Json> verify_safety_password(const std::optional<Json>& account, Json body) {
+Result<Json> verify_safety_password(const std::optional<Json>& account, Json body) {
   const Json* verifier = nullptr;
   if (account && account->is_object()) {
     auto found = account->find("safetyPasswordVerifier");
@@ -145,10 +145,10 @@ ApiResult<Json> verify_safety_password(const std::optional<Json>& account, Json 
       if (given != body.end() && given->is_string()) password = given->get_ref<const std::string&>();
     }
     if (!password_matches_verifier(password, verifier->get_ref<const std::string&>())) {
-      return error_response_with_code(403, "The safety password is incorrect.", "safety_password_invalid");
+      return Error{Errc::refused, "The safety password is incorrect.", "safety_password_invalid"};
     }
   }
-  if (!body.is_object()) return error_response(400, "A JSON object is required.");
+  if (!body.is_object()) return fail(Errc::bad_input, "A JSON object is required.");
   body.erase("safetyPassword");
   return body;
 }

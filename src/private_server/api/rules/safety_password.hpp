@@ -16,7 +16,7 @@
 #include <string>
 #include <string_view>
 
-#include "private_server/api/rules/api_result.hpp"
+#include "private_server/api/rules/route_types.hpp"
 
 namespace vellumo::api {
 
@@ -43,6 +43,6 @@ bool password_matches_verifier(std::string_view password, std::string_view verif
 //  400 "A JSON object is required." when the body is not an object.
 // `account` is the host's own account record (not the guard result); an
 // absent record counts as one without a verifier.
-ApiResult<Json> verify_safety_password(const std::optional<Json>& account, Json body);
+Result<Json> verify_safety_password(const std::optional<Json>& account, Json body);
 
 }  // namespace vellumo::api

@@ -80,7 +80,7 @@ std::string_view trim_white_space(std::string_view text) {
 
 bool is_blank(std::string_view text) { return trim_white_space(text).empty(); }
 
-ApiResult<std::string> require_field(const Json& body, std::string_view key) {
+Result<std::string> require_field(const Json& body, std::string_view key) {
   if (body.is_object()) {
     auto found = body.find(key);
     if (found != body.end() && found->is_string()) {
@@ -88,7 +88,7 @@ ApiResult<std::string> require_field(const Json& body, std::string_view key) {
       if (!is_blank(text)) return text;
     }
   }
-  return error_response(400, std::string(key) + " is required.");
+  return fail(Errc::bad_input, std::string(key) + " is required.");
 }
 
 std::string text_field(const Json& body, std::string_view key) { return std::string(text_view(body, key)); }

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "private_server/api/rules/api_result.hpp"
+#include "private_server/api/rules/route_types.hpp"
 
 namespace vellumo::api {
 
@@ -24,7 +24,7 @@ bool is_blank(std::string_view text);
 
 // The key's text as sent, or 400 "{key} is required." when the body is not an
 // object, the key is absent, holds anything but a text, or holds a blank text.
-ApiResult<std::string> require_field(const Json& body, std::string_view key);
+Result<std::string> require_field(const Json& body, std::string_view key);
 
 // The key's text, or the empty text when the body is not an object or the key
 // is absent or not a text.
