@@ -26,7 +26,6 @@
 #include <boost/beast/http.hpp>
 
 #include "host_fixture.hpp"
-#include "private_server/api/rules/require_workstation.hpp"
 #include "private_server/database/resource_store.hpp"
 
 namespace {
@@ -40,16 +39,12 @@ using namespace vellumo;
 constexpr const char* DEVICE = "bench-device";
 
 void bench_routes(server::RouteTable& t) {
-  t.no_body(http::verb::get, "/api/app/validate-style", [](const api::RouteContext& c) -> api::Reply {
-    auto guard = api::require_workstation(c);
-    if (!guard) return guard.error();
+  t.no_body(http::verb::get, "/api/app/validate-style", server::Access::workstation, [](const api::RouteContext& c) -> api::Reply {
     auto payee = db::get_resource(*c.state.database, "payee", "bench-payee");
     if (!payee) return payee.error();
-    return api::Json{{"registration", *guard}};
+    return api::Json{{"registration", c.device}};
   });
-  t.json(http::verb::post, "/api/app/save-style", [](const api::RouteContext& c, const api::Json& body) -> api::Reply {
-    auto guard = api::require_workstation(c);
-    if (!guard) return guard.error();
+  t.json(http::verb::post, "/api/app/save-style", server::Access::workstation, [](const api::RouteContext& c, const api::Json& body) -> api::Reply {
     auto saved = db::save_resource(*c.state.database, "payee", "bench-payee", std::nullopt, body);
     if (!saved) return saved.error();
     return api::Json{{"payee", body}};

@@ -1,15 +1,17 @@
 // The Private host's route table, in registration order.
 //
 // Adding a route is one line here, in the table's order, with the helper for
-// its kind (router.hpp):
-//   table.no_body(http::verb::get, "/api/app/banks", api::list_banks);
-//   table.json(http::verb::post, "/api/app/banks", api::create_bank);
-//   table.json({http::verb::post, http::verb::put}, "/api/app/chequebooks", api::save_chequebook);
-//   table.query(http::verb::get, "/api/app/cheque-templates", api::list_templates);
-//   table.staged(http::verb::post, "/api/app/uploads/image", api::upload_image_route());
-//   table.path_param(http::verb::get, "/assets/", api::read_asset);
+// its kind (router.hpp) and who may call it (Access):
+//   table.no_body(http::verb::get, "/api/app/banks", WORKSTATION, api::list_banks);
+//   table.json(http::verb::post, "/api/app/banks", WORKSTATION, api::create_bank);
+//   table.json({http::verb::post, http::verb::put}, "/api/app/chequebooks", WORKSTATION, api::save_chequebook);
+//   table.query(http::verb::get, "/api/app/cheque-templates", WORKSTATION, api::read_bank_id_query, api::list_templates);
+//   table.staged(http::verb::post, "/api/app/uploads/image", WORKSTATION, api::upload_image_route());
+//   table.path_param(http::verb::get, "/assets/", OPEN, api::read_asset);
 // Bodies live in src/private_server/api/<resource>.cpp and run on the
-// blocking pool; include their header below. A body that throws is answered
+// blocking pool; include their header below. The router runs the declared
+// guard (route_guard.hpp) before the body, so a body never calls one; every
+// /api/app/ route is a WORKSTATION route. A body that throws is answered
 // 500 "Private host task failed: …". Unknown paths answer 404, other methods
 // on a known path 405; CORS, the Host check and the body readers apply to
 // every route alike, so a body never repeats them.
@@ -26,50 +28,61 @@
 #include "private_server/api/pairing.hpp"
 #include "private_server/api/uploads.hpp"
 #include "private_server/health.hpp"
-#include "private_server/request_rules.hpp"
 #include "private_server/router.hpp"
 
 namespace vellumo::server {
 
+namespace {
+
+constexpr Access OPEN = Access::open;
+constexpr Access HOST_MACHINE = Access::host_machine;
+constexpr Access HOST_DEVICE = Access::host_device;
+constexpr Access WORKSTATION = Access::workstation;
+
+}  // namespace
+
 Router build_private_router(AppState state, const ExtraRoutes& extra) {
   auto table = std::make_shared<RouteTable>();
-  table->no_body(http::verb::get, "/health", handle_health);
-  table->no_body(http::verb::get, "/api/private/health", handle_health);
-  table->json(http::verb::post, "/api/private/catalog-import", api::catalog_import_route(is_allowed_origin));
-  table->json(http::verb::post, "/api/private/pair", api::pair_workstation);
-  table->no_body(http::verb::get, "/api/private/pairing-code", api::pairing_code);
-  table->no_body(http::verb::get, "/api/private/catalog-status", api::catalog_readiness);
-  table->query(http::verb::get, "/api/private/catalog-asset", api::lookup_catalog_asset);
-  table->no_body(http::verb::get, "/api/app/validate", api::validate_workstation);
-  table->json(http::verb::put, "/api/app/account", api::update_company_profile);
-  table->no_body(http::verb::get, "/api/app/banks", api::list_banks);
-  table->json(http::verb::post, "/api/app/banks", api::create_bank);
-  table->json(http::verb::put, "/api/app/banks", api::update_bank);
-  table->json(http::verb::delete_, "/api/app/banks", api::delete_bank);
-  table->query(http::verb::get, "/api/app/cheque-templates", api::list_templates);
-  table->json({http::verb::post, http::verb::put}, "/api/app/cheque-templates", api::save_template);
-  table->json(http::verb::delete_, "/api/app/cheque-templates", api::delete_template);
-  table->no_body(http::verb::get, "/api/app/payees", api::list_payees);
-  table->json(http::verb::post, "/api/app/payees", api::create_payee);
-  table->json(http::verb::put, "/api/app/payees", api::update_payee);
-  table->json(http::verb::delete_, "/api/app/payees", api::delete_payee);
-  table->no_body(http::verb::get, "/api/app/chequebooks", api::list_chequebooks);
-  table->json({http::verb::post, http::verb::put}, "/api/app/chequebooks", api::save_chequebook);
-  table->json(http::verb::delete_, "/api/app/chequebooks", api::delete_chequebook);
-  table->query(http::verb::get, "/api/app/general-cheques", api::list_general_cheques);
-  table->json({http::verb::post, http::verb::put}, "/api/app/general-cheques", api::save_general_cheque);
-  table->json(http::verb::delete_, "/api/app/general-cheques", api::delete_general_cheque);
-  table->query(http::verb::get, "/api/app/cheque-jobs", api::list_cheque_jobs);
-  table->json(http::verb::post, "/api/app/cheque-jobs", api::save_cheque_job);
-  table->json(http::verb::delete_, "/api/app/cheque-jobs", api::delete_cheque_job);
-  table->no_body(http::verb::get, "/api/app/payment-vouchers", api::list_payment_vouchers);
-  table->json(http::verb::post, "/api/app/payment-vouchers", api::save_payment_voucher);
-  table->query(http::verb::get, "/api/app/template-overrides", api::get_template_override);
-  table->json(http::verb::put, "/api/app/template-overrides", api::save_template_override);
-  table->json(http::verb::delete_, "/api/app/template-overrides", api::delete_template_override);
-  table->staged(http::verb::post, "/api/app/uploads/image", api::upload_image_route());
-  table->json(http::verb::post, "/api/app/uploads/delete", api::delete_asset);
-  table->path_param(http::verb::get, "/assets/", api::read_asset);
+  using http::verb;
+  table->no_body(verb::get, "/health", OPEN, handle_health);
+  table->no_body(verb::get, "/api/private/health", OPEN, handle_health);
+  table->json(verb::post, "/api/private/catalog-import", HOST_MACHINE, api::import_catalog);
+  table->json(verb::post, "/api/private/pair", OPEN, api::pair_workstation);
+  table->no_body(verb::get, "/api/private/pairing-code", HOST_DEVICE, api::pairing_code);
+  table->no_body(verb::get, "/api/private/catalog-status", WORKSTATION, api::catalog_readiness);
+  table->query(verb::get, "/api/private/catalog-asset", WORKSTATION, api::read_asset_key_query, api::lookup_catalog_asset);
+  table->no_body(verb::get, "/api/app/validate", WORKSTATION, api::validate_workstation);
+  table->json(verb::put, "/api/app/account", WORKSTATION, api::update_company_profile);
+  table->no_body(verb::get, "/api/app/banks", WORKSTATION, api::list_banks);
+  table->json(verb::post, "/api/app/banks", WORKSTATION, api::create_bank);
+  table->json(verb::put, "/api/app/banks", WORKSTATION, api::update_bank);
+  table->json(verb::delete_, "/api/app/banks", WORKSTATION, api::delete_bank);
+  table->query(verb::get, "/api/app/cheque-templates", WORKSTATION, api::read_bank_id_query, api::list_templates);
+  table->json({verb::post, verb::put}, "/api/app/cheque-templates", WORKSTATION, api::save_template);
+  table->json(verb::delete_, "/api/app/cheque-templates", WORKSTATION, api::delete_template);
+  table->no_body(verb::get, "/api/app/payees", WORKSTATION, api::list_payees);
+  table->json(verb::post, "/api/app/payees", WORKSTATION, api::create_payee);
+  table->json(verb::put, "/api/app/payees", WORKSTATION, api::update_payee);
+  table->json(verb::delete_, "/api/app/payees", WORKSTATION, api::delete_payee);
+  table->no_body(verb::get, "/api/app/chequebooks", WORKSTATION, api::list_chequebooks);
+  table->json({verb::post, verb::put}, "/api/app/chequebooks", WORKSTATION, api::save_chequebook);
+  table->json(verb::delete_, "/api/app/chequebooks", WORKSTATION, api::delete_chequebook);
+  table->query(verb::get, "/api/app/general-cheques", WORKSTATION, api::read_general_cheque_query,
+               api::list_general_cheques);
+  table->json({verb::post, verb::put}, "/api/app/general-cheques", WORKSTATION, api::save_general_cheque);
+  table->json(verb::delete_, "/api/app/general-cheques", WORKSTATION, api::delete_general_cheque);
+  table->query(verb::get, "/api/app/cheque-jobs", WORKSTATION, api::read_cheque_job_query, api::list_cheque_jobs);
+  table->json(verb::post, "/api/app/cheque-jobs", WORKSTATION, api::save_cheque_job);
+  table->json(verb::delete_, "/api/app/cheque-jobs", WORKSTATION, api::delete_cheque_job);
+  table->no_body(verb::get, "/api/app/payment-vouchers", WORKSTATION, api::list_payment_vouchers);
+  table->json(verb::post, "/api/app/payment-vouchers", WORKSTATION, api::save_payment_voucher);
+  table->query(verb::get, "/api/app/template-overrides", WORKSTATION, api::read_template_id_query,
+               api::get_template_override);
+  table->json(verb::put, "/api/app/template-overrides", WORKSTATION, api::save_template_override);
+  table->json(verb::delete_, "/api/app/template-overrides", WORKSTATION, api::delete_template_override);
+  table->staged(verb::post, "/api/app/uploads/image", WORKSTATION, api::upload_image_route());
+  table->json(verb::post, "/api/app/uploads/delete", WORKSTATION, api::delete_asset);
+  table->path_param(verb::get, "/assets/", OPEN, api::read_asset);
   if (extra) extra(*table);
   return Router{std::move(table), std::move(state)};
 }

@@ -4,7 +4,7 @@
 
 namespace vellumo::server {
 
-void RouteTable::add(Methods m, std::string path, bool prefix, RouteHandler handler) {
+void RouteTable::add(Methods m, std::string path, bool prefix, Access access, RouteHandler handler) {
   Entry* entry = nullptr;
   for (auto& e : entries_) {
     if (e.path == path && e.prefix == prefix) entry = &e;
@@ -16,27 +16,24 @@ void RouteTable::add(Methods m, std::string path, bool prefix, RouteHandler hand
   for (http::verb v : m.list) {
     for (const auto& existing : entry->methods) {
       // A programming error in the table, caught by every test that builds it.
-      if (existing.first == v) throw std::logic_error("route registered twice: " + entry->path);
+      if (existing.verb == v) throw std::logic_error("route registered twice: " + entry->path);
     }
-    entry->methods.emplace_back(v, handler);
+    entry->methods.push_back(Method{v, access, handler});
   }
 }
 
-void RouteTable::no_body(Methods m, std::string path, NoBodyRoute fn) {
-  add(std::move(m), std::move(path), false, RouteHandler(std::in_place_type<NoBodyRoute>, std::move(fn)));
+void RouteTable::no_body(Methods m, std::string path, Access access, NoBodyRoute fn) {
+  add(std::move(m), std::move(path), false, access, RouteHandler(std::in_place_type<NoBodyRoute>, std::move(fn)));
 }
-void RouteTable::json(Methods m, std::string path, JsonRoute fn) {
-  add(std::move(m), std::move(path), false, RouteHandler(std::in_place_type<JsonRoute>, std::move(fn)));
+void RouteTable::json(Methods m, std::string path, Access access, JsonRoute fn) {
+  add(std::move(m), std::move(path), false, access, RouteHandler(std::in_place_type<JsonRoute>, std::move(fn)));
 }
-void RouteTable::query(Methods m, std::string path, QueryRoute fn) {
-  add(std::move(m), std::move(path), false, RouteHandler(std::in_place_type<QueryRoute>, std::move(fn)));
+void RouteTable::staged(Methods m, std::string path, Access access, StagedRoute route) {
+  add(std::move(m), std::move(path), false, access, RouteHandler(std::in_place_type<StagedRoute>, std::move(route)));
 }
-void RouteTable::staged(Methods m, std::string path, StagedRoute route) {
-  add(std::move(m), std::move(path), false, RouteHandler(std::in_place_type<StagedRoute>, std::move(route)));
-}
-void RouteTable::path_param(Methods m, std::string prefix, PathRoute fn) {
+void RouteTable::path_param(Methods m, std::string prefix, Access access, PathRoute fn) {
   if (prefix.empty() || prefix.back() != '/') throw std::logic_error("path-parameter prefix must end in '/'");
-  add(std::move(m), std::move(prefix), true, RouteHandler(std::in_place_type<PathRoute>, std::move(fn)));
+  add(std::move(m), std::move(prefix), true, access, RouteHandler(std::in_place_type<PathRoute>, std::move(fn)));
 }
 
 const RouteTable::Entry* RouteTable::find(std::string_view path, std::string_view* segment) const {

@@ -2,8 +2,8 @@
 
 // The route table: path → method → route. Each route is one of five kinds,
 // named after what the HTTP layer reads for it before its body runs on the
-// blocking pool. Route bodies never see the wire; they get a RouteContext
-// and answer a Reply (route_types.hpp).
+// blocking pool, and declares who may call it (Access). Route bodies never
+// see the wire; they get a RouteContext and answer a Reply (route_types.hpp).
 
 #include <functional>
 #include <initializer_list>
@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 #include <variant>
 #include <vector>
@@ -26,21 +27,35 @@ namespace http = boost::beast::http;
 using api::Reply;
 using api::RouteContext;
 
+// Who may call a route. The session runs the check (route_guard.hpp) on the
+// blocking pool, at the point each kind of route puts it: after the body is
+// read (a JSON body checked and parsed too), after a query route has decoded
+// its query, and for a staged route after the header precheck and before the
+// body is read. A refusal answers at once and the route body never runs.
+enum class Access {
+  open,          // anyone: the health check, pairing, asset files
+  host_machine,  // a request made on the host's own machine by the application, not a browser page
+  host_device,   // the host's own device over loopback
+  workstation,   // the host's own device, or a paired workstation that was not removed
+};
+
 // No body is read (a body that arrives anyway is read and dropped).
 using NoBodyRoute = std::function<Reply(const RouteContext&)>;
 // The body is read as JSON: content type, size, nesting and syntax are
 // checked first and refused in plain text; the body never sees bad JSON.
 using JsonRoute = std::function<Reply(const RouteContext&, const api::Json&)>;
-// The decoded query string; the body decodes its own record from it and
-// answers a Refusal when it cannot (a known key twice, a bad number).
-using QueryRoute = std::function<Reply(const RouteContext&, const api::QueryParams&)>;
+// The query string is decoded into the route's own record before the guard
+// runs; a query that does not decode (a known key twice, a bad number) is
+// refused in plain text. The body gets the record (RouteTable::query).
+using QueryBody = std::function<Reply(const RouteContext&)>;
+using QueryRoute = std::function<std::variant<QueryBody, api::Refusal>(const api::QueryParams&)>;
 // One percent-decoded path segment after the route's prefix.
 using PathRoute = std::function<Reply(const RouteContext&, std::string_view segment)>;
 
 // A route that reads its raw body only after it has looked at the headers
-// and run a guard. Steps, in order:
+// and passed its guard. Steps, in order:
 //   precheck  on the connection (headers only); a Reply answers at once;
-//   guard     on the blocking pool; a Reply answers and the body is never
+//   guard     the route's Access; a refusal answers and the body is never
 //             read (the connection is then closed, so the unread body
 //             cannot be taken for the next request);
 //   unreadable  the answer when the body cannot be read whole: over the
@@ -48,7 +63,6 @@ using PathRoute = std::function<Reply(const RouteContext&, std::string_view segm
 //   body      on the blocking pool, with the request's content type and body.
 struct StagedRoute {
   std::function<std::optional<Reply>(const api::Headers&)> precheck;
-  std::function<std::optional<Reply>(const RouteContext&)> guard;
   std::function<Reply()> unreadable;
   std::function<Reply(const RouteContext&, std::string_view content_type, std::string&& body)> body;
 };
@@ -64,18 +78,26 @@ struct Methods {
 
 class RouteTable {
  public:
+  struct Method {
+    http::verb verb;
+    Access access;
+    RouteHandler handler;
+  };
   struct Entry {
     std::string path;
     bool prefix = false;  // path-parameter route: `path` ends in '/', one segment follows
-    std::vector<std::pair<http::verb, RouteHandler>> methods;
+    std::vector<Method> methods;
   };
 
-  void no_body(Methods m, std::string path, NoBodyRoute fn);
-  void json(Methods m, std::string path, JsonRoute fn);
-  void query(Methods m, std::string path, QueryRoute fn);
-  void staged(Methods m, std::string path, StagedRoute route);
+  void no_body(Methods m, std::string path, Access access, NoBodyRoute fn);
+  void json(Methods m, std::string path, Access access, JsonRoute fn);
+  // `decode(const QueryParams&)` answers std::variant<Query, Refusal>;
+  // `body(const RouteContext&, const Query&)` answers the Reply.
+  template <class Decode, class Body>
+  void query(Methods m, std::string path, Access access, Decode decode, Body body);
+  void staged(Methods m, std::string path, Access access, StagedRoute route);
   // `prefix` ends in '/': "/assets/" serves "/assets/{segment}".
-  void path_param(Methods m, std::string prefix, PathRoute fn);
+  void path_param(Methods m, std::string prefix, Access access, PathRoute fn);
 
   // The entry serving `path`, or none. A path-parameter entry matches one
   // non-empty segment after its prefix; the segment is returned raw.
@@ -83,9 +105,24 @@ class RouteTable {
   const std::vector<Entry>& entries() const { return entries_; }
 
  private:
-  void add(Methods m, std::string path, bool prefix, RouteHandler handler);
+  void add(Methods m, std::string path, bool prefix, Access access, RouteHandler handler);
   std::vector<Entry> entries_;
 };
+
+template <class Decode, class Body>
+void RouteTable::query(Methods m, std::string path, Access access, Decode decode, Body body) {
+  using Decoded = std::invoke_result_t<Decode&, const api::QueryParams&>;
+  using Query = std::variant_alternative_t<0, Decoded>;
+  QueryRoute route = [decode = std::move(decode), body = std::move(body)](
+                         const api::QueryParams& params) -> std::variant<QueryBody, api::Refusal> {
+    Decoded decoded = decode(params);
+    if (auto* refusal = std::get_if<api::Refusal>(&decoded)) return std::move(*refusal);
+    return QueryBody([body, query = std::get<Query>(std::move(decoded))](const RouteContext& context) {
+      return body(context, query);
+    });
+  };
+  add(std::move(m), std::move(path), false, access, RouteHandler(std::in_place_type<QueryRoute>, std::move(route)));
+}
 
 // The finished service: the table and the state every request gets a copy of.
 struct Router {

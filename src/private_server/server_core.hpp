@@ -68,12 +68,21 @@ class Session : public std::enable_shared_from_this<Session> {
 
  private:
   struct Answer;
+  struct Incoming;
   enum class BodyRead { complete, too_large, broken };
   using Parser = boost::beast::http::request_parser<boost::beast::http::string_body>;
 
   asio::awaitable<bool> serve_request(Parser& parser, boost::beast::flat_buffer& buffer);
   asio::awaitable<Answer> route(Parser& parser, boost::beast::flat_buffer& buffer);
+  // One per kind of route (router.hpp), chosen by std::visit in route().
+  asio::awaitable<Answer> serve(const NoBodyRoute& route, Incoming& in);
+  asio::awaitable<Answer> serve(const JsonRoute& route, Incoming& in);
+  asio::awaitable<Answer> serve(const QueryRoute& route, Incoming& in);
+  asio::awaitable<Answer> serve(const PathRoute& route, Incoming& in);
+  asio::awaitable<Answer> serve(const StagedRoute& route, Incoming& in);
   asio::awaitable<BodyRead> read_body(Parser& parser, boost::beast::flat_buffer& buffer);
+  // The body read whole, or the reader's plain-text refusal when it cannot be.
+  asio::awaitable<std::optional<Answer>> read_whole_body(Incoming& in);
   asio::awaitable<void> drain(boost::beast::flat_buffer& buffer);
   api::RouteContext context_for(const Parser& parser) const;
 

@@ -17,6 +17,7 @@
 
 #include "private_server/host_log.hpp"
 #include "private_server/request_rules.hpp"
+#include "private_server/route_guard.hpp"
 #include "private_server/server_core.hpp"
 
 namespace vellumo::server::detail {
@@ -86,6 +87,16 @@ Response outcome_response(Result<Reply>&& outcome) {
   return to_response(std::move(*outcome));
 }
 
+// The route's declared guard, then its body, in one task on the blocking
+// pool; the body reads the admitted device as context.device.
+template <class Body>
+Reply guarded(Access access, api::RouteContext& context, const Body& body) {
+  auto admitted = admit(access, context);
+  if (!admitted) return std::move(admitted).error();
+  context.device = std::move(*admitted);
+  return body(context);
+}
+
 std::string_view trim(std::string_view s) {
   while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
   while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
@@ -111,16 +122,16 @@ bool has_content_coding(const http::request<http::string_body>& req) {
 
 std::string method_list(const RouteTable::Entry& entry) {
   std::string allow;
-  for (const auto& [verb, handler] : entry.methods) {
+  for (const auto& method : entry.methods) {
     if (!allow.empty()) allow += ',';
-    allow += std::string(http::to_string(verb));
+    allow += std::string(http::to_string(method.verb));
   }
   return allow;
 }
 
-const RouteHandler* handler_for(const RouteTable::Entry& entry, http::verb method) {
-  for (const auto& [verb, handler] : entry.methods) {
-    if (verb == method) return &handler;
+const RouteTable::Method* method_for(const RouteTable::Entry& entry, http::verb verb) {
+  for (const auto& method : entry.methods) {
+    if (method.verb == verb) return &method;
   }
   return nullptr;
 }
@@ -264,6 +275,16 @@ api::RouteContext Session::context_for(const Parser& parser) const {
   return context;
 }
 
+// What each kind of route's steps read of the request being served.
+struct Session::Incoming {
+  Parser& parser;
+  beast::flat_buffer& buffer;
+  Access access;
+  const std::string& target;
+  std::string_view segment;  // path-parameter routes
+  bool has_body;
+};
+
 asio::awaitable<Session::Answer> Session::route(Parser& parser, beast::flat_buffer& buffer) {
   auto& req = parser.get();
   const bool has_body = !parser.is_done();
@@ -280,8 +301,8 @@ asio::awaitable<Session::Answer> Session::route(Parser& parser, beast::flat_buff
   std::string_view segment;
   const RouteTable::Entry* entry = core_->router->table->find(target_path(target), &segment);
   if (!entry) co_return Answer{empty(404), has_body};
-  const RouteHandler* handler = handler_for(*entry, req.method());
-  if (!handler) {
+  const RouteTable::Method* method = method_for(*entry, req.method());
+  if (!method) {
     Response res = empty(405);
     res.set(http::field::allow, method_list(*entry));
     co_return Answer{std::move(res), has_body};
@@ -293,83 +314,91 @@ asio::awaitable<Session::Answer> Session::route(Parser& parser, beast::flat_buff
     co_return Answer{refused(Errc::unsupported, "Request bodies must not be compressed (Content-Encoding)."), has_body};
   }
 
-  auto& pool = core_->blocking;
+  Incoming in{parser, buffer, method->access, target, segment, has_body};
+  co_return co_await std::visit([this, &in](const auto& handler) { return serve(handler, in); }, method->handler);
+}
 
-  if (const auto* staged = std::get_if<StagedRoute>(handler)) {
-    api::RouteContext context = context_for(parser);
-    if (staged->precheck) {
-      if (auto refused = staged->precheck(context.headers)) co_return Answer{to_response(std::move(*refused)), has_body};
-    }
-    if (staged->guard) {
-      auto guard = &staged->guard;
-      auto outcome = co_await run_blocking(pool, [guard, &context] { return (*guard)(context); });
-      if (!outcome) co_return Answer{task_failed(outcome.error()), has_body};
-      if (*outcome) co_return Answer{to_response(std::move(**outcome)), has_body};
-    }
-    if (co_await read_body(parser, buffer) != BodyRead::complete) co_return Answer{to_response(staged->unreadable()), true};
-    std::string content_type(sv(req[http::field::content_type]));
-    auto body = &staged->body;
-    auto outcome = co_await run_blocking(pool, [body, &context, &content_type, &req] {
-      return (*body)(context, content_type, std::move(req.body()));
-    });
-    co_return Answer{outcome_response(std::move(outcome))};
+asio::awaitable<std::optional<Session::Answer>> Session::read_whole_body(Incoming& in) {
+  const BodyRead read = co_await read_body(in.parser, in.buffer);
+  if (read == BodyRead::complete) co_return std::nullopt;
+  // What is left of the body may still be on the wire: the connection closes
+  // after the answer.
+  if (read == BodyRead::too_large) {
+    co_return Answer{refused(Errc::too_large, "Failed to buffer the request body: length limit exceeded."), true};
   }
+  co_return Answer{refused(Errc::bad_input, "Failed to read the request body."), true};
+}
 
-  if (const auto* json_route = std::get_if<JsonRoute>(handler)) {
-    if (!is_json_content_type(sv(req[http::field::content_type]))) {
-      co_return Answer{refused(Errc::unsupported, "Expected request with `Content-Type: application/json`."), has_body};
-    }
-    switch (co_await read_body(parser, buffer)) {
-      case BodyRead::too_large:
-        co_return Answer{refused(Errc::too_large, "Failed to buffer the request body: length limit exceeded."), true};
-      case BodyRead::broken:
-        co_return Answer{refused(Errc::bad_input, "Failed to read the request body."), true};
-      case BodyRead::complete:
-        break;
-    }
-    if (json_nesting_exceeds(req.body(), MAX_JSON_DEPTH)) {
-      co_return Answer{refused(Errc::bad_input, "Failed to parse the request body as JSON: nesting deeper than 128 levels.")};
-    }
-    api::Json value;
-    try {
-      value = api::Json::parse(req.body());
-    } catch (const api::Json::exception& e) {
-      co_return Answer{refused(Errc::bad_input, std::string("Failed to parse the request body as JSON: ") + e.what())};
-    }
-    api::RouteContext context = context_for(parser);
-    auto outcome = co_await run_blocking(pool, [json_route, &context, &value] { return (*json_route)(context, value); });
-    co_return Answer{outcome_response(std::move(outcome))};
+asio::awaitable<Session::Answer> Session::serve(const NoBodyRoute& route, Incoming& in) {
+  // A body that arrives anyway is read and dropped so the connection stays usable.
+  if (auto refusal = co_await read_whole_body(in)) co_return std::move(*refusal);
+  api::RouteContext context = context_for(in.parser);
+  auto outcome = co_await run_blocking(core_->blocking, [&] { return guarded(in.access, context, route); });
+  co_return Answer{outcome_response(std::move(outcome))};
+}
+
+asio::awaitable<Session::Answer> Session::serve(const JsonRoute& route, Incoming& in) {
+  auto& req = in.parser.get();
+  if (!is_json_content_type(sv(req[http::field::content_type]))) {
+    co_return Answer{refused(Errc::unsupported, "Expected request with `Content-Type: application/json`."), in.has_body};
   }
-
-  // The remaining kinds read no body; one that arrives anyway is read and
-  // dropped so the connection stays usable.
-  switch (co_await read_body(parser, buffer)) {
-    case BodyRead::too_large:
-      co_return Answer{refused(Errc::too_large, "Failed to buffer the request body: length limit exceeded."), true};
-    case BodyRead::broken:
-      co_return Answer{refused(Errc::bad_input, "Failed to read the request body."), true};
-    case BodyRead::complete:
-      break;
+  if (auto refusal = co_await read_whole_body(in)) co_return std::move(*refusal);
+  if (json_nesting_exceeds(req.body(), MAX_JSON_DEPTH)) {
+    co_return Answer{refused(Errc::bad_input, "Failed to parse the request body as JSON: nesting deeper than 128 levels.")};
   }
-  api::RouteContext context = context_for(parser);
-
-  if (const auto* query_route = std::get_if<QueryRoute>(handler)) {
-    api::QueryParams params = decode_query(target);
-    auto outcome =
-        co_await run_blocking(pool, [query_route, &context, &params] { return (*query_route)(context, params); });
-    co_return Answer{outcome_response(std::move(outcome))};
+  api::Json value;
+  try {
+    value = api::Json::parse(req.body());
+  } catch (const api::Json::exception& e) {
+    co_return Answer{refused(Errc::bad_input, std::string("Failed to parse the request body as JSON: ") + e.what())};
   }
+  api::RouteContext context = context_for(in.parser);
+  auto outcome = co_await run_blocking(core_->blocking, [&] {
+    return guarded(in.access, context, [&](const RouteContext& admitted) { return route(admitted, value); });
+  });
+  co_return Answer{outcome_response(std::move(outcome))};
+}
 
-  if (const auto* path_route = std::get_if<PathRoute>(handler)) {
-    auto decoded = decode_path_segment(segment);
-    if (!decoded) co_return Answer{refused(Errc::bad_input, "Invalid URL: the path is not valid UTF-8.")};
-    auto outcome =
-        co_await run_blocking(pool, [path_route, &context, &decoded] { return (*path_route)(context, *decoded); });
-    co_return Answer{outcome_response(std::move(outcome))};
+asio::awaitable<Session::Answer> Session::serve(const QueryRoute& route, Incoming& in) {
+  if (auto refusal = co_await read_whole_body(in)) co_return std::move(*refusal);
+  api::RouteContext context = context_for(in.parser);
+  api::QueryParams params = decode_query(in.target);
+  auto outcome = co_await run_blocking(core_->blocking, [&]() -> Reply {
+    auto decoded = route(params);
+    if (auto* refusal = std::get_if<api::Refusal>(&decoded)) return std::move(*refusal);
+    return guarded(in.access, context, std::get<QueryBody>(decoded));
+  });
+  co_return Answer{outcome_response(std::move(outcome))};
+}
+
+asio::awaitable<Session::Answer> Session::serve(const PathRoute& route, Incoming& in) {
+  if (auto refusal = co_await read_whole_body(in)) co_return std::move(*refusal);
+  api::RouteContext context = context_for(in.parser);
+  auto decoded = decode_path_segment(in.segment);
+  if (!decoded) co_return Answer{refused(Errc::bad_input, "Invalid URL: the path is not valid UTF-8.")};
+  auto outcome = co_await run_blocking(core_->blocking, [&] {
+    return guarded(in.access, context, [&](const RouteContext& admitted) { return route(admitted, *decoded); });
+  });
+  co_return Answer{outcome_response(std::move(outcome))};
+}
+
+asio::awaitable<Session::Answer> Session::serve(const StagedRoute& route, Incoming& in) {
+  auto& req = in.parser.get();
+  api::RouteContext context = context_for(in.parser);
+  if (route.precheck) {
+    if (auto refusal = route.precheck(context.headers)) co_return Answer{to_response(std::move(*refusal)), in.has_body};
   }
-
-  const auto& no_body = std::get<NoBodyRoute>(*handler);
-  auto outcome = co_await run_blocking(pool, [&no_body, &context] { return no_body(context); });
+  // The guard runs as a task of its own: its refusal must come before the
+  // body is read.
+  auto admitted = co_await run_blocking(core_->blocking, [&] { return admit(in.access, context); });
+  if (!admitted) co_return Answer{task_failed(admitted.error()), in.has_body};
+  if (!*admitted) co_return Answer{to_response(std::move(*admitted).error()), in.has_body};
+  context.device = std::move(**admitted);
+  if (co_await read_body(in.parser, in.buffer) != BodyRead::complete) co_return Answer{to_response(route.unreadable()), true};
+  std::string content_type(sv(req[http::field::content_type]));
+  auto outcome = co_await run_blocking(core_->blocking, [&] {
+    return route.body(context, content_type, std::move(req.body()));
+  });
   co_return Answer{outcome_response(std::move(outcome))};
 }
 

@@ -6,7 +6,7 @@
 
 #include "private_server/api/catalog.hpp"
 #include "private_server/api/pairing.hpp"
-#include "private_server/request_rules.hpp"
+#include "private_server/route_guard.hpp"
 #include "route_test_support.hpp"
 
 namespace vellumo::test {
@@ -121,12 +121,10 @@ TEST_F(CatalogImport, OnlyTheHostsOwnMachineMayImport) {
   EXPECT_EQ(host_account(host), std::nullopt);
 
   // A socket peer on the LAN is refused whatever the request says of itself.
-  auto route = api::catalog_import_route(server::is_allowed_origin);
-  auto lan = context_of(host, "192.168.1.7", {{"Host", "127.0.0.1:3584"}});
-  auto reply = route(lan, body);
-  ASSERT_TRUE(std::holds_alternative<Error>(reply));
-  EXPECT_EQ(api::http_status(std::get<Error>(reply).category), 403);
-  EXPECT_EQ(api::error_body(std::get<Error>(reply)), (json{{"error", NOT_LOCAL}}));
+  auto lan = server::admit(server::Access::host_machine, context_of(host, "192.168.1.7", {{"Host", "127.0.0.1:3584"}}));
+  ASSERT_FALSE(lan.has_value());
+  EXPECT_EQ(api::http_status(lan.error().category), 403);
+  EXPECT_EQ(api::error_body(lan.error()), (json{{"error", NOT_LOCAL}}));
   EXPECT_EQ(host_account(host), std::nullopt);
 
   for (std::string host_header : {"127.0.0.1:3584", "localhost:3584", "LOCALHOST", "127.8.9.1", "[::1]:3584"}) {
@@ -221,9 +219,9 @@ TEST_F(Pairing, TheCodeIsShownOnlyToTheHostsOwnDeviceOverLoopback) {
     EXPECT_EQ(res.json()["code"], "registration_invalid");
     EXPECT_FALSE(res.json().contains("pairingCode"));
   }
-  auto reply = api::pairing_code(context_of(host, "192.168.1.7", {{"X-Device-Id", HOST_DEVICE}}));
-  ASSERT_TRUE(std::holds_alternative<Error>(reply));
-  EXPECT_EQ(api::http_status(std::get<Error>(reply).category), 403);
+  auto lan = server::admit(server::Access::host_device, context_of(host, "192.168.1.7", {{"X-Device-Id", HOST_DEVICE}}));
+  ASSERT_FALSE(lan.has_value());
+  EXPECT_EQ(api::http_status(lan.error().category), 403);
 }
 
 TEST_F(Pairing, PairingChecksDeviceIdFirstAndRepairingRaisesTheRevision) {

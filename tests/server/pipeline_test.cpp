@@ -14,6 +14,7 @@
 
 #include "host_fixture.hpp"
 #include "private_server/database/private_database.hpp"
+#include "private_server/database/resource_store.hpp"
 
 namespace vellumo::server {
 namespace {
@@ -29,7 +30,6 @@ constexpr const char* HEALTH_BODY =
 // Counts what ran, so tests can tell that a refusal came before the body.
 struct Probes {
   std::atomic<int> bodies{0};
-  std::atomic<int> guards{0};
   std::atomic<bool> slow_started{false};
   std::promise<void> release_slow;
   std::shared_future<void> slow_released{release_slow.get_future().share()};
@@ -37,26 +37,31 @@ struct Probes {
 
 ExtraRoutes test_routes(Probes& probes) {
   return [&probes](RouteTable& t) {
-    t.json({http::verb::post, http::verb::put}, "/test/echo", [&probes](const RouteContext&, const api::Json& body) -> Reply {
+    t.json({http::verb::post, http::verb::put}, "/test/echo", Access::open, [&probes](const RouteContext&, const api::Json& body) -> Reply {
       ++probes.bodies;
       return api::Json{{"echo", body}};
     });
-    t.no_body(http::verb::get, "/test/plain", [&probes](const RouteContext& c) -> Reply {
+    t.no_body(http::verb::get, "/test/plain", Access::open, [&probes](const RouteContext& c) -> Reply {
       ++probes.bodies;
       return api::Json{{"peerLoopback", c.peer.is_loopback()}};
     });
-    t.no_body(http::verb::get, "/test/boom", [](const RouteContext&) -> Reply { throw std::runtime_error("boom"); });
-    t.no_body(http::verb::get, "/test/refuse", [](const RouteContext&) -> Reply {
+    t.no_body(http::verb::get, "/test/boom", Access::open, [](const RouteContext&) -> Reply { throw std::runtime_error("boom"); });
+    t.no_body(http::verb::get, "/test/refuse", Access::open, [](const RouteContext&) -> Reply {
       return Error{Errc::conflict, "No.", "x"};
     });
-    t.query(http::verb::get, "/test/paged", [](const RouteContext&, const api::QueryParams& q) -> Reply {
-      if (q.count("page") > 1) return api::Refusal{fail(Errc::bad_input, "Failed to deserialize query string: duplicate field `page`")};
-      return api::Json{{"page", q.first("page") ? std::string(*q.first("page")) : ""}};
-    });
-    t.path_param(http::verb::get, "/test/file/", [](const RouteContext&, std::string_view name) -> Reply {
+    t.query(
+        http::verb::get, "/test/paged", Access::open,
+        [](const api::QueryParams& q) -> std::variant<std::string, api::Refusal> {
+          if (q.count("page") > 1) {
+            return api::Refusal{fail(Errc::bad_input, "Failed to deserialize query string: duplicate field `page`")};
+          }
+          return q.first("page") ? std::string(*q.first("page")) : "";
+        },
+        [](const RouteContext&, const std::string& page) -> Reply { return api::Json{{"page", page}}; });
+    t.path_param(http::verb::get, "/test/file/", Access::open, [](const RouteContext&, std::string_view name) -> Reply {
       return api::RawReply{200, "text/plain", std::string(name)};
     });
-    t.no_body(http::verb::get, "/test/slow", [&probes](const RouteContext&) -> Reply {
+    t.no_body(http::verb::get, "/test/slow", Access::open, [&probes](const RouteContext&) -> Reply {
       probes.slow_started = true;
       probes.slow_released.wait();
       return api::Json{{"slow", true}};
@@ -67,19 +72,14 @@ ExtraRoutes test_routes(Probes& probes) {
       if (!type || type->rfind("multipart/form-data; boundary=", 0) != 0) return api::Refusal{fail(Errc::bad_input, "no boundary")};
       return std::nullopt;
     };
-    upload.guard = [&probes](const RouteContext& c) -> std::optional<Reply> {
-      ++probes.guards;
-      if (c.headers.first("x-device-id") != std::optional<std::string_view>("ok")) {
-        return fail(Errc::refused, "not paired");
-      }
-      return std::nullopt;
-    };
     upload.unreadable = [] { return Reply(fail(Errc::bad_input, "Error parsing `multipart/form-data` request")); };
     upload.body = [&probes](const RouteContext&, std::string_view type, std::string&& body) -> Reply {
       ++probes.bodies;
       return api::Json{{"type", type}, {"size", body.size()}};
     };
-    t.staged(http::verb::post, "/test/upload", std::move(upload));
+    // Guarded like the upload route: "ok" is the host's own device (see the
+    // test), anyone else is refused before the body is read.
+    t.staged(http::verb::post, "/test/upload", Access::workstation, std::move(upload));
   };
 }
 
@@ -296,16 +296,18 @@ TEST_F(Pipeline, AMalformedRequestOrAnOversizedHeaderIsRefusedAndClosed) {
 }
 
 TEST_F(Pipeline, AStagedRouteRunsItsStepsInOrderAndClosesAfterARefusal) {
+  ASSERT_TRUE(db::write_host_account(*host.database(), api::Json{{"deviceId", "ok"}}));
+  // No device header either: the precheck answers before the guard could.
   auto no_boundary = host.request(HttpRequest::make("POST", "/test/upload", "x").header("Content-Type", "application/json"));
   EXPECT_EQ(no_boundary.status, 400);
   EXPECT_EQ(no_boundary.body, "no boundary");
-  EXPECT_EQ(probes.guards, 0);
 
   auto connection = host.connect();
   auto refused = connection.send(
       HttpRequest::make("POST", "/test/upload", "GET /test/plain HTTP/1.1\r\n\r\n").header("Content-Type", "multipart/form-data; boundary=b"));
   EXPECT_EQ(refused.status, 403);
-  EXPECT_EQ(refused.body, R"({"error":"not paired"})");
+  EXPECT_EQ(refused.body,
+            R"({"code":"registration_invalid","error":"This workstation is not paired with the Private host."})");
   // The unread body (which looks like a request) is never served.
   EXPECT_TRUE(connection.closed_by_peer());
   EXPECT_EQ(probes.bodies, 0);

@@ -10,7 +10,7 @@
 //   auto stored = vellumo::db::get_resource(*host.database(), "payee", id);
 //
 // Test-only routes join through the router's seam:
-//   HostFixture host([](vellumo::server::RouteTable& t) { t.no_body(http::verb::get, "/boom", ...); });
+//   HostFixture host([](vellumo::server::RouteTable& t) { t.no_body(http::verb::get, "/boom", server::Access::open, ...); });
 
 #include <chrono>
 #include <filesystem>

@@ -7,7 +7,6 @@
 
 #include "private_server/api/rules/asset_urls.hpp"
 #include "private_server/api/rules/prepare_record.hpp"
-#include "private_server/api/rules/require_workstation.hpp"
 #include "private_server/api/rules/safety_password.hpp"
 #include "private_server/api/rules/text_rules.hpp"
 #include "private_server/api/rules/timestamps.hpp"
@@ -29,9 +28,6 @@ bool is_user_bank(const Json& stored) {
 }  // namespace
 
 Reply list_banks(const RouteContext& context) {
-  auto guard = require_workstation(context);
-  if (!guard) return guard.error();
-
   auto banks = db::list_resources(*context.state.database, BANK);
   if (!banks) return banks.error();
   // Nothing keeps the stored counts up to date (a new bank stores 0 for
@@ -58,9 +54,6 @@ Reply list_banks(const RouteContext& context) {
 }
 
 Reply create_bank(const RouteContext& context, const Json& body) {
-  auto guard = require_workstation(context);
-  if (!guard) return guard.error();
-
   if (!body.is_object()) return fail(Errc::bad_input, "A JSON object is required.");
   Json bank = body;
   bank["active"] = true;
@@ -80,9 +73,6 @@ Reply create_bank(const RouteContext& context, const Json& body) {
 }
 
 Reply update_bank(const RouteContext& context, const Json& body) {
-  auto guard = require_workstation(context);
-  if (!guard) return guard.error();
-
   auto id = require_field(body, "id");
   if (!id) return id.error();
 
@@ -114,9 +104,6 @@ Reply update_bank(const RouteContext& context, const Json& body) {
 }
 
 Reply delete_bank(const RouteContext& context, const Json& body) {
-  auto guard = require_workstation(context);
-  if (!guard) return guard.error();
-
   // The password is taken out before anything else reads the body.
   Json request = body;
   Json password = Json::object();

@@ -13,7 +13,6 @@
 #include "private_server/api/rules/paging.hpp"
 #include "private_server/api/rules/delete_record.hpp"
 #include "private_server/api/rules/prepare_record.hpp"
-#include "private_server/api/rules/require_workstation.hpp"
 #include "private_server/api/rules/text_rules.hpp"
 #include "private_server/api/rules/text_search.hpp"
 #include "private_server/database/record_outline.hpp"
@@ -145,9 +144,6 @@ Json JobSummary::options(const std::vector<JobEntry>& jobs) { return bank_option
 }  // namespace
 
 Reply save_job(const RouteContext& context, const Json& body, std::string_view resource_type) {
-  auto guard = require_workstation(context);
-  if (!guard) return guard.error();
-
   Json request = body;
   if (request.is_object()) {
     if (auto job_id = request.find("jobId"); job_id != request.end()) {
@@ -174,9 +170,6 @@ Reply save_payment_voucher(const RouteContext& context, const Json& body) {
 }
 
 Reply list_payment_vouchers(const RouteContext& context) {
-  auto guard = require_workstation(context);
-  if (!guard) return guard.error();
-
   auto vouchers = db::list_resources(*context.state.database, PAYMENT_VOUCHER);
   if (!vouchers) return vouchers.error();
   Json list(std::move(*vouchers));
@@ -184,14 +177,11 @@ Reply list_payment_vouchers(const RouteContext& context) {
   return Json{{"jobs", std::move(list)}};
 }
 
-Reply list_cheque_jobs(const RouteContext& context, const QueryParams& params) {
-  auto read = read_list_query(params, {"search", "bankId", "createdDateFrom", "createdDateTo"});
-  if (auto* refusal = std::get_if<Refusal>(&read)) return *refusal;
-  const ListQuery& query = std::get<ListQuery>(read);
+std::variant<ListQuery, Refusal> read_cheque_job_query(const QueryParams& params) {
+  return read_list_query(params, {"search", "bankId", "createdDateFrom", "createdDateTo"});
+}
 
-  auto guard = require_workstation(context);
-  if (!guard) return guard.error();
-
+Reply list_cheque_jobs(const RouteContext& context, const ListQuery& query) {
   JobFilter filter{query.trimmed("search"), query.trimmed("bankId"), std::nullopt, std::nullopt};
   const std::string created_from = query.trimmed("createdDateFrom");
   const std::string created_to = query.trimmed("createdDateTo");

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "common/result.hpp"
+#include "private_server/api/rules/list_query.hpp"
 #include "private_server/api/rules/route_types.hpp"
 #include "private_server/database/private_database.hpp"
 
@@ -24,7 +25,8 @@ Reply list_payment_vouchers(const RouteContext& context);
 
 // Query: page, pageSize, search, bankId, createdDateFrom, createdDateTo.
 // Answers {filters: {applied, options: {banks}}, jobs, pagination}.
-Reply list_cheque_jobs(const RouteContext& context, const QueryParams& query);
+std::variant<ListQuery, Refusal> read_cheque_job_query(const QueryParams& params);
+Reply list_cheque_jobs(const RouteContext& context, const ListQuery& query);
 
 // Reads every stored job into the list's summaries (kept by the store
 // handle), so that the first list request after a start is answered from

@@ -6,7 +6,6 @@
 #include "private_server/api/rules/asset_urls.hpp"
 #include "private_server/api/rules/prepare_record.hpp"
 #include "private_server/api/rules/query_values.hpp"
-#include "private_server/api/rules/require_workstation.hpp"
 #include "private_server/api/rules/safety_password.hpp"
 #include "private_server/api/rules/text_rules.hpp"
 #include "private_server/database/resource_store.hpp"
@@ -26,14 +25,12 @@ Result<Json> password_checked(const RouteContext& context, const Json& body) {
 
 }  // namespace
 
-Reply list_templates(const RouteContext& context, const QueryParams& query) {
-  auto bank_id = read_required_text_param(query, "bankId");
-  if (auto* refusal = std::get_if<Refusal>(&bank_id)) return *refusal;
+std::variant<std::string, Refusal> read_bank_id_query(const QueryParams& query) {
+  return read_required_text_param(query, "bankId");
+}
 
-  auto guard = require_workstation(context);
-  if (!guard) return guard.error();
-
-  auto templates = db::list_resources(*context.state.database, TEMPLATE, std::get<std::string>(bank_id));
+Reply list_templates(const RouteContext& context, const std::string& bank_id) {
+  auto templates = db::list_resources(*context.state.database, TEMPLATE, bank_id);
   if (!templates) return templates.error();
   Json list(std::move(*templates));
   rewrite_asset_urls(list, context.headers);
@@ -41,9 +38,6 @@ Reply list_templates(const RouteContext& context, const QueryParams& query) {
 }
 
 Reply save_template(const RouteContext& context, const Json& body) {
-  auto guard = require_workstation(context);
-  if (!guard) return guard.error();
-
   auto checked = password_checked(context, body);
   if (!checked) return checked.error();
   Json& request = *checked;
@@ -67,9 +61,6 @@ Reply save_template(const RouteContext& context, const Json& body) {
 }
 
 Reply delete_template(const RouteContext& context, const Json& body) {
-  auto guard = require_workstation(context);
-  if (!guard) return guard.error();
-
   // The password comes first: a wrong one is refused before the id is read.
   auto checked = password_checked(context, body);
   if (!checked) return checked.error();

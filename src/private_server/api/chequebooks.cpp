@@ -6,7 +6,6 @@
 #include "private_server/api/rules/asset_urls.hpp"
 #include "private_server/api/rules/delete_record.hpp"
 #include "private_server/api/rules/prepare_record.hpp"
-#include "private_server/api/rules/require_workstation.hpp"
 #include "private_server/api/rules/text_rules.hpp"
 #include "private_server/database/resource_store.hpp"
 
@@ -19,9 +18,6 @@ constexpr const char* CHEQUEBOOK = "chequebook";
 }  // namespace
 
 Reply list_chequebooks(const RouteContext& context) {
-  auto guard = require_workstation(context);
-  if (!guard) return guard.error();
-
   auto chequebooks = db::list_resources(*context.state.database, CHEQUEBOOK);
   if (!chequebooks) return chequebooks.error();
   Json list(std::move(*chequebooks));
@@ -30,9 +26,6 @@ Reply list_chequebooks(const RouteContext& context) {
 }
 
 Reply save_chequebook(const RouteContext& context, const Json& body) {
-  auto guard = require_workstation(context);
-  if (!guard) return guard.error();
-
   Json request = body;
   // An edit names the chequebook by chequebookId, which wins over any id the
   // body carries; a blank one leaves prepare_record to make a new id.

@@ -4,7 +4,6 @@
 #include <string_view>
 
 #include "private_server/api/rules/asset_urls.hpp"
-#include "private_server/api/rules/require_workstation.hpp"
 #include "private_server/database/resource_store.hpp"
 
 namespace vellumo::api {
@@ -43,9 +42,7 @@ void prepare_registration_answer(Json& registration, const std::optional<Json>& 
 }
 
 Reply validate_workstation(const RouteContext& context) {
-  auto guard = require_workstation(context);
-  if (!guard) return guard.error();
-  Json registration = std::move(*guard);
+  Json registration = context.device;
 
   auto account = db::read_host_account(*context.state.database);
   if (!account) return account.error();
@@ -54,9 +51,7 @@ Reply validate_workstation(const RouteContext& context) {
 }
 
 Reply update_company_profile(const RouteContext& context, const Json& body) {
-  auto guard = require_workstation(context);
-  if (!guard) return guard.error();
-  Json caller = std::move(*guard);
+  Json caller = context.device;
 
   if (!body.is_object() || !caller.is_object()) return fail(Errc::bad_input, "A JSON object is required.");
   apply_profile_patch(caller, body);

@@ -12,7 +12,6 @@
 #include "private_server/api/rules/paging.hpp"
 #include "private_server/api/rules/delete_record.hpp"
 #include "private_server/api/rules/prepare_record.hpp"
-#include "private_server/api/rules/require_workstation.hpp"
 #include "private_server/api/rules/text_rules.hpp"
 #include "private_server/api/rules/text_search.hpp"
 #include "private_server/database/record_outline.hpp"
@@ -119,15 +118,12 @@ bool matches_general_cheque_filter(const ChequeSummary& cheque, const ChequeFilt
 
 }  // namespace
 
-Reply list_general_cheques(const RouteContext& context, const QueryParams& params) {
-  auto read = read_list_query(params, {"search", "payee", "status", "voucherNo", "chequebookId", "issueDateFrom",
-                                       "issueDateTo", "chequeDateFrom", "chequeDateTo"});
-  if (auto* refusal = std::get_if<Refusal>(&read)) return *refusal;
-  const ListQuery& query = std::get<ListQuery>(read);
+std::variant<ListQuery, Refusal> read_general_cheque_query(const QueryParams& params) {
+  return read_list_query(params, {"search", "payee", "status", "voucherNo", "chequebookId", "issueDateFrom",
+                                  "issueDateTo", "chequeDateFrom", "chequeDateTo"});
+}
 
-  auto guard = require_workstation(context);
-  if (!guard) return guard.error();
-
+Reply list_general_cheques(const RouteContext& context, const ListQuery& query) {
   ChequeFilter filter;
   filter.search = query.trimmed("search");
   filter.payee = query.trimmed("payee");
@@ -169,9 +165,6 @@ Status prepare_general_cheque_list(db::PrivateDatabase& database) {
 }
 
 Reply save_general_cheque(const RouteContext& context, const Json& body) {
-  auto guard = require_workstation(context);
-  if (!guard) return guard.error();
-
   auto prepared = prepare_record(body, "id", std::nullopt);
   if (!prepared) return prepared.error();
   Json& record = *prepared;

@@ -6,6 +6,7 @@
 // back by the list's filters.
 
 #include "common/result.hpp"
+#include "private_server/api/rules/list_query.hpp"
 #include "private_server/api/rules/route_types.hpp"
 #include "private_server/database/private_database.hpp"
 
@@ -13,7 +14,8 @@ namespace vellumo::api {
 
 // Query: page, pageSize, search, payee, status, voucherNo, chequebookId,
 // issueDateFrom/To, chequeDateFrom/To. Answers {cheques, filters, pagination}.
-Reply list_general_cheques(const RouteContext& context, const QueryParams& query);
+std::variant<ListQuery, Refusal> read_general_cheque_query(const QueryParams& params);
+Reply list_general_cheques(const RouteContext& context, const ListQuery& query);
 // The same for general cheques as prepare_cheque_job_list for jobs.
 Status prepare_general_cheque_list(db::PrivateDatabase& database);
 

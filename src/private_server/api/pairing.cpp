@@ -4,7 +4,6 @@
 #include <string_view>
 
 #include "private_server/api/company_profile.hpp"
-#include "private_server/api/rules/require_workstation.hpp"
 #include "private_server/api/rules/text_rules.hpp"
 #include "private_server/api/rules/timestamps.hpp"
 #include "private_server/database/resource_store.hpp"
@@ -15,7 +14,6 @@ namespace {
 
 constexpr std::array<std::string_view, 4> DEVICE_KEYS = {"deviceId", "deviceName", "platform", "appVersion"};
 constexpr const char* NOT_SET_UP = "The Private host has not been set up yet.";
-constexpr const char* NOT_PAIRED = "This workstation is not paired with the Private host.";
 
 }  // namespace
 
@@ -53,17 +51,8 @@ Reply pair_workstation(const RouteContext& context, const Json& body) {
 }
 
 Reply pairing_code(const RouteContext& context) {
-  if (!context.state.database || !context.state.pairing) return fail("The private database is not open.");
-  auto account = db::read_host_account(*context.state.database);
-  if (!account) return account.error();
-  if (is_loopback_peer(context.peer) && is_host_device(*account, device_id_from(context.headers))) {
-    return Json{{"code", context.state.pairing->current()}};
-  }
-  // Not the host's own screen: the guard's refusal, also for a paired
-  // workstation, which must never learn the code that admits others.
-  auto guard = require_workstation(context);
-  if (!guard) return guard.error();
-  return Error{Errc::refused, NOT_PAIRED, "registration_invalid"};
+  if (!context.state.pairing) return fail("The private database is not open.");
+  return Json{{"code", context.state.pairing->current()}};
 }
 
 }  // namespace vellumo::api

@@ -13,8 +13,8 @@ namespace vellumo::api {
 // record with the device's fields as the workstation's record.
 Reply pair_workstation(const RouteContext& context, const Json& body);
 
-// {"code": "123456"} for the host's own device over loopback; any other
-// caller gets the device guard's 403.
+// {"code": "123456"}; only the host's own device over loopback may ask
+// (Access::host_device).
 Reply pairing_code(const RouteContext& context);
 
 }  // namespace vellumo::api

@@ -4,7 +4,6 @@
 
 #include "private_server/api/rules/delete_record.hpp"
 #include "private_server/api/rules/prepare_record.hpp"
-#include "private_server/api/rules/require_workstation.hpp"
 #include "private_server/api/rules/text_rules.hpp"
 #include "private_server/api/rules/text_search.hpp"
 #include "private_server/database/checked_saves.hpp"
@@ -23,9 +22,6 @@ std::string payee_name_key(std::string_view name) {
 }
 
 Reply list_payees(const RouteContext& context) {
-  auto guard = require_workstation(context);
-  if (!guard) return guard.error();
-
   auto payees = db::list_resources(*context.state.database, PAYEE);
   if (!payees) return payees.error();
   Json list = Json::array();
@@ -34,9 +30,6 @@ Reply list_payees(const RouteContext& context) {
 }
 
 Reply create_payee(const RouteContext& context, const Json& body) {
-  auto guard = require_workstation(context);
-  if (!guard) return guard.error();
-
   auto prepared = prepare_record(body, "id", std::nullopt);
   if (!prepared) return prepared.error();
   Json& record = *prepared;
@@ -51,9 +44,6 @@ Reply create_payee(const RouteContext& context, const Json& body) {
 }
 
 Reply update_payee(const RouteContext& context, const Json& body) {
-  auto guard = require_workstation(context);
-  if (!guard) return guard.error();
-
   auto payee_id = require_field(body, "payeeId");
   if (!payee_id) return payee_id.error();
   auto name = require_field(body, "name");

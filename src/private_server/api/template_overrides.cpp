@@ -6,7 +6,6 @@
 #include "private_server/api/rules/delete_record.hpp"
 #include "private_server/api/rules/prepare_record.hpp"
 #include "private_server/api/rules/query_values.hpp"
-#include "private_server/api/rules/require_workstation.hpp"
 #include "private_server/api/rules/text_rules.hpp"
 #include "private_server/database/resource_store.hpp"
 
@@ -18,14 +17,12 @@ constexpr const char* OVERRIDE = "template-override";
 
 }  // namespace
 
-Reply get_template_override(const RouteContext& context, const QueryParams& query) {
-  auto template_id = read_required_text_param(query, "templateId");
-  if (auto* refusal = std::get_if<Refusal>(&template_id)) return *refusal;
+std::variant<std::string, Refusal> read_template_id_query(const QueryParams& query) {
+  return read_required_text_param(query, "templateId");
+}
 
-  auto guard = require_workstation(context);
-  if (!guard) return guard.error();
-
-  auto stored = db::get_resource(*context.state.database, OVERRIDE, std::get<std::string>(template_id));
+Reply get_template_override(const RouteContext& context, const std::string& template_id) {
+  auto stored = db::get_resource(*context.state.database, OVERRIDE, template_id);
   if (!stored) return stored.error();
   Json answer = Json::object();
   answer["override"] = *stored ? std::move(**stored) : Json(nullptr);
@@ -33,9 +30,6 @@ Reply get_template_override(const RouteContext& context, const QueryParams& quer
 }
 
 Reply save_template_override(const RouteContext& context, const Json& body) {
-  auto guard = require_workstation(context);
-  if (!guard) return guard.error();
-
   auto prepared = prepare_record(body, "templateId", std::nullopt);
   if (!prepared) return prepared.error();
   Json& record = *prepared;

@@ -9,7 +9,6 @@
 #include "private_server/api/rules/asset_files.hpp"
 #include "private_server/api/rules/asset_urls.hpp"
 #include "private_server/api/rules/multipart.hpp"
-#include "private_server/api/rules/require_workstation.hpp"
 #include "private_server/api/rules/text_rules.hpp"
 #include "private_server/api/rules/uuid.hpp"
 #include "private_server/database/resource_store.hpp"
@@ -142,11 +141,6 @@ server::StagedRoute upload_image_route() {
     }
     return std::nullopt;
   };
-  route.guard = [](const RouteContext& context) -> std::optional<Reply> {
-    auto guard = require_workstation(context);
-    if (!guard) return Reply(std::move(guard).error());
-    return std::nullopt;
-  };
   route.unreadable = [] { return parse_error(); };
   route.body = upload_image;
   return route;
@@ -182,9 +176,6 @@ Reply upload_image(const RouteContext& context, std::string_view content_type, s
 }
 
 Reply delete_asset(const RouteContext& context, const Json& body) {
-  auto guard = require_workstation(context);
-  if (!guard) return guard.error();
-
   auto key = require_field(body, "key");
   if (!key) return key.error();
   const std::string& name = *key;

@@ -34,8 +34,8 @@ bool bytes_match_image_type(const ImageType& type, std::string_view bytes);
 bool is_valid_catalog_key(std::string_view key);
 
 // The upload route's staged steps: the multipart content type is checked
-// first (400 plain text), then the device guard on its own, then the body
-// is read whole and parsed here.
+// first (400 plain text), then the route's guard runs on its own, then the
+// body is read whole and parsed here.
 server::StagedRoute upload_image_route();
 Reply upload_image(const RouteContext& context, std::string_view content_type, std::string&& body);
 

@@ -3,7 +3,6 @@
 #include <string>
 #include <variant>
 
-#include "private_server/api/rules/require_workstation.hpp"
 #include "private_server/api/rules/text_rules.hpp"
 #include "private_server/database/resource_store.hpp"
 
@@ -11,9 +10,6 @@ namespace vellumo::api {
 
 Reply delete_record_by_field(const RouteContext& context, const Json& body, std::string_view id_field,
                              std::string_view resource_type) {
-  auto guard = require_workstation(context);
-  if (!guard) return guard.error();
-
   auto id = require_field(body, id_field);
   if (!id) return id.error();
   if (auto removed = db::delete_resource(*context.state.database, resource_type, *id);

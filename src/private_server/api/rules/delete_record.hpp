@@ -1,8 +1,8 @@
 #pragma once
 
 // The delete route shared by the resources whose delete removes one record
-// and nothing that hangs on it: the guard, the id field of the body, the
-// delete (which succeeds whether or not the record existed), SuccessReply.
+// and nothing that hangs on it: the id field of the body, the delete (which
+// succeeds whether or not the record existed), SuccessReply.
 
 #include <string_view>
 

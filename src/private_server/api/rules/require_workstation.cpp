@@ -11,6 +11,7 @@ namespace {
 constexpr const char* NOT_PAIRED = "This workstation is not paired with the Private host.";
 constexpr const char* REMOVED = "This workstation has been removed from the Private host.";
 constexpr const char* REGISTRATION_INVALID = "registration_invalid";
+constexpr const char* DATABASE_CLOSED = "The private database is not open.";
 
 // Byte for byte; CRYPTO_memcmp so the time taken does not tell how much of a
 // guessed id matches.
@@ -78,8 +79,18 @@ GuardResult require_workstation(db::PrivateDatabase& database, const Headers& he
 }
 
 GuardResult require_workstation(const RouteContext& context) {
-  if (!context.state.database) return fail("The private database is not open.");
+  if (!context.state.database) return fail(DATABASE_CLOSED);
   return require_workstation(*context.state.database, context.headers, is_loopback_peer(context.peer));
+}
+
+GuardResult require_host_device(const RouteContext& context) {
+  if (!context.state.database) return fail(DATABASE_CLOSED);
+  auto account = db::read_host_account(*context.state.database);
+  if (!account) return account.error();
+  if (is_loopback_peer(context.peer) && is_host_device(*account, device_id_from(context.headers))) return **account;
+  auto guard = require_workstation(context);
+  if (!guard) return guard.error();
+  return Error{Errc::refused, NOT_PAIRED, REGISTRATION_INVALID};
 }
 
 }  // namespace vellumo::api

@@ -1,14 +1,10 @@
 #pragma once
 
-// The device guard of every resource route: a request is admitted only from
-// the host's own device or from a paired workstation that was not removed.
-//
-//   Reply list_banks(const RouteContext& ctx) {
-//     auto guard = require_workstation(ctx);
-//     if (!guard) return guard.error();
-//     const Json& device = *guard;   // most bodies ignore it
-//     ...
-//   }
+// The device guards, which the router runs for the routes that declare them
+// (router.hpp, Access): require_workstation admits a request only from the
+// host's own device or from a paired workstation that was not removed;
+// require_host_device only from the host's own device. The admitted device's
+// record reaches the route body as RouteContext::device.
 //
 // The device id is the first `x-device-id` value byte for byte; an absent
 // header, or one holding any byte outside visible ASCII and tab, reads as "".
@@ -49,5 +45,10 @@ GuardResult require_workstation(db::PrivateDatabase& database, const Headers& he
 
 // The same with the request's own database, headers and peer.
 GuardResult require_workstation(const RouteContext& context);
+
+// The host's own account record for the host's own device over loopback;
+// anyone else gets require_workstation's refusal, and a paired workstation,
+// which must never reach what admits others, the not-paired 403.
+GuardResult require_host_device(const RouteContext& context);
 
 }  // namespace vellumo::api

@@ -4,12 +4,14 @@
 // functions run on the blocking pool; the HTTP layer reads the request,
 // hands the body these values and writes whatever Reply comes back.
 //
-// Body shapes (one per kind of route in the route table):
+// Body shapes (one per kind of route in the route table, router.hpp):
 //   Reply name(const RouteContext&);                          no body, no query
 //   Reply name(const RouteContext&, const Json& body);        JSON body
-//   Reply name(const RouteContext&, const QueryParams& q);    query string
-// A query route decodes its query record first, before the guard, and
-// answers a Refusal (400, plain text) when it cannot.
+//   Reply name(const RouteContext&, const Query& record);     query string
+// A query route's record is decoded first, before the guard, by its own
+//   std::variant<Query, Refusal> read_name_query(const QueryParams&);
+// which answers a Refusal (400, plain text) when it cannot. The guard is the
+// router's (each route declares its Access); a body only ever runs admitted.
 
 #include <cstdint>
 #include <optional>
@@ -89,6 +91,10 @@ struct RouteContext {
   Headers headers;
   // The peer address, from the socket only.
   boost::asio::ip::address peer;
+  // The asking device's record as the route's guard admitted it: the host's
+  // own account record or the workstation's (require_workstation.hpp); null
+  // on routes that name no device.
+  Json device = nullptr;
 };
 
 }  // namespace vellumo::api
