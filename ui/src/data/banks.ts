@@ -1,6 +1,7 @@
 import { checkedAnswer } from './answers';
 import { apiRequest } from './apiClient';
 import type { Bank } from './records';
+import { withSafetyPassword } from './safetyPassword';
 import { codePointLength, collapseWhitespace } from './text';
 
 export interface BankInput {
@@ -33,6 +34,7 @@ export async function updateBank(bank: BankInput): Promise<Bank> {
   return bankOf(await apiRequest('PUT', '/api/app/banks', prepareBank(bank)));
 }
 
-export async function deleteBank(bankId: string): Promise<void> {
-  await apiRequest('DELETE', '/api/app/banks', { bankId });
+/** A bank that still has templates takes them with it, so the back end may ask for the safety password. */
+export async function deleteBank(bankId: string, safetyPassword?: string | null): Promise<void> {
+  await apiRequest('DELETE', '/api/app/banks', withSafetyPassword({ bankId }, safetyPassword));
 }

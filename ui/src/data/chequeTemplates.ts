@@ -1,6 +1,7 @@
 import { checkedAnswer } from './answers';
 import { apiRequest } from './apiClient';
 import type { ChequeTemplate } from './records';
+import { withSafetyPassword } from './safetyPassword';
 import { codePointLength } from './text';
 
 /** What the template studio sends; the back end adds `id`, `source` and the times. */
@@ -14,13 +15,6 @@ function prepareTemplate(template: ChequeTemplateInput): { name: string; currenc
   if (!template.imageUrl) throw new Error('A cheque image is required.');
   const currency = typeof template.currency === 'string' ? template.currency.trim().toUpperCase() : template.currency;
   return { name, currency };
-}
-
-/** An undefined, null or empty password is left out of the body. */
-function withSafetyPassword<T extends object>(body: T, safetyPassword?: string | null): T & { safetyPassword?: string } {
-  return safetyPassword === undefined || safetyPassword === null || safetyPassword === ''
-    ? body
-    : { ...body, safetyPassword };
 }
 
 function templateOf(answer: unknown): ChequeTemplate {

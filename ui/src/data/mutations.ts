@@ -77,8 +77,12 @@ export const useCreateBankMutation = (options?: WriteOptions<Awaited<ReturnType<
   useWrite(createBank, invalidate(bankQueries.all()), options);
 export const useUpdateBankMutation = (options?: WriteOptions<Awaited<ReturnType<typeof updateBank>>, BankInput>) =>
   useWrite(updateBank, invalidate(bankQueries.all()), options);
-export const useDeleteBankMutation = (options?: WriteOptions<void, string>) =>
-  useWrite(deleteBank, invalidate(bankQueries.all()), options);
+export interface DeleteBankVariables {
+  bankId: string;
+  safetyPassword?: string | null;
+}
+export const useDeleteBankMutation = (options?: WriteOptions<void, DeleteBankVariables>) =>
+  useWrite((v: DeleteBankVariables) => deleteBank(v.bankId, v.safetyPassword), invalidate(bankQueries.all()), options);
 
 // Cheque templates (a studio save refreshes every bank's list and the banks' counts)
 export interface SaveTemplateVariables {

@@ -52,7 +52,7 @@ const operations: Array<[string, () => Promise<unknown>, string, string, unknown
   ['listBanks', () => listBanks(), 'GET', '/api/app/banks', undefined],
   ['createBank', () => createBank({ name: 'First Bank', logoUrl: null, logoKey: null }), 'POST', '/api/app/banks', { name: 'First Bank', logoUrl: null, logoKey: null }],
   ['updateBank', () => updateBank({ id: 'b1', name: 'First Bank' }), 'PUT', '/api/app/banks', { id: 'b1', name: 'First Bank' }],
-  ['deleteBank', () => deleteBank('b1'), 'DELETE', '/api/app/banks', { bankId: 'b1' }],
+  ['deleteBank', () => deleteBank('b1', 'pw'), 'DELETE', '/api/app/banks', { bankId: 'b1', safetyPassword: 'pw' }],
   ['listChequeTemplates', () => listChequeTemplates('b 1&2'), 'GET', '/api/app/cheque-templates?bankId=b%201%262', undefined],
   ['createChequeTemplate', () => createChequeTemplate(template, 'pw'), 'POST', '/api/app/cheque-templates', { ...template, currency: 'AED', safetyPassword: 'pw' }],
   ['updateChequeTemplate', () => updateChequeTemplate('t1', template), 'PUT', '/api/app/cheque-templates', { templateId: 't1', ...template, currency: 'AED' }],
@@ -159,10 +159,16 @@ describe('normalisation of what is sent', () => {
     expect(server.onlyJsonBody()).toMatchObject({ name: 'Main   Cheque', currency: 'USD' });
   });
 
-  it.each([undefined, null, ''])('a safety password %j is left out of the body', async (password) => {
-    signIn(browser.storage, { mode: 'cloud', apiBaseUrl: server.baseUrl });
-    await deleteChequeTemplate('t1', password);
-    expect(server.onlyJsonBody()).toEqual({ templateId: 't1' });
+  const passwordDeletes: Array<[string, (password: string | null | undefined) => Promise<void>, object]> = [
+    ['deleteChequeTemplate', (password) => deleteChequeTemplate('t1', password), { templateId: 't1' }],
+    ['deleteBank', (password) => deleteBank('b1', password), { bankId: 'b1' }],
+  ];
+  describe.each(passwordDeletes)('%s', (_name, remove, body) => {
+    it.each([undefined, null, ''])('leaves a safety password %j out of the body', async (password) => {
+      signIn(browser.storage, { mode: 'cloud', apiBaseUrl: server.baseUrl });
+      await remove(password);
+      expect(server.onlyJsonBody()).toEqual(body);
+    });
   });
 
   it('a templateId inside the template wins over the one given', async () => {
