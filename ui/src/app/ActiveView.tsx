@@ -3,8 +3,8 @@
 
 import type { AccountRecord, Bank, ChequeJob, Chequebook, ChequeTemplate, GeneralCheque, Payee, PayeeInput } from '@/data';
 import type { Selection } from './navigation';
+import { BankPicker, TemplatePicker, TemplatesAndBanksScreen } from '@/banks';
 import {
-  BankPicker,
   ChequeJobPage,
   ChequeRegister,
   ChequebooksScreen,
@@ -12,14 +12,13 @@ import {
   PayeesDirectory,
   SavedChequeJobsScreen,
   SavedPaymentVouchersScreen,
-  TemplatePicker,
-  TemplatesAndBanksScreen,
 } from './placeholderScreens';
 import { SettingsScreen } from '@/settings';
 
 export interface ViewActions {
   selectBank: (bank: Bank) => void;
   selectTemplate: (template: ChequeTemplate) => void;
+  addTemplateForBank: (bank: Bank) => void;
   stepBackInPrintFlow: () => void;
   backToSavedJobs: () => void;
   openSavedJob: (job: ChequeJob) => void;
@@ -49,7 +48,14 @@ export function ActiveView({
     case 'create-cheque-job':
       if (!bank) return <BankPicker onSelectBank={actions.selectBank} />;
       if (!template) {
-        return <TemplatePicker bank={bank} onSelectTemplate={actions.selectTemplate} onBack={actions.stepBackInPrintFlow} />;
+        return (
+          <TemplatePicker
+            bank={bank}
+            onSelectTemplate={actions.selectTemplate}
+            onBack={actions.stepBackInPrintFlow}
+            onAddTemplate={actions.addTemplateForBank}
+          />
+        );
       }
       return (
         <ChequeJobPage
@@ -85,7 +91,7 @@ export function ActiveView({
     case 'saved-general-cheques-reconciliation':
       return <ChequeRegister key="reconciliation" mode="reconciliation" onOpenCheque={actions.openSavedCheque} />;
     case 'cheque-templates-banks':
-      return <TemplatesAndBanksScreen />;
+      return <TemplatesAndBanksScreen key={bank?.id ?? ''} templateFor={bank} />;
     case 'payment-vouchers':
       return <SavedPaymentVouchersScreen registration={account} />;
     case 'payees':

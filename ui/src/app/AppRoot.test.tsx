@@ -7,6 +7,14 @@ import { defaultPrintPreferences } from '@/engine';
 import { AppRoot, HOST_RETRY_INTERVAL_MS, rootScreen, type RootServices } from './AppRoot';
 import { ThemeProvider } from './ThemeProvider';
 
+// The start view's bank picker reads the banks; the root's states are tested
+// here without any request of a screen.
+vi.mock('@/banks', () => ({
+  BankPicker: () => <div>Bank picker</div>,
+  TemplatePicker: () => <div>Template picker</div>,
+  TemplatesAndBanksScreen: () => <div>Templates and banks</div>,
+}));
+
 const privateAccount = {
   deploymentMode: 'private',
   appType: 'REAL_ESTATE',

@@ -241,6 +241,7 @@ export function AppRoot({ services = defaultRootServices }: { services?: RootSer
   const actions: ViewActions = {
     selectBank: (bank) => setSelection((s) => moves.selectBank(s, bank)),
     selectTemplate: (template) => setSelection((s) => moves.selectTemplate(s, template)),
+    addTemplateForBank: (bank) => setSelection((s) => moves.addTemplateForBank(s, bank)),
     stepBackInPrintFlow: () => setSelection(moves.stepBackInPrintFlow),
     backToSavedJobs: () => setSelection(moves.backToSavedJobs),
     openSavedJob: (job) => setSelection((s) => moves.openSavedJob(s, job)),

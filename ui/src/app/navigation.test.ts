@@ -45,6 +45,15 @@ describe('navigateTo', () => {
   });
 });
 
+describe('from the print flow to a bank’s first template', () => {
+  it('opens Templates & Banks with the bank, and printing then finds it chosen', () => {
+    const there = moves.addTemplateForBank(full, bank);
+    expect(there).toEqual({ activeView: 'cheque-templates-banks', bank, template: null, reopenedJob: null, chequebook: null, reopenedCheque: null });
+    expect(moves.navigateTo(there, 'create-cheque-job')).toMatchObject({ bank, template: null });
+    expect(moves.navigateTo(there, 'cheque-templates-banks').bank).toBeNull();
+  });
+});
+
 describe('the print flow’s back steps', () => {
   it('with a template, back clears template and job; without one, the bank', () => {
     expect(moves.stepBackInPrintFlow(full)).toMatchObject({ bank, template: null, reopenedJob: null });

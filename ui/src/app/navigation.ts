@@ -55,6 +55,15 @@ export function selectTemplate(selection: Selection, template: ChequeTemplate): 
   return { ...selection, reopenedJob: null, template };
 }
 
+/**
+ * From a bank without templates in the print flow to making its first
+ * template: the bank goes along, so that coming back to printing finds it
+ * chosen.
+ */
+export function addTemplateForBank(selection: Selection, bank: Bank): Selection {
+  return { ...navigateTo(selection, 'cheque-templates-banks'), bank };
+}
+
 export function stepBackInPrintFlow(selection: Selection): Selection {
   return selection.template
     ? { ...selection, template: null, reopenedJob: null }

@@ -2,22 +2,9 @@
 // properties the root hands it, so the view table is complete today and a
 // real screen replaces its stand-in by import alone.
 
-import { useQuery } from '@tanstack/react-query';
 import { useState, type FormEvent, type ReactNode } from 'react';
-import {
-  bankQueries,
-  chequeTemplateQueries,
-  type AccountRecord,
-  type Bank,
-  type ChequeJob,
-  type Chequebook,
-  type ChequeTemplate,
-  type GeneralCheque,
-  type Payee,
-  type PayeeInput,
-} from '@/data';
+import type { AccountRecord, Bank, ChequeJob, Chequebook, ChequeTemplate, GeneralCheque, Payee, PayeeInput } from '@/data';
 import { Button, Input } from '@/kit';
-import { TemplateEditorPage } from '@/studio/TemplateEditorPage';
 
 function Placeholder({ view, title, children }: { view: string; title: string; children?: ReactNode }) {
   return (
@@ -27,14 +14,6 @@ function Placeholder({ view, title, children }: { view: string; title: string; c
       {children}
     </section>
   );
-}
-
-export function BankPicker(_: { onSelectBank: (bank: Bank) => void }) {
-  return <Placeholder view="create-cheque-job" title="Print Cheques" />;
-}
-
-export function TemplatePicker(_: { bank: Bank; onSelectTemplate: (template: ChequeTemplate) => void; onBack: () => void }) {
-  return <Placeholder view="create-cheque-job" title="Choose a template" />;
 }
 
 export interface ChequeJobPageProps {
@@ -78,67 +57,6 @@ export function ChequeRegister({ mode }: { mode: 'directory' | 'reconciliation';
     <Placeholder view="saved-general-cheques" title="Cheques Directory" />
   ) : (
     <Placeholder view="saved-general-cheques-reconciliation" title="Cheques Reconciliation" />
-  );
-}
-
-/**
- * Until the administration screen comes, the way into the template editor:
- * "Add cheque template" picks a bank, and a bank's own templates open for
- * editing.
- */
-export function TemplatesAndBanksScreen() {
-  const [target, setTarget] = useState<{ bank: Bank; template?: ChequeTemplate } | null>(null);
-  const [choosing, setChoosing] = useState(false);
-  const [bank, setBank] = useState<Bank | null>(null);
-  const banks = useQuery(bankQueries.list());
-  const templates = useQuery(chequeTemplateQueries.list(bank?.id ?? ''));
-  if (target) return <TemplateEditorPage bank={target.bank} template={target.template} onBack={() => setTarget(null)} />;
-  const own = (templates.data?.templates ?? []).filter((template) => template.source === 'user');
-  return (
-    <Placeholder view="cheque-templates-banks" title="Templates & Banks">
-      <div className="flex gap-2">
-        <Button onClick={() => setChoosing(true)}>Add cheque template</Button>
-      </div>
-      {choosing && (
-        <ul aria-label="Select bank" className="flex flex-wrap gap-2">
-          {(banks.data?.banks ?? []).map((choice) => (
-            <li key={`${String(choice.source)}:${choice.id}`}>
-              <Button
-                variant="outline"
-                onClick={() => {
-                  setChoosing(false);
-                  setBank(choice);
-                  setTarget({ bank: choice });
-                }}
-              >
-                {choice.name}
-              </Button>
-            </li>
-          ))}
-        </ul>
-      )}
-      <ul aria-label="Banks" className="flex flex-wrap gap-2">
-        {(banks.data?.banks ?? []).map((listed) => (
-          <li key={`${String(listed.source)}:${listed.id}`}>
-            <Button variant={bank?.id === listed.id ? 'default' : 'ghost'} onClick={() => setBank(listed)}>
-              {listed.name}
-            </Button>
-          </li>
-        ))}
-      </ul>
-      {bank && (
-        <ul aria-label={`${bank.name} templates`} className="flex flex-col gap-2">
-          {own.map((template) => (
-            <li key={template.id} className="flex items-center gap-3 text-sm">
-              <span>{template.name}</span>
-              <Button size="sm" variant="outline" onClick={() => setTarget({ bank, template })}>
-                Edit template
-              </Button>
-            </li>
-          ))}
-        </ul>
-      )}
-    </Placeholder>
   );
 }
 

@@ -18,6 +18,7 @@ export * from './queries';
 export * from './queryClient';
 export type * from './records';
 export * from './runtimeConfig';
+export * from './safetyPassword';
 export { storageKeys } from '@/platform/storage';
 export * from './storageMigration';
 export * from './templateOverrides';

@@ -1,0 +1,94 @@
+import { useQuery } from '@tanstack/react-query';
+import { ArrowLeftIcon, PlusIcon } from 'lucide-react';
+import { useMemo, useState } from 'react';
+import { LoadingScreen } from '@/app/LoadingScreen';
+import { chequeTemplateQueries, mutationErrorMessage, type Bank, type ChequeTemplate } from '@/data';
+import { Button, Card, CardContent, Select, SelectContent, SelectItem, SelectTrigger, SelectValue } from '@/kit';
+import { bankInitials } from './bankInitials';
+import { ErrorPanel } from './ErrorPanel';
+import { TemplateCard } from './TemplateCard';
+import { scaleTemplateCards } from './templateSize';
+import { isTemplateSort, sortTemplates, templateSortOptions, type TemplateSort } from './templateSort';
+
+export interface TemplatePickerProps {
+  bank: Bank;
+  onSelectTemplate: (template: ChequeTemplate) => void;
+  onBack: () => void;
+  /** Where a bank without templates leads: to making its first one. */
+  onAddTemplate?: (bank: Bank) => void;
+}
+
+function BankMark({ bank }: { bank: Bank }) {
+  return (
+    <div aria-hidden="true" className="pointer-events-none absolute inset-x-0 top-0 h-56 overflow-hidden">
+      {bank.logoUrl ? (
+        <img src={bank.logoUrl} alt="" className="absolute top-4 right-6 h-40 max-w-[40%] object-contain opacity-[0.14]" />
+      ) : (
+        <span className="absolute top-0 right-6 text-[10rem] leading-none font-bold tracking-[0.2em] text-theme-700 opacity-[0.14] select-none">
+          {bankInitials(bank.name)}
+        </span>
+      )}
+      <div className="absolute inset-0 bg-gradient-to-b from-transparent to-background" />
+    </div>
+  );
+}
+
+export function TemplatePicker({ bank, onSelectTemplate, onBack, onAddTemplate }: TemplatePickerProps) {
+  const templates = useQuery(chequeTemplateQueries.list(bank.id));
+  const [sort, setSort] = useState<TemplateSort>('default');
+  const sorted = useMemo(() => sortTemplates(templates.data?.templates ?? [], sort), [templates.data, sort]);
+  const layouts = useMemo(() => scaleTemplateCards(sorted), [sorted]);
+
+  if (templates.isPending) return <LoadingScreen title="Cheque Templates" />;
+
+  return (
+    <section data-view="create-cheque-job" className="relative mx-auto flex w-full max-w-7xl flex-col gap-6 p-6">
+      <BankMark bank={bank} />
+      <header className="relative flex flex-wrap items-center gap-3">
+        <Button variant="outline" onClick={onBack}>
+          <ArrowLeftIcon aria-hidden="true" />
+          Banks
+        </Button>
+        <h1 className="flex-1 text-2xl font-semibold">{bank.name}</h1>
+        <Select value={sort} onValueChange={(value) => isTemplateSort(value) && setSort(value)}>
+          <SelectTrigger aria-label="Sort templates" className="min-w-44 bg-white">
+            <SelectValue placeholder="Sort templates" />
+          </SelectTrigger>
+          <SelectContent>
+            {templateSortOptions.map((option) => (
+              <SelectItem key={option.value} value={option.value}>
+                {option.label}
+              </SelectItem>
+            ))}
+          </SelectContent>
+        </Select>
+      </header>
+      {templates.isError ? (
+        <ErrorPanel message={mutationErrorMessage(templates.error, 'Failed to load cheque templates.')} />
+      ) : null}
+      <ul className="relative flex flex-wrap items-start gap-5" aria-label="Cheque templates">
+        {sorted.map((template, index) => (
+          <TemplateCard
+            key={`${String(template.source)}:${template.id}`}
+            template={template}
+            layout={layouts[index]}
+            onSelect={onSelectTemplate}
+          />
+        ))}
+      </ul>
+      {templates.isSuccess && sorted.length === 0 ? (
+        <Card className="relative">
+          <CardContent className="flex flex-col items-center gap-4 py-6 text-center">
+            <p className="text-base font-medium">No cheque templates found for this bank.</p>
+            {onAddTemplate ? (
+              <Button size="lg" onClick={() => onAddTemplate(bank)}>
+                <PlusIcon aria-hidden="true" />
+                Add cheque template
+              </Button>
+            ) : null}
+          </CardContent>
+        </Card>
+      ) : null}
+    </section>
+  );
+}

@@ -1,0 +1,7 @@
+export { BankLogoTile, type BankLogoTileProps } from './BankLogoTile';
+export { BankPicker, type BankPickerProps } from './BankPicker';
+export { bankInitials } from './bankInitials';
+export { TemplateCard, type TemplateCardProps } from './TemplateCard';
+export { TemplatePicker, type TemplatePickerProps } from './TemplatePicker';
+export { TemplatesAndBanksScreen, type TemplatesAndBanksScreenProps } from './TemplatesAndBanksScreen';
+export { scaleTemplateCards, templateDisplaySize, templateSizeLabel, type TemplateCardLayout } from './templateSize';
