@@ -23,7 +23,8 @@ export interface LoopbackServer {
   baseUrl: string;
   port: number;
   requests: RecordedRequest[];
-  answer(next: ScriptedAnswer | ((request: RecordedRequest) => ScriptedAnswer)): void;
+  /** A function may answer later (a promise), to hold a request while the test acts. */
+  answer(next: ScriptedAnswer | ((request: RecordedRequest) => ScriptedAnswer | Promise<ScriptedAnswer>)): void;
   /** The JSON body of the only request so far. */
   onlyJsonBody(): unknown;
 }
@@ -31,7 +32,7 @@ export interface LoopbackServer {
 /** `cors`: answer any origin, for suites whose fetch enforces CORS (happy-dom). */
 export function useLoopbackServer(options: { cors?: boolean } = {}): LoopbackServer {
   let server: Server;
-  let responder: (request: RecordedRequest) => ScriptedAnswer = () => ({});
+  let responder: (request: RecordedRequest) => ScriptedAnswer | Promise<ScriptedAnswer> = () => ({});
   const handle: LoopbackServer = {
     baseUrl: '',
     port: 0,
@@ -65,9 +66,10 @@ export function useLoopbackServer(options: { cors?: boolean } = {}): LoopbackSer
           body: Buffer.concat(chunks).toString('utf8'),
         };
         handle.requests.push(recorded);
-        const answer = responder(recorded);
-        res.writeHead(answer.status ?? 200, { 'content-type': answer.contentType ?? 'application/json' });
-        res.end(answer.body ?? '{}');
+        void Promise.resolve(responder(recorded)).then((answer) => {
+          res.writeHead(answer.status ?? 200, { 'content-type': answer.contentType ?? 'application/json' });
+          res.end(answer.body ?? '{}');
+        });
       });
     });
     await new Promise<void>((resolve) => server.listen(0, '127.0.0.1', resolve));
