@@ -43,7 +43,7 @@ export function BankListScreen({ onOpenBank, onAddTemplate }: BankListScreenProp
     <section data-view="cheque-templates-banks" className="mx-auto flex w-full max-w-7xl flex-col gap-6 p-6">
       <Card size="sm">
         <CardContent className="flex flex-wrap items-center gap-3">
-          <h1 className="flex-1 text-2xl font-semibold">Templates &amp; Banks</h1>
+          <h1 className="mr-3 text-2xl font-semibold">Templates &amp; Banks</h1>
           {/* A first-time office has nothing: the next step to take is the filled button. */}
           <Button variant={noBanks ? 'default' : 'outline'} onClick={() => setAdding(true)}>
             <PlusIcon aria-hidden="true" />

@@ -56,7 +56,7 @@ export function BankTemplatesScreen({ bank, onCreateTemplate, onEditTemplate, on
             <ArrowLeftIcon aria-hidden="true" />
             Banks
           </Button>
-          <h1 className="flex-1 text-2xl font-semibold">{bank.name}</h1>
+          <h1 className="mr-3 text-2xl font-semibold">{bank.name}</h1>
           <Button onClick={() => onCreateTemplate(bank)}>
             <PlusIcon aria-hidden="true" />
             Add template

@@ -21,13 +21,16 @@ export function TemplateCard({ template, layout, onSelect }: TemplateCardProps) 
       <button
         type="button"
         onClick={() => onSelect(template)}
-        className="flex w-full flex-col gap-2 rounded-3xl bg-card p-3 text-left shadow-surface-md transition hover:-translate-y-0.5 hover:shadow-surface-xl focus-visible:ring-[3px] focus-visible:ring-ring/50 focus-visible:outline-none"
+        className="flex w-full flex-col overflow-hidden rounded-3xl bg-card text-left shadow-surface-md transition hover:-translate-y-0.5 hover:shadow-surface-xl focus-visible:ring-[3px] focus-visible:ring-ring/50 focus-visible:outline-none"
       >
-        <span className="block w-full overflow-hidden rounded-2xl bg-muted" style={{ aspectRatio: layout.aspectRatio || undefined }}>
+        {/* The image spans the card's whole width, so cards compare at the list's one scale. */}
+        <span className="block w-full bg-muted" style={{ aspectRatio: layout.aspectRatio || undefined }}>
           {template.imageUrl ? <img src={template.imageUrl} alt={template.name} className="size-full object-fill" /> : null}
         </span>
-        <span className="line-clamp-2 text-sm font-medium">{template.name}</span>
-        <span className="text-xs tracking-wide text-muted-foreground uppercase">{sizeLabel}</span>
+        <span className="grid gap-1 px-3 py-2.5">
+          <span className="line-clamp-2 text-sm font-medium">{template.name}</span>
+          <span className="text-xs tracking-wide text-muted-foreground uppercase">{sizeLabel}</span>
+        </span>
       </button>
       {template.source === 'user' ? <BankCardStar label="Your template" /> : null}
       <Button

@@ -49,9 +49,9 @@ export function TemplatePicker({ bank, onSelectTemplate, onBack, onAddTemplate }
           <ArrowLeftIcon aria-hidden="true" />
           Banks
         </Button>
-        <h1 className="flex-1 text-2xl font-semibold">{bank.name}</h1>
+        <h1 className="mr-3 text-2xl font-semibold">{bank.name}</h1>
         <Select value={sort} onValueChange={(value) => isTemplateSort(value) && setSort(value)}>
-          <SelectTrigger aria-label="Sort templates" className="min-w-44 bg-white">
+          <SelectTrigger aria-label="Sort templates" className="min-w-44">
             <SelectValue placeholder="Sort templates" />
           </SelectTrigger>
           <SelectContent>
