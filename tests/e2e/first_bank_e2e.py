@@ -11,24 +11,16 @@ which nothing listens: this system has no cloud catalog, so the office starts
 with no banks at all. Every address used is on loopback; every wait is bounded.
 """
 
-import argparse
 import json
 import os
-import shutil
-import socket
-import sys
-import tempfile
-import time
-import unittest
-import urllib.request
 import struct
+import sys
+import time
+import urllib.request
 import zlib
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from webdriver_e2e import (UPDATE_ENDPOINT, Window, isolated_env, new_session, start_driver,  # noqa: E402
-                           stop_process, wait_for)
-
-ARGS = None
+from webdriver_e2e import FreshApplication, wait_for  # noqa: E402
 
 
 def png(width, height, rgb):
@@ -41,36 +33,15 @@ def png(width, height, rgb):
     return b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(row * height)) + chunk(b"IEND", b"")
 
 
-class FirstBank(unittest.TestCase):
+class FirstBank(FreshApplication):
+    home_prefix = "vellumo-first-bank-"
+
     @classmethod
     def setUpClass(cls):
-        # The Private host's port is fixed; another suite's host holding it is not this flow's fault.
-        with socket.socket() as probe:
-            if probe.connect_ex(("127.0.0.1", 3584)) == 0:
-                raise unittest.SkipTest("port 3584 is in use by another process")
-        cls.home = tempfile.mkdtemp(prefix="vellumo-first-bank-")
+        super().setUpClass()
         cls.logo = os.path.join(cls.home, "harbour-logo.png")
         with open(cls.logo, "wb") as f:
             f.write(png(160, 90, (10, 51, 87)))
-        env = isolated_env(cls.home)
-        env["VELLUMO_UPDATER_ENDPOINT"] = UPDATE_ENDPOINT  # the start-up update check stays on loopback
-        cls.driver_process, cls.d = start_driver(env, seconds=30)
-        cls.w = Window(cls.d, ARGS.screenshot_dir)
-        new_session(cls.d, ARGS.app)
-        wait_for(lambda: cls.d.s("GET", "/title") == "VELLUMO", "the page title")
-
-    @classmethod
-    def tearDownClass(cls):
-        try:
-            if cls.d.session:
-                cls.d.invoke("stop_private_server")
-                cls.d.call("DELETE", f"/session/{cls.d.session}", timeout=30)
-        finally:
-            stop_process(cls.driver_process)
-            shutil.rmtree(cls.home, ignore_errors=True)
-
-    def type_into(self, xpath, text):
-        self.d.s("POST", f"/element/{self.w.find(xpath)}/value", {"text": text})
 
     def button(self, name):
         return f"//button[normalize-space()='{name}']"
@@ -83,19 +54,13 @@ class FirstBank(unittest.TestCase):
             raise
 
     def host_banks(self):
-        record = json.loads(self.d.run_async("arguments[0](localStorage.getItem('tallyquiverpro.registration'))"))
+        record = json.loads(self.w.storage("tallyquiverpro.registration"))
         request = urllib.request.Request("http://127.0.0.1:3584/api/app/banks", headers={"X-Device-Id": record["deviceId"]})
         with urllib.request.urlopen(request, timeout=10) as response:
             return json.loads(response.read())["banks"]
 
     def test_an_empty_office_reaches_its_first_bank_and_the_way_to_its_first_template(self):
-        setup = "//button[contains(., \"Set up this computer as the office's Private host\")]"
-        self.step("the welcome screen", setup)
-        self.w.click(setup)
-        for label, text in (("Company name", "Harbour Lettings LLC"), ("Account name", "Amira Haddad"),
-                            ("E-mail", "amira@harbour.example")):
-            self.type_into(f"//label[normalize-space()='{label}']/following-sibling::input", text)
-        self.w.click(self.button("Set up the Private host"))
+        self.w.set_up_private_host()
         self.step("the shell", "//*[@data-testid='app-shell']", seconds=40)
 
         # Printing is where a new user starts: no banks, and the way to add one.
@@ -104,8 +69,8 @@ class FirstBank(unittest.TestCase):
         self.w.shot("first-bank-no-banks.png")
         self.w.click(self.button("Add bank"))
         self.step("the bank dialog", "//*[@role='dialog']//h2[normalize-space()='Add bank']")
-        self.type_into("//input[@id='bank-name']", "Harbour Trust Bank")
-        self.type_into("//input[@id='bank-logo']", self.logo)
+        self.w.type_into("Bank name", "Harbour Trust Bank")
+        self.w.type_into("Logo", self.logo)  # the file chooser that follows the label
         self.step("the uploaded logo", "//*[@role='dialog']//img[@alt='Bank logo preview']")
         self.step("the logo ready", "//*[@role='dialog']//*[normalize-space()='Logo ready']")
         time.sleep(1.0)  # the window paints a moment after the page has changed
@@ -133,15 +98,5 @@ class FirstBank(unittest.TestCase):
         self.assertTrue(self.w.present("//h1[normalize-space()='Harbour Trust Bank']"))
 
 
-def main():
-    global ARGS
-    parser = argparse.ArgumentParser()
-    parser.add_argument("--app", required=True)
-    parser.add_argument("--screenshot-dir")
-    ARGS, rest = parser.parse_known_args()
-    ARGS.app = os.path.abspath(ARGS.app)
-    unittest.main(argv=[sys.argv[0]] + rest, verbosity=2)
-
-
 if __name__ == "__main__":
-    main()
+    FirstBank.main()

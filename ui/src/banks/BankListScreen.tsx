@@ -7,6 +7,7 @@ import { Button, Card, CardContent } from '@/kit';
 import { BankEditorDialog } from './BankEditorDialog';
 import { BankList } from './BankList';
 import { administeredBanks, bankDeleteText } from './bankLists';
+import { EmptyState } from './EmptyState';
 import { ErrorPanel } from './ErrorPanel';
 import { SafetyPasswordDeleteDialog } from './SafetyPasswordDeleteDialog';
 import { SelectBankDialog } from './SelectBankDialog';
@@ -58,15 +59,10 @@ export function BankListScreen({ onOpenBank, onAddTemplate }: BankListScreenProp
       {banks.isError ? <ErrorPanel message={mutationErrorMessage(banks.error, 'Failed to load banks.')} /> : null}
       <BankList banks={shown} onSelectBank={onOpenBank} onEditBank={setEditing} onDeleteBank={removal.ask} />
       {noBanks ? (
-        <Card>
-          <CardContent className="flex flex-col items-center gap-4 py-6 text-center">
-            <p className="text-base font-medium">No banks available yet. Add a bank to start saving cheque templates.</p>
-            <Button size="lg" onClick={() => setAdding(true)}>
-              <PlusIcon aria-hidden="true" />
-              Add bank
-            </Button>
-          </CardContent>
-        </Card>
+        <EmptyState
+          text="No banks available yet. Add a bank to start saving cheque templates."
+          action={{ label: 'Add bank', onClick: () => setAdding(true) }}
+        />
       ) : null}
       <BankEditorDialog
         open={adding}

@@ -1,13 +1,12 @@
 import { useQuery } from '@tanstack/react-query';
-import { PlusIcon } from 'lucide-react';
 import { useState } from 'react';
 import { LoadingScreen } from '@/app/LoadingScreen';
 import { bankQueries, mutationErrorMessage, type Bank } from '@/data';
-import { Button, Card, CardContent } from '@/kit';
 import { BankCardStar } from './BankCardStar';
 import { BankEditorDialog } from './BankEditorDialog';
 import { BankLogoTile } from './BankLogoTile';
 import { CountBadge } from './CountBadge';
+import { EmptyState } from './EmptyState';
 import { ErrorPanel } from './ErrorPanel';
 
 export interface BankPickerProps {
@@ -46,18 +45,11 @@ export function BankPicker({ onSelectBank }: BankPickerProps) {
       {banks.isSuccess && list.length === 0 ? (
         // Without the cloud catalog an office starts with no banks at all:
         // the way to print starts with adding one, right here.
-        <Card>
-          <CardContent className="flex flex-col items-center gap-4 py-6 text-center">
-            <p className="text-base font-medium">No banks found.</p>
-            <p className="max-w-md text-sm text-muted-foreground">
-              Add your bank first, then a cheque template for its cheques.
-            </p>
-            <Button size="lg" onClick={() => setAdding(true)}>
-              <PlusIcon aria-hidden="true" />
-              Add bank
-            </Button>
-          </CardContent>
-        </Card>
+        <EmptyState
+          text="No banks found."
+          hint="Add your bank first, then a cheque template for its cheques."
+          action={{ label: 'Add bank', onClick: () => setAdding(true) }}
+        />
       ) : null}
       <BankEditorDialog open={adding} onOpenChange={setAdding} bank={null} onSaved={onSelectBank} />
     </section>

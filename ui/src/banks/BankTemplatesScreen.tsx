@@ -11,6 +11,7 @@ import {
   type ChequeTemplate,
 } from '@/data';
 import { Button, Card, CardContent } from '@/kit';
+import { EmptyState } from './EmptyState';
 import { ErrorPanel } from './ErrorPanel';
 import { SafetyPasswordDeleteDialog } from './SafetyPasswordDeleteDialog';
 import { TemplateList } from './TemplateList';
@@ -68,15 +69,7 @@ export function BankTemplatesScreen({ bank, onCreateTemplate, onEditTemplate, on
       ) : null}
       {empty ? (
         // A bank without templates of the user's: making the first one is the way on.
-        <Card>
-          <CardContent className="flex flex-col items-center gap-4 py-6 text-center">
-            <p className="text-base font-medium">No cheque templates.</p>
-            <Button size="lg" onClick={() => onCreateTemplate(bank)}>
-              <PlusIcon aria-hidden="true" />
-              Add template
-            </Button>
-          </CardContent>
-        </Card>
+        <EmptyState text="No cheque templates." action={{ label: 'Add template', onClick: () => onCreateTemplate(bank) }} />
       ) : (
         <TemplateList templates={own} onEditTemplate={(template) => onEditTemplate(bank, template)} onDeleteTemplate={removal.ask} />
       )}

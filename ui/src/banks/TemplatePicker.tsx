@@ -1,10 +1,11 @@
 import { useQuery } from '@tanstack/react-query';
-import { ArrowLeftIcon, PlusIcon } from 'lucide-react';
+import { ArrowLeftIcon } from 'lucide-react';
 import { useMemo, useState } from 'react';
 import { LoadingScreen } from '@/app/LoadingScreen';
 import { chequeTemplateQueries, mutationErrorMessage, type Bank, type ChequeTemplate } from '@/data';
-import { Button, Card, CardContent, Select, SelectContent, SelectItem, SelectTrigger, SelectValue } from '@/kit';
+import { Button, Select, SelectContent, SelectItem, SelectTrigger, SelectValue } from '@/kit';
 import { bankInitials } from './bankInitials';
+import { EmptyState } from './EmptyState';
 import { ErrorPanel } from './ErrorPanel';
 import { TemplateCard } from './TemplateCard';
 import { scaleTemplateCards } from './templateSize';
@@ -77,17 +78,11 @@ export function TemplatePicker({ bank, onSelectTemplate, onBack, onAddTemplate }
         ))}
       </ul>
       {templates.isSuccess && sorted.length === 0 ? (
-        <Card className="relative">
-          <CardContent className="flex flex-col items-center gap-4 py-6 text-center">
-            <p className="text-base font-medium">No cheque templates found for this bank.</p>
-            {onAddTemplate ? (
-              <Button size="lg" onClick={() => onAddTemplate(bank)}>
-                <PlusIcon aria-hidden="true" />
-                Add cheque template
-              </Button>
-            ) : null}
-          </CardContent>
-        </Card>
+        <EmptyState
+          className="relative"
+          text="No cheque templates found for this bank."
+          action={onAddTemplate ? { label: 'Add cheque template', onClick: () => onAddTemplate(bank) } : undefined}
+        />
       ) : null}
     </section>
   );

@@ -47,6 +47,16 @@ async function reopen() {
   await page().getByTestId('app-shell').waitFor({ timeout: 20_000 });
 }
 
+/** "Delete <bank>", the confirmation's text, no password asked, "Delete": the bank is gone on the host. */
+async function deleteBankUnasked(name: string, text: string) {
+  await page().getByRole('button', { name: `Delete ${name}` }).click();
+  await confirmation().getByText(text).waitFor();
+  expect(await confirmation().getByLabel('Safety password').count()).toBe(0);
+  await confirmation().getByRole('button', { name: 'Delete' }).click();
+  await confirmation().waitFor({ state: 'detached' });
+  expect(await office.bankNamed(name)).toBeUndefined();
+}
+
 describe.skipIf(!hostRunnerAvailable())('templates and banks on a real Private host', () => {
   beforeAll(async () => {
     await mkdir(screenshotDir, { recursive: true });
@@ -158,12 +168,7 @@ describe.skipIf(!hostRunnerAvailable())('templates and banks on a real Private h
     await page().getByLabel('Bank name').fill('Gulf Cooperative Bank');
     await dialog().getByRole('button', { name: 'Save bank' }).click();
     await dialog().waitFor({ state: 'detached' });
-    await page().getByRole('button', { name: 'Delete Gulf Cooperative Bank' }).click();
-    await confirmation().getByText('This will remove Gulf Cooperative Bank from your banks list.').waitFor();
-    expect(await confirmation().getByLabel('Safety password').count()).toBe(0);
-    await confirmation().getByRole('button', { name: 'Delete' }).click();
-    await confirmation().waitFor({ state: 'detached' });
-    expect(await office.bankNamed('Gulf Cooperative Bank')).toBeUndefined();
+    await deleteBankUnasked('Gulf Cooperative Bank', 'This will remove Gulf Cooperative Bank from your banks list.');
     expect(await page().getByRole('button', { name: 'Delete Gulf Cooperative Bank' }).count()).toBe(0);
   });
 
@@ -230,12 +235,7 @@ describe.skipIf(!hostRunnerAvailable())('templates and banks on a real Private h
     await office.addTemplate(bank.bank.id, 'Desert Payroll', { widthMm: 160, heightMm: 70 });
     await reopen();
     await openTemplatesAndBanks();
-    await page().getByRole('button', { name: 'Delete Desert Bank' }).click();
-    await confirmation().getByText('This will remove Desert Bank and its 2 cheque templates from your banks list.').waitFor();
-    expect(await confirmation().getByLabel('Safety password').count()).toBe(0);
-    await confirmation().getByRole('button', { name: 'Delete' }).click();
-    await confirmation().waitFor({ state: 'detached' });
-    expect(await office.bankNamed('Desert Bank')).toBeUndefined();
+    await deleteBankUnasked('Desert Bank', 'This will remove Desert Bank and its 2 cheque templates from your banks list.');
     expect(await office.templates(bank.bank.id)).toEqual([]);
   });
 
