@@ -18,7 +18,7 @@ export function BankLogoTile({ logoUrl, name, className, initialsClassName }: Ba
       className={cn('flex aspect-video w-full items-center justify-center overflow-hidden rounded-2xl bg-white', className)}
     >
       {logoUrl ? (
-        <img src={logoUrl} alt={name} className="max-h-[78%] max-w-[82%] object-contain" />
+        <img src={logoUrl} alt={name} className="h-[78%] w-[82%] object-contain" />
       ) : (
         <span
           aria-hidden="true"
