@@ -58,9 +58,9 @@ export function fieldStageBox(field: Pick<TemplateField, 'x' | 'y' | 'width' | '
   };
 }
 
-/** A box must hold one line at the template's size plus a little air. */
-export function minimumFieldHeight(fontSizePt: number, scale: number): number {
-  return Math.max(fontSizeToEditorPixels(fontSizePt, scale) + 10 * scale, FIELD_MIN_HEIGHT_PX);
+/** A box must hold one line at the template's size plus a little air (the override editor allows a lower floor). */
+export function minimumFieldHeight(fontSizePt: number, scale: number, floorPx = FIELD_MIN_HEIGHT_PX): number {
+  return Math.max(fontSizeToEditorPixels(fontSizePt, scale) + 10 * scale, floorPx);
 }
 
 /** Where a dragged box may be while it moves: wholly on the stage. */
@@ -91,8 +91,13 @@ export function handlePosition(box: StageBox, corner: HandleCorner): Point {
   }
 }
 
-export function clampFieldBox(box: StageBox, stage: AlignStage, minimumHeight: number): StageBox {
-  const width = Math.min(Math.max(box.width, FIELD_MIN_WIDTH_PX), stage.width);
+export function clampFieldBox(
+  box: StageBox,
+  stage: AlignStage,
+  minimumHeight: number,
+  minimumWidth = FIELD_MIN_WIDTH_PX,
+): StageBox {
+  const width = Math.min(Math.max(box.width, minimumWidth), stage.width);
   const height = Math.min(Math.max(box.height, minimumHeight), stage.height);
   return {
     x: Math.min(Math.max(box.x, 0), Math.max(stage.width - width, 0)),
@@ -113,6 +118,7 @@ export function resizeFromHandle(
   pointer: Point,
   stage: AlignStage,
   minimumHeight: number,
+  minimumWidth = FIELD_MIN_WIDTH_PX,
 ): StageBox {
   const right = box.x + box.width;
   const bottom = box.y + box.height;
@@ -122,7 +128,7 @@ export function resizeFromHandle(
     br: { x: box.x, y: box.y, width: pointer.x - box.x, height: pointer.y - box.y },
     bl: { x: pointer.x, y: box.y, width: right - pointer.x, height: pointer.y - box.y },
   };
-  return clampFieldBox(raw[corner], stage, minimumHeight);
+  return clampFieldBox(raw[corner], stage, minimumHeight, minimumWidth);
 }
 
 /** A stage box as the fractions a field stores. */
