@@ -28,9 +28,12 @@ function mouse(target: EventTarget, type: string, stage: Konva.Stage, at: Point)
 
 /** Drags a node from where it is to a stage point in `steps` moves, a frame apart. */
 export async function dragNodeTo(stageName: string, nodeName: string, to: Point, steps = 6): Promise<void> {
+  await dragOnStage(stageName, nodeNamed(stageName, nodeName).getAbsolutePosition(), to, steps);
+}
+
+/** A press at one stage point, moves a frame apart and a release at another. */
+export async function dragOnStage(stageName: string, from: Point, to: Point, steps = 6): Promise<void> {
   const stage = stageNamed(stageName);
-  const node = nodeNamed(stageName, nodeName);
-  const from = node.getAbsolutePosition();
   mouse(stage.content, 'mousedown', stage, from);
   for (let step = 1; step <= steps; step += 1) {
     const at = { x: from.x + ((to.x - from.x) * step) / steps, y: from.y + ((to.y - from.y) * step) / steps };
