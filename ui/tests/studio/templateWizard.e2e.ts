@@ -161,7 +161,7 @@ describe.skipIf(!hostRunnerAvailable())('the template studio on a real Private h
   it('step 1: the turned photo is turned upright, the cheque gets its corners and its typed size, kept after a nudge', async () => {
     await page.getByRole('navigation', { name: 'Main' }).first().getByRole('link', { name: 'Templates & Banks' }).click();
     await page.getByRole('button', { name: 'Add cheque template' }).click();
-    await page.getByRole('list', { name: 'Select bank' }).getByRole('button', { name: 'Harbour Bank' }).click();
+    await page.getByRole('dialog', { name: 'Select bank' }).getByRole('button', { name: 'Harbour Bank' }).click();
     await page.getByRole('heading', { name: 'Create cheque template' }).waitFor();
     await shot('studio-1-upload');
 
@@ -270,7 +270,7 @@ describe.skipIf(!hostRunnerAvailable())('the template studio on a real Private h
 
     await page.fill('#safety-password', PASSWORD);
     await save.getByRole('button', { name: 'Save template' }).click();
-    await page.getByRole('list', { name: 'Harbour Bank templates' }).getByText('Harbour current account').waitFor({ timeout: 15_000 });
+    await page.getByRole('list', { name: 'Cheque templates' }).getByText('Harbour current account').waitFor({ timeout: 15_000 });
     await shot('studio-5-saved');
   });
 
@@ -311,7 +311,7 @@ describe.skipIf(!hostRunnerAvailable())('the template studio on a real Private h
 
   it('reopening and renaming the template keeps its corrected image byte for byte and uploads nothing', async () => {
     const assetsBefore = await assetFiles();
-    await page.getByRole('list', { name: 'Harbour Bank templates' }).getByRole('button', { name: 'Edit template' }).click();
+    await page.getByRole('list', { name: 'Cheque templates' }).getByRole('button', { name: 'Edit template' }).click();
     await page.getByRole('heading', { name: 'Edit cheque template' }).waitFor();
     await step('Prepare cheque layout').getByText('Cheque layout prepared').waitFor();
     await step('Align printable texts').getByText('Printable texts aligned').waitFor();
@@ -324,7 +324,7 @@ describe.skipIf(!hostRunnerAvailable())('the template studio on a real Private h
     await page.fill('#template-name', 'Harbour current account 2026');
     await page.fill('#safety-password', PASSWORD);
     await step('Save template').getByRole('button', { name: 'Save template' }).click();
-    await page.getByRole('list', { name: 'Harbour Bank templates' }).getByText('Harbour current account 2026').waitFor({ timeout: 15_000 });
+    await page.getByRole('list', { name: 'Cheque templates' }).getByText('Harbour current account 2026').waitFor({ timeout: 15_000 });
 
     const [renamed, ...others] = await templatesOnHost();
     expect(others).toEqual([]);
