@@ -1,8 +1,11 @@
 #!/usr/bin/env python3
-"""The template studio in the real window: after the first run has made this
-computer the office's Private host, a generated photograph of a cheque is
-chosen, its four corners are dragged onto the cheque, and the template is
-saved; the host then lists it with the corrected 2:1 image.
+"""From the empty office to its first bank and its first cheque template in the
+real window, as a new user goes: after the first run has made this computer
+the office's Private host, printing finds no banks and offers to add one; the
+bank is saved with its logo and its empty template list leads to the studio,
+where a generated photograph of a cheque is chosen, its four corners are
+dragged onto the cheque, and the template is saved; the host then lists it
+with the corrected 2:1 image, and printing offers it under its bank.
 
   studio_e2e.py --app <vellumo> [--screenshot-dir <dir>]
 
@@ -15,6 +18,7 @@ import json
 import os
 import struct
 import sys
+import time
 import unittest
 import urllib.request
 import zlib
@@ -53,12 +57,21 @@ def cheque_photo():
             raw += desk * cx + cheque_row(v) + desk * (width - cx - cw)
         else:
             raw += desk * width
+    return png_file(width, height, bytes(raw))
 
+
+def bank_logo():
+    """A 160 × 90 navy logo."""
+    return png_file(160, 90, (b"\x00" + bytes((10, 51, 87)) * 160) * 90)
+
+
+def png_file(width, height, raw):
+    """A truecolour PNG of rows that each start with their filter byte."""
     def chunk(kind, data):
         return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF)
 
     header = struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0)
-    return b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(bytes(raw))) + chunk(b"IEND", b"")
+    return b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(raw)) + chunk(b"IEND", b"")
 
 
 def host(method, path, device_id, body=None):
@@ -107,6 +120,9 @@ class StudioInTheWindow(FreshApplication):
         cls.photo_path = os.path.join(cls.home, "cheque-photo.png")
         with open(cls.photo_path, "wb") as f:
             f.write(cheque_photo())
+        cls.logo_path = os.path.join(cls.home, "harbour-logo.png")
+        with open(cls.logo_path, "wb") as f:
+            f.write(bank_logo())
 
     def node(self, stage, selector):
         return self.d.run_async(NODE_SCRIPT, stage, selector)
@@ -128,16 +144,38 @@ class StudioInTheWindow(FreshApplication):
     def button(self, region, name):
         return f"//*[@role='region'][@aria-label='{region}']//button[normalize-space()='{name}']"
 
-    def test_a_photographed_cheque_becomes_a_template_that_the_host_lists(self):
+    def step(self, what, xpath, seconds=20):
+        try:
+            wait_for(lambda: self.w.present(xpath), what, seconds=seconds)
+        except AssertionError:
+            self.w.shot("studio-window-failed.png")
+            raise
+
+    def test_an_empty_office_makes_its_first_bank_and_its_first_template(self):
         self.w.set_up_private_host()
         wait_for(lambda: self.w.present("//*[@data-testid='app-shell']"), "the shell", seconds=40)
         device_id = json.loads(self.w.storage("tallyquiverpro.registration"))["deviceId"]
-        bank = host("POST", "/api/app/banks", device_id, {"name": "Harbour Bank", "logoUrl": None, "logoKey": None})["bank"]
 
-        self.w.click("//nav[@aria-label='Main']//a[contains(., 'Templates & Banks')]")
+        # Printing is where a new user starts: no banks, and the way to add one.
+        self.step("the empty bank picker", "//*[normalize-space()='No banks found.']")
+        time.sleep(1.0)
+        self.w.shot("studio-window-0-no-banks.png")
+        self.w.click("//button[normalize-space()='Add bank']")
+        self.step("the bank dialog", "//*[@role='dialog']//h2[normalize-space()='Add bank']")
+        self.w.type_into("Bank name", "Harbour Bank")
+        self.w.type_into("Logo", self.logo_path)  # the file chooser that follows the label
+        self.step("the logo ready", "//*[@role='dialog']//*[normalize-space()='Logo ready']")
+        time.sleep(1.0)  # the window paints a moment after the page has changed
+        self.w.shot("studio-window-0-bank.png")
+        self.w.click("//button[normalize-space()='Save bank']")
+        # The saved bank is chosen at once; its empty template list leads on to the studio.
+        self.step("the bank's empty template picker", "//*[normalize-space()='No cheque templates found for this bank.']")
+        [bank] = host("GET", "/api/app/banks", device_id)["banks"]
+        self.assertEqual((bank["name"], bank["source"], bank["isUserBank"]), ("Harbour Bank", "user", True))
+        with urllib.request.urlopen(bank["logoUrl"], timeout=10) as response:
+            self.assertEqual(response.read(), bank_logo())
         self.w.click("//button[normalize-space()='Add cheque template']")
-        self.w.click("//ul[@aria-label='Select bank']//button[normalize-space()='Harbour Bank']")
-        wait_for(lambda: self.w.present("//h1[normalize-space()='Create cheque template']"), "the template editor")
+        self.step("the template editor", "//h1[normalize-space()='Create cheque template']")
         chooser = self.w.find("//input[@aria-label='Cheque image file']")
         self.d.s("POST", f"/element/{chooser}/value", {"text": self.photo_path})
         width_input = "//label[normalize-space()='Cheque width (mm)']/following-sibling::input"
@@ -183,8 +221,9 @@ class StudioInTheWindow(FreshApplication):
         self.d.s("POST", f"/element/{name}/value", {"text": "Harbour current account"})
         self.w.shot("studio-window-3-save.png")
         self.w.click(self.button("Save template", "Save template"))
-        wait_for(lambda: self.w.present("//ul[@aria-label='Harbour Bank templates']//*[normalize-space()='Harbour current account']"),
-                 "the saved template in its bank's list", seconds=30)
+        self.step("the saved template in its bank's list",
+                  "//ul[@aria-label='Cheque templates']//*[normalize-space()='Harbour current account']", seconds=30)
+        time.sleep(1.0)
         self.w.shot("studio-window-4-saved.png")
 
         templates = host("GET", f"/api/app/cheque-templates?bankId={bank['id']}", device_id)["templates"]
@@ -201,6 +240,12 @@ class StudioInTheWindow(FreshApplication):
         self.assertEqual(struct.unpack(">II", png[16:24]), (560, template["imageHeight"]))
         with urllib.request.urlopen(template["originalImageUrl"], timeout=10) as response:
             self.assertEqual(response.read(), cheque_photo())
+
+        # Back to printing: the bank is still chosen and offers its template.
+        self.w.click("//nav[@aria-label='Main']//a[contains(., 'Print Cheques')]")
+        self.step("the template under its bank", "//ul[@aria-label='Cheque templates']//img[@alt='Harbour current account']")
+        time.sleep(1.0)
+        self.w.shot("studio-window-5-print.png")
 
 
 if __name__ == "__main__":
