@@ -2,10 +2,11 @@
 // tool, so scenarios run the real data layer in Chromium at the page's own
 // origin. Later suites may serve ui/dist instead (`serveStatic`).
 
-import { mkdtemp, writeFile } from 'node:fs/promises';
+import { mkdtemp, readdir, writeFile } from 'node:fs/promises';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { fileURLToPath, URL } from 'node:url';
+import tailwindcss from '@tailwindcss/vite';
 import { build } from 'vite';
 import { uiRoot } from './paths';
 
@@ -21,6 +22,8 @@ export async function buildTestPage(options: TestPageOptions): Promise<string> {
   await build({
     configFile: false,
     root: uiRoot,
+    // The page's own styles, so that screenshots show what the window shows.
+    plugins: [tailwindcss()],
     logLevel: 'warn',
     resolve: { alias: { '@': fileURLToPath(new URL('../../src', import.meta.url)) } },
     define: {
@@ -37,9 +40,11 @@ export async function buildTestPage(options: TestPageOptions): Promise<string> {
       lib: { entry: options.entry, formats: ['es'], fileName: () => 'entry.js' },
     },
   });
+  const styles = (await readdir(outDir)).filter((file) => file.endsWith('.css'));
   await writeFile(
     join(outDir, 'index.html'),
     '<!doctype html><html lang="en"><head><meta charset="UTF-8"><title>VELLUMO</title>' +
+      styles.map((file) => `<link rel="stylesheet" href="/${file}">`).join('') +
       '<script type="module" src="/entry.js"></script></head><body><div id="root"></div></body></html>',
   );
   return outDir;
