@@ -8,19 +8,12 @@ import { afterEach, describe, expect, it, vi } from 'vitest';
 import type { TemplateField } from '@/engine/types';
 import { AlignFieldsStep } from './AlignFieldsStep';
 import { defaultTemplateFields } from './templateFields';
+import { plainImageUrl } from './testing/plainImage';
 
 afterEach(cleanup);
 
 /** A 560 × 238 corrected image, as every new template starts with. */
-function imageUrl(): string {
-  const canvas = document.createElement('canvas');
-  canvas.width = 560;
-  canvas.height = 238;
-  const context = canvas.getContext('2d')!;
-  context.fillStyle = '#f6f0de';
-  context.fillRect(0, 0, 560, 238);
-  return canvas.toDataURL('image/png');
-}
+const imageUrl = () => plainImageUrl(560, 238, '#f6f0de');
 
 const changes: TemplateField[][] = [];
 

@@ -9,25 +9,16 @@ import type { ChequeTemplate } from '@/engine/types';
 import { defaultTemplateFields } from './templateFields';
 import { TemplateOverrideEditor } from './TemplateOverrideEditor';
 import { dragOnStage, stageNamed } from './testing/konvaStages';
+import { plainImageUrl } from './testing/plainImage';
 
 // A desktop window: the stage and its 360 px panel side by side.
 beforeEach(() => page.viewport(1600, 1000));
 afterEach(cleanup);
 
-function imageUrl(): string {
-  const canvas = document.createElement('canvas');
-  canvas.width = 560;
-  canvas.height = 238;
-  const context = canvas.getContext('2d')!;
-  context.fillStyle = '#eef3f8';
-  context.fillRect(0, 0, 560, 238);
-  return canvas.toDataURL('image/png');
-}
-
 const template: ChequeTemplate = {
   id: 't1',
   name: 'Harbour Current Account',
-  imageUrl: imageUrl(),
+  imageUrl: plainImageUrl(560, 238, '#eef3f8'),
   imageWidth: 560,
   imageHeight: 238,
   fontSize: 14,
