@@ -57,6 +57,9 @@ GObjectHandle<WebKitWebContext> create_web_context(const std::shared_ptr<AppCore
   GObjectHandle<WebKitWebsiteDataManager> data(webkit_website_data_manager_new(
       "base-data-directory", data_dir.c_str(), "base-cache-directory", cache_dir.c_str(), nullptr));
   GObjectHandle<WebKitWebContext> context(webkit_web_context_new_with_website_data_manager(data.get()));
+  // One page from the executable's own table, never from the web: no page
+  // cache for back and forward, and the smallest memory cache.
+  webkit_web_context_set_cache_model(context.get(), WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
 
   const std::string scheme(PAGE_SCHEME);
   webkit_web_context_register_uri_scheme(context.get(), scheme.c_str(), serve_asset, core.get(), nullptr);

@@ -1,9 +1,27 @@
+#include <cstring>
+#include <filesystem>
+
 #include "shell/print.hpp"
 #include "shell/webkit.impl.hpp"
 
 namespace vellumo::shell {
 
 namespace {
+
+// GL here would be Mesa's software rasteriser: a machine without a DRM render
+// node has no GPU for WebKit to use, and LIBGL_ALWAYS_SOFTWARE asks for the
+// rasteriser outright. Measured under Xvfb with llvmpipe: composited drawing
+// showed the first picture 2.2 s after launch with the web process at 310 MiB;
+// drawing without GL, 0.6 s and 190 MiB.
+bool gl_is_software() {
+  const char* forced = g_getenv("LIBGL_ALWAYS_SOFTWARE");
+  if (forced != nullptr && *forced != '\0' && std::strcmp(forced, "0") != 0) return true;
+  std::error_code ec;
+  for (const auto& node : std::filesystem::directory_iterator("/dev/dri", ec)) {
+    if (node.path().filename().string().starts_with("renderD")) return false;
+  }
+  return true;
+}
 
 bool navigation_allowed(std::string_view uri) {
   // The page never leaves its own origin; a dropped file would otherwise
@@ -38,6 +56,10 @@ WebKitWebView* create_web_view(WebKitWebContext* context, WebKitUserContentManag
                                const std::shared_ptr<WindowState>& window) {
   auto* view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context, "user-content-manager", ucm,
                                             "is-controlled-by-automation", automation ? TRUE : FALSE, nullptr));
+  if (gl_is_software()) {
+    webkit_settings_set_hardware_acceleration_policy(webkit_web_view_get_settings(view),
+                                                     WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
+  }
   g_signal_connect(view, "decide-policy", G_CALLBACK(on_decide_policy), nullptr);
   // WebDriver ends its session by closing the view; so does window.close().
   g_signal_connect(view, "close", G_CALLBACK(+[](WebKitWebView*, gpointer data) {
