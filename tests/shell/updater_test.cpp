@@ -407,6 +407,30 @@ TEST_F(UpdaterTest, AMissingPackageOrManifestFailsWithTheReason) {
   EXPECT_FALSE(updater.download_and_install(999, recorded.sink()));
 }
 
+TEST_F(UpdaterTest, ABuildWithoutAnEndpointOffersNothingAndAsksNoOne) {
+  TestKey key;
+  publish("2.57.0", package_bytes(), key);
+  for (ordered_json endpoints : {ordered_json::array(), ordered_json()}) {
+    SCOPED_TRACE(endpoints.dump());
+    ordered_json entry = {{"pubkey", key.pubkey_setting()}};
+    if (!endpoints.is_null()) entry["endpoints"] = endpoints;
+    auto settings = read_updater_settings(entry, *parse_semantic_version("2.56.1"), target_, false);
+    ASSERT_TRUE(settings) << settings.error();
+    UpdateService updater(*settings);
+    EXPECT_FALSE(updater.has_endpoint());
+    auto offer = updater.check();
+    ASSERT_TRUE(offer) << offer.error();
+    EXPECT_FALSE(offer->has_value());
+  }
+  EXPECT_EQ(server_.hits("/api/updates/latest"), 0);
+  for (ordered_json bad : {ordered_json("https://x/u"), ordered_json::array({5})}) {
+    ordered_json entry = {{"pubkey", key.pubkey_setting()}, {"endpoints", bad}};
+    auto settings = read_updater_settings(entry, *parse_semantic_version("2.56.1"), target_, false);
+    ASSERT_FALSE(settings);
+    EXPECT_EQ(settings.error(), "The updater's endpoints are not a list of URLs.");
+  }
+}
+
 TEST(UpdateUrlPolicy, OnlyHttpsUnlessATestBuildAllowsLoopbackHttp) {
   struct Case {
     const char* url;

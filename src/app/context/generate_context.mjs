@@ -5,7 +5,7 @@
 // build_application_context(). Invalid configuration fails here, at build
 // time, never at start-up. Output is deterministic: same inputs, same bytes.
 //
-//   node generate_context.mjs --config <config dir> --out <dir> [--dist <dir>]
+//   node generate_context.mjs --config <config dir> --out <dir> [--dist <dir>] [--update-endpoint <url>]
 
 import { createHash } from 'node:crypto';
 import { existsSync, mkdirSync, readdirSync, readFileSync, statSync, writeFileSync } from 'node:fs';
@@ -64,8 +64,12 @@ function checkPositive(what, value) {
   if (!Number.isInteger(value) || value <= 0) bad(`${what} must be a positive whole number`);
 }
 
-export function loadConfig(configDir) {
+// `updateEndpoint`: the build's own update service, replacing the configured
+// endpoints; a build without one (the configuration lists none) checks for
+// no updates.
+export function loadConfig(configDir, updateEndpoint) {
   const conf = readJson(join(configDir, 'app.conf.json'));
+  if (updateEndpoint && conf.plugins?.updater) conf.plugins.updater.endpoints = [updateEndpoint];
   if (typeof conf.productName !== 'string' || conf.productName === '') bad('productName is required');
   checkVersion(conf.version);
   if (typeof conf.identifier !== 'string' || !/^[A-Za-z][A-Za-z0-9-]*(\.[A-Za-z][A-Za-z0-9-]*)+$/.test(conf.identifier))
@@ -84,7 +88,8 @@ export function loadConfig(configDir) {
   }
   const updater = conf.plugins?.updater;
   if (updater) {
-    if (!Array.isArray(updater.endpoints) || updater.endpoints.length === 0) bad('plugins.updater.endpoints must list an endpoint');
+    if (!Array.isArray(updater.endpoints) || updater.endpoints.length > 1)
+      bad('plugins.updater.endpoints must list at most one endpoint');
     for (const url of updater.endpoints) checkUrl('updater endpoint', url);
     const key = Buffer.from(String(updater.pubkey ?? ''), 'base64').toString('utf8');
     if (!key.startsWith('untrusted comment:') || key.split('\n').filter(Boolean).length !== 2)
@@ -350,8 +355,8 @@ function writeIfChanged(path, content) {
   writeFileSync(path, content);
 }
 
-export function generate({ configDir, distDir, outDir }) {
-  const conf = loadConfig(configDir);
+export function generate({ configDir, distDir, outDir, updateEndpoint }) {
+  const conf = loadConfig(configDir, updateEndpoint);
   const permissions = resolvePermissions(configDir, loadManifests(configDir));
   const dist = distDir ?? resolve(configDir, conf.build.frontendDist);
   const assets = collectAssets(dist);
@@ -380,11 +385,16 @@ function main(argv) {
   const args = {};
   for (let i = 0; i < argv.length; i += 2) args[argv[i].replace(/^--/, '')] = argv[i + 1];
   if (!args.config || !args.out) {
-    console.error('usage: generate_context.mjs --config <dir> --out <dir> [--dist <dir>]');
+    console.error('usage: generate_context.mjs --config <dir> --out <dir> [--dist <dir>] [--update-endpoint <url>]');
     return 2;
   }
   try {
-    generate({ configDir: resolve(args.config), distDir: args.dist && resolve(args.dist), outDir: resolve(args.out) });
+    generate({
+      configDir: resolve(args.config),
+      distDir: args.dist && resolve(args.dist),
+      outDir: resolve(args.out),
+      updateEndpoint: args['update-endpoint'] || undefined,
+    });
     return 0;
   } catch (e) {
     if (!(e instanceof ConfigError)) throw e;

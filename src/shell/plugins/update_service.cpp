@@ -20,9 +20,11 @@ constexpr std::uint64_t kMaxPackageBytes = 512ull << 20;
 Result<UpdaterSettings> read_updater_settings(const nlohmann::ordered_json& entry, SemanticVersion running_version,
                                               std::filesystem::path install_target, bool allow_loopback_http) {
   if (!entry.is_object()) return fail("The updater has no settings.");
+  // No endpoints, or an empty list: this build has no update service.
   auto endpoints = entry.find("endpoints");
-  if (endpoints == entry.end() || !endpoints->is_array() || endpoints->empty() || !endpoints->front().is_string())
-    return fail("The updater's settings name no endpoint.");
+  const bool has_endpoint = endpoints != entry.end() && endpoints->is_array() && !endpoints->empty();
+  if (endpoints != entry.end() && (!endpoints->is_array() || (has_endpoint && !endpoints->front().is_string())))
+    return fail("The updater's endpoints are not a list of URLs.");
   auto pubkey = entry.find("pubkey");
   if (pubkey == entry.end() || !pubkey->is_string()) return fail("The updater's settings have no public key.");
   // The configuration and the manifest carry the key file and the signature
@@ -33,17 +35,19 @@ Result<UpdaterSettings> read_updater_settings(const nlohmann::ordered_json& entr
   auto key = parse_minisign_public_key(*key_file);
   if (!key) return fail(key.error());
   UpdaterSettings settings;
-  settings.endpoint = endpoints->front().get<std::string>();
+  if (has_endpoint) settings.endpoint = endpoints->front().get<std::string>();
   settings.public_key = *key;
   settings.running_version = std::move(running_version);
   settings.install_target = std::move(install_target);
   settings.allow_loopback_http = allow_loopback_http;
+  if (!has_endpoint) return settings;
   if (auto allowed = check_update_url(settings.endpoint, {settings.allow_loopback_http, 0, 0}); !allowed)
     return fail(allowed.error());
   return settings;
 }
 
 Result<std::optional<UpdateOffer>> UpdateService::check() {
+  if (!has_endpoint()) return std::optional<UpdateOffer>();
   auto body = fetch(settings_.endpoint, {settings_.allow_loopback_http, kMaxManifestBytes, 30});
   if (!body) return fail(body.error());
   auto manifest = parse_release_manifest(std::string_view(reinterpret_cast<const char*>(body->data()), body->size()));

@@ -23,14 +23,15 @@
 namespace vellumo::shell::updater {
 
 struct UpdaterSettings {
-  std::string endpoint;
+  std::string endpoint;  // empty: the build has no update service
   MinisignPublicKey public_key;
   SemanticVersion running_version;
   std::filesystem::path install_target;
   bool allow_loopback_http = false;
 };
 
-// Reads the plugin entry {"endpoints": [url], "pubkey": base64 key file}.
+// Reads the plugin entry {"endpoints": [url], "pubkey": base64 key file};
+// without endpoints (absent or []) the settings name none.
 Result<UpdaterSettings> read_updater_settings(const nlohmann::ordered_json& entry, SemanticVersion running_version,
                                               std::filesystem::path install_target, bool allow_loopback_http);
 
@@ -50,8 +51,10 @@ class UpdateService {
   explicit UpdateService(UpdaterSettings settings) : settings_(std::move(settings)) {}
 
   // Null unless the manifest offers a strictly newer version with a package
-  // for this platform.
+  // for this platform; null at once, without a request, when there is no
+  // endpoint.
   Result<std::optional<UpdateOffer>> check();
+  bool has_endpoint() const { return !settings_.endpoint.empty(); }
 
   // Started, Progress…, Finished are sent as the package arrives; the
   // signature is checked before anything is written; then the executable is

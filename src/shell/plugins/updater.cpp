@@ -60,6 +60,12 @@ class UpdaterPlugin final : public Plugin {
   bool handle(std::string_view command, Invoke& call) override {
     if (command == "check") {
       if (!service_) return reject(call, unavailable_);
+      // A build without an update service answers "no update" on the spot:
+      // no worker thread, no name lookup.
+      if (!service_->has_endpoint()) {
+        call.responder.resolve(nlohmann::ordered_json(nullptr));
+        return true;
+      }
       auto responder = std::make_shared<Responder>(std::move(call.responder));
       call.app.spawn([service = service_, responder] {
         auto offer = service->check();
