@@ -26,6 +26,9 @@ struct WindowConfig {
   int min_width = 0;
   int min_height = 0;
   bool resizable = true;
+  // "#rrggbb", the page's own background: the window and the view show it
+  // until the page draws. Empty: the toolkit's.
+  std::string background_color;
 };
 
 struct SemanticVersion {

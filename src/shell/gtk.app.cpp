@@ -36,6 +36,11 @@ std::string page_url(const WindowConfig& window) {
   return std::string(SHELL_ORIGINS[0]) + path;
 }
 
+// The window shows when the page has put its first view into the document
+// (the first-view script), or after this long whatever the page does, so a
+// page that fails to start still gets a window.
+constexpr guint SHOW_WINDOW_ANYWAY_MS = 3000;
+
 void open_window(const std::shared_ptr<WindowState>& state, WebKitWebContext* context, bool automation,
                  const WindowConfig& config) {
   auto ucm = create_bridge(state);
@@ -60,6 +65,25 @@ void open_window(const std::shared_ptr<WindowState>& state, WebKitWebContext* co
                                                              nullptr));
     gtk_window_set_icon(GTK_WINDOW(window), pixbuf.get());
   }
+  // The window and the view show the page's own background until the page
+  // draws: no grey or white frame before the first view.
+  GdkRGBA background;
+  if (!config.background_color.empty() && gdk_rgba_parse(&background, config.background_color.c_str())) {
+    webkit_web_view_set_background_color(view, &background);
+    GObjectHandle<GtkCssProvider> css(gtk_css_provider_new());
+    const std::string rule = "window { background-color: " + config.background_color + "; }";
+    gtk_css_provider_load_from_data(css.get(), rule.c_str(), -1, nullptr);
+    gtk_style_context_add_provider(gtk_widget_get_style_context(window), GTK_STYLE_PROVIDER(css.get()),
+                                   GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
+    // The X server fills a newly mapped window with its own background
+    // (black under Xvfb) until GTK's first draw; give it the page's.
+    g_signal_connect(window, "realize", G_CALLBACK(+[](GtkWidget* widget, gpointer data) {
+                       G_GNUC_BEGIN_IGNORE_DEPRECATIONS
+                       gdk_window_set_background_rgba(gtk_widget_get_window(widget), static_cast<GdkRGBA*>(data));
+                       G_GNUC_END_IGNORE_DEPRECATIONS
+                     }),
+                     gdk_rgba_copy(&background));
+  }
   gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(view));
   // The only window: closing it ends the application.
   g_signal_connect(window, "destroy", G_CALLBACK(+[](GtkWidget*, gpointer data) {
@@ -69,13 +93,26 @@ void open_window(const std::shared_ptr<WindowState>& state, WebKitWebContext* co
                    state.get());
 
   webkit_web_view_load_uri(view, page_url(config).c_str());
-  gtk_widget_show_all(window);
-  gtk_widget_grab_focus(GTK_WIDGET(view));
+  g_timeout_add(SHOW_WINDOW_ANYWAY_MS, [](gpointer data) -> gboolean {
+    show_window(*static_cast<WindowState*>(data));
+    return G_SOURCE_REMOVE;
+  }, state.get());
 }
 
 }  // namespace
 
+void show_window(WindowState& state) {
+  if (state.shown || state.window == nullptr) return;
+  state.shown = true;
+  gtk_widget_show_all(state.window);
+  gtk_widget_grab_focus(GTK_WIDGET(state.view->get()));
+}
+
 Status run_application(std::shared_ptr<AppCore> core, std::shared_ptr<Routes> routes, SetupHook setup) {
+  // GDK loads GL at start-up to pick its visuals: on the software rasteriser
+  // that is 70 ms before the window exists and eight idle rasteriser
+  // threads, for a window that never draws with GL.
+  if (gl_is_software()) g_setenv("GDK_GL", "disable", FALSE);
   if (!gtk_init_check(nullptr, nullptr)) return fail("Unable to open a display for the window.");
   g_set_prgname(core->context.identifier.c_str());
   g_set_application_name(core->context.product_name.c_str());

@@ -1,6 +1,7 @@
 #include <cstring>
 
 #include "shell/bridge_script.hpp"
+#include "shell/first_view_script.hpp"
 #include "shell/native.hpp"
 #include "shell/webkit.impl.hpp"
 
@@ -107,6 +108,19 @@ GObjectHandle<WebKitUserContentManager> create_bridge(const std::shared_ptr<Wind
       webkit_user_script_new(source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
                              WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr));
   webkit_user_content_manager_add_script(ucm.get(), script.get());
+
+  const std::string first_view(FIRST_VIEW_HANDLER);
+  webkit_user_content_manager_register_script_message_handler(ucm.get(), first_view.c_str());
+  g_signal_connect(ucm.get(), ("script-message-received::" + first_view).c_str(),
+                   G_CALLBACK(+[](WebKitUserContentManager*, JSCValue*, gpointer data) {
+                     show_window(*static_cast<WindowState*>(data));
+                   }),
+                   window.get());
+  const std::string first_view_source(first_view_script());
+  Handle<WebKitUserScript, webkit_user_script_unref> first_view_user_script(
+      webkit_user_script_new(first_view_source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                             WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr));
+  webkit_user_content_manager_add_script(ucm.get(), first_view_user_script.get());
   return ucm;
 }
 

@@ -33,7 +33,12 @@ struct WindowState {
   std::string label;
   GtkWidget* window = nullptr;  // owned by GTK once shown
   std::shared_ptr<WebViewRef> view;
+  bool shown = false;
 };
+
+// gtk.app.cpp: maps the window the first time it is called; later calls do
+// nothing.
+void show_window(WindowState& window);
 
 // Posts to the GTK main loop; safe from any thread, never runs `fn` inline.
 void post_to_main_loop(std::function<void()> fn);
@@ -46,6 +51,10 @@ GObjectHandle<WebKitWebContext> create_web_context(const std::shared_ptr<AppCore
 // webkit.bridge.cpp: the user content manager with the bridge installed for
 // one window.
 GObjectHandle<WebKitUserContentManager> create_bridge(const std::shared_ptr<WindowState>& window);
+
+// webkit.webview.cpp: true when GL would be Mesa's software rasteriser; the
+// window and the view then draw without GL.
+bool gl_is_software();
 
 // webkit.webview.cpp: the view with its navigation policy and print/close
 // handlers.

@@ -6,8 +6,6 @@
 
 namespace vellumo::shell {
 
-namespace {
-
 // GL here would be Mesa's software rasteriser: a machine without a DRM render
 // node has no GPU for WebKit to use, and LIBGL_ALWAYS_SOFTWARE asks for the
 // rasteriser outright. Measured under Xvfb with llvmpipe: composited drawing
@@ -22,6 +20,8 @@ bool gl_is_software() {
   }
   return true;
 }
+
+namespace {
 
 bool navigation_allowed(std::string_view uri) {
   // The page never leaves its own origin; a dropped file would otherwise
@@ -57,8 +57,12 @@ WebKitWebView* create_web_view(WebKitWebContext* context, WebKitUserContentManag
   auto* view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context, "user-content-manager", ucm,
                                             "is-controlled-by-automation", automation ? TRUE : FALSE, nullptr));
   if (gl_is_software()) {
-    webkit_settings_set_hardware_acceleration_policy(webkit_web_view_get_settings(view),
-                                                     WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
+    WebKitSettings* settings = webkit_web_view_get_settings(view);
+    webkit_settings_set_hardware_acceleration_policy(settings, WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
+    // The cheque renders are canvases three times the image's size; on the
+    // software rasteriser a GL canvas is slower than drawing on the CPU.
+    webkit_settings_set_enable_2d_canvas_acceleration(settings, FALSE);
+    webkit_settings_set_enable_webgl(settings, FALSE);
   }
   g_signal_connect(view, "decide-policy", G_CALLBACK(on_decide_policy), nullptr);
   // WebDriver ends its session by closing the view; so does window.close().

@@ -58,6 +58,7 @@ describe('invalid configuration fails the build', () => {
     ['an updater endpoint that does not parse', (c) => (c.plugins.updater.endpoints = ['::']), /updater endpoint/],
     ['two updater endpoints', (c) => (c.plugins.updater.endpoints = ['https://a.example/u', 'https://b.example/u']), /at most one endpoint/],
     ['a window without a size', (c) => delete c.app.windows[0].width, /width must be a positive whole number/],
+    ['a background that is not #rrggbb', (c) => (c.app.windows[0].backgroundColor = 'white'), /backgroundColor "white" is not a #rrggbb colour/],
     ['a public key that is not a minisign key file', (c) => (c.plugins.updater.pubkey = 'abc'), /pubkey/],
     [
       'a capability window pattern that does not compile',

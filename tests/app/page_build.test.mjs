@@ -81,3 +81,28 @@ test('the images have the sizes and forms the page expects', () => {
   const sizes = [0, 1, 2].map((i) => [ico[6 + 16 * i], ico.readUInt16LE(6 + 16 * i + 6)]);
   assert.deepEqual(sizes, [[16, 32], [32, 32], [48, 32]]);
 });
+
+// OKLCH as the stylesheet writes it → sRGB #rrggbb (Björn Ottosson's OKLab matrices).
+function oklchToHex(text) {
+  const [l, c, h] = text.trim().split(/\s+/).map((part) => (part.endsWith('%') ? parseFloat(part) / 100 : parseFloat(part)));
+  const a = c * Math.cos((h * Math.PI) / 180);
+  const b = c * Math.sin((h * Math.PI) / 180);
+  const lms = [l + 0.3963377774 * a + 0.2158037573 * b, l - 0.1055613458 * a - 0.0638541728 * b, l - 0.0894841775 * a - 1.291485548 * b].map(
+    (v) => v ** 3,
+  );
+  const rgb = [
+    4.0767416621 * lms[0] - 3.3077115913 * lms[1] + 0.2309699292 * lms[2],
+    -1.2684380046 * lms[0] + 2.6097574011 * lms[1] - 0.3413193965 * lms[2],
+    -0.0041960863 * lms[0] - 0.7034186147 * lms[1] + 1.707614701 * lms[2],
+  ];
+  const gamma = (v) => (v <= 0.0031308 ? 12.92 * v : 1.055 * v ** (1 / 2.4) - 0.055);
+  return '#' + rgb.map((v) => Math.round(Math.min(1, Math.max(0, gamma(v))) * 255).toString(16).padStart(2, '0')).join('');
+}
+
+test("the window's background colour is the page's own, so the window never shows another before the page draws", () => {
+  const css = read(files.find((f) => f.endsWith('.css'))).toString('utf8');
+  const background = /--background:\s*oklch\(([^)]*)\)/.exec(css);
+  assert.ok(background, 'the stylesheet sets --background in OKLCH');
+  const conf = JSON.parse(readFileSync(join(import.meta.dirname, '..', '..', 'config', 'app.conf.json'), 'utf8'));
+  assert.equal(conf.app.windows[0].backgroundColor, oklchToHex(background[1]));
+});

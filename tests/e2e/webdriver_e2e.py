@@ -67,11 +67,22 @@ class Driver:
         return self.run_async(script, command, {} if args is None else args)
 
     def save_screenshot(self, directory, name):
-        """The page as PNG into directory/name; nothing without a directory."""
+        """The window as PNG into directory/name; nothing without a directory.
+        With VELLUMO_X_SCREENSHOT (a tool that grabs the X display) the
+        picture is the window's pixels on the display: WebDriver's own
+        screenshot never answers for a view that draws without GL, and can
+        leave out images the screen shows."""
         if not directory:
             return
         os.makedirs(directory, exist_ok=True)
-        with open(os.path.join(directory, name), "wb") as f:
+        path = os.path.join(directory, name)
+        grab = os.environ.get("VELLUMO_X_SCREENSHOT")
+        if grab:
+            rect = self.s("GET", "/window/rect")
+            subprocess.run([grab, path, *(str(int(rect[k])) for k in ("x", "y", "width", "height"))],
+                           check=True, timeout=30)
+            return
+        with open(path, "wb") as f:
             f.write(base64.b64decode(self.s("GET", "/screenshot")))
 
 

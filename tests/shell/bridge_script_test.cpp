@@ -1,6 +1,6 @@
-// The page-side bridge script, run in a bare JavaScriptCore context with a
-// stand-in for WebKit's message handler: the envelopes it unwraps, the
-// plain-string rejections, and the ordering of channel messages.
+// The page-side scripts, run in a bare JavaScriptCore context with stand-ins
+// for WebKit's message handlers: the bridge's envelopes, its plain-string
+// rejections and the ordering of channel messages; the first-view signal.
 
 #include <gtest/gtest.h>
 #include <jsc/jsc.h>
@@ -8,6 +8,7 @@
 #include <string>
 
 #include "shell/bridge_script.hpp"
+#include "shell/first_view_script.hpp"
 
 namespace {
 
@@ -85,4 +86,43 @@ TEST_F(BridgeScript, ChannelMessagesReachThePageInTheOrderSent) {
 TEST_F(BridgeScript, ThePageCannotReplaceTheBridge) {
   run("try { window.__VELLUMO_BRIDGE__ = null; } catch (e) {}");
   EXPECT_EQ(run("typeof __VELLUMO_BRIDGE__.invoke"), "function");
+}
+
+TEST(FirstViewScript, PostsOnceWhenTheRootFirstHasContent) {
+  JSCContext* context = jsc_context_new();
+  auto run = [context](const std::string& source) {
+    JSCValue* value = jsc_context_evaluate(context, source.c_str(), -1);
+    if (JSCException* e = jsc_context_get_exception(context)) {
+      ADD_FAILURE() << jsc_exception_get_message(e);
+      jsc_context_clear_exception(context);
+    }
+    char* text = jsc_value_to_string(value);
+    std::string out = text ? text : "";
+    g_free(text);
+    g_object_unref(value);
+    return out;
+  };
+  // A document whose root gains children, and an observer the test fires.
+  run(R"JS(
+    var window = globalThis;
+    var posted = 0;
+    window.webkit = { messageHandlers: { vellumoFirstView: { postMessage() { posted += 1; } } } };
+    var root = { childElementCount: 0 };
+    var document = { getElementById: (id) => (id === 'root' ? root : null) };
+    var observers = [];
+    class MutationObserver {
+      constructor(callback) { this.callback = callback; this.on = false; observers.push(this); }
+      observe() { this.on = true; }
+      disconnect() { this.on = false; }
+    }
+    var mutate = () => observers.filter((o) => o.on).forEach((o) => o.callback([]));
+  )JS");
+  run(std::string(vellumo::shell::first_view_script()));
+  run("mutate(); mutate();");
+  EXPECT_EQ(run("posted"), "0") << "the root is still empty";
+  run("root.childElementCount = 1; mutate(); mutate();");
+  EXPECT_EQ(run("posted"), "1");
+  run("root.childElementCount = 3; mutate();");
+  EXPECT_EQ(run("posted"), "1") << "later renders post nothing";
+  g_object_unref(context);
 }

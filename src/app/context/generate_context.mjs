@@ -85,6 +85,8 @@ export function loadConfig(configDir, updateEndpoint) {
     labels.add(w.label);
     for (const key of ['width', 'height']) checkPositive(`window ${w.label} ${key}`, w[key]);
     for (const key of ['minWidth', 'minHeight']) if (w[key] !== undefined) checkPositive(`window ${w.label} ${key}`, w[key]);
+    if (w.backgroundColor !== undefined && !/^#[0-9a-f]{6}$/i.test(w.backgroundColor))
+      bad(`window ${w.label} backgroundColor ${JSON.stringify(w.backgroundColor)} is not a #rrggbb colour`);
   }
   const updater = conf.plugins?.updater;
   if (updater) {
@@ -307,6 +309,7 @@ export function renderSource({ conf, permissions, assets, icon, blobLayout }) {
     w(`    window.min_width = ${win.minWidth ?? 0};`);
     w(`    window.min_height = ${win.minHeight ?? 0};`);
     w(`    window.resizable = ${win.resizable === false ? 'false' : 'true'};`);
+    if (win.backgroundColor !== undefined) w(`    window.background_color = ${cppString(win.backgroundColor)};`);
     w('    c.windows.push_back(std::move(window));');
     w('  }');
   }
