@@ -46,8 +46,12 @@ TEST(GeneratedContext, CarriesTheUpdaterSettingsInTheirOrder) {
   std::vector<std::string> keys;
   for (const auto& item : updater.items()) keys.push_back(item.key());
   EXPECT_EQ(keys, (std::vector<std::string>{"endpoints", "pubkey", "windows"}));
-  ASSERT_EQ(updater["endpoints"].size(), 1u);
-  EXPECT_EQ(updater["endpoints"][0].get<std::string>().size(), 49u);
+  // None unless the build was given one of its own (VELLUMO_UPDATE_ENDPOINT).
+  ASSERT_LE(updater["endpoints"].size(), 1u);
+  for (const auto& endpoint : updater["endpoints"]) {
+    const std::string url = endpoint.get<std::string>();
+    EXPECT_TRUE(url.starts_with("https://") && url.ends_with("/api/updates/latest")) << url;
+  }
   EXPECT_EQ(updater["pubkey"].get<std::string>().size(), 152u);
   EXPECT_EQ(updater["windows"]["installMode"], "passive");
 }
