@@ -2,7 +2,10 @@
 
 #include <cups/cups.h>
 
+#include <cstdio>
+
 #include "platform/native_commands.hpp"
+#include "platform/paper_names.hpp"
 
 namespace vellumo::platform {
 namespace {
@@ -42,13 +45,17 @@ PrinterInfo map_cups_destination(const CupsDestination& dest) {
     if (*state == "4") p.status = "Printing";
     if (*state == "5") p.status = "Stopped";
   }
-  if (const std::string* media = option(dest, "media"); media && !media->empty()) p.paper_size = *media;
+  if (const std::string* media = option(dest, "media"); media && !media->empty())
+    p.paper_size = paper_display_name(*media);
   return p;
 }
 
 Result<nlohmann::ordered_json> printer_list_from_cups(const std::vector<CupsDestination>& dests,
-                                                      const std::optional<std::string>& lookup_error) {
-  if (dests.empty() && lookup_error) return fail("Failed to list printers: " + *lookup_error);
+                                                      const std::optional<CupsLookupFailure>& failure) {
+  if (dests.empty() && failure) {
+    if (failure->service_unavailable) return fail(std::string(PRINT_SERVICE_NOT_RUNNING));
+    return fail("Failed to list printers: " + failure->detail);
+  }
   std::vector<PrinterInfo> printers;
   printers.reserve(dests.size());
   for (const auto& d : dests) printers.push_back(map_cups_destination(d));
@@ -58,17 +65,22 @@ Result<nlohmann::ordered_json> printer_list_from_cups(const std::vector<CupsDest
 Result<nlohmann::ordered_json> list_printers() {
   cups_dest_t* dests = nullptr;
   const int count = cupsGetDests2(CUPS_HTTP_DEFAULT, &dests);
-  std::optional<std::string> lookup_error;
+  std::optional<CupsLookupFailure> failure;
   // "Not found" only says there are no queues; anything above the success
-  // codes means the server could not be asked.
+  // codes means the server could not be asked. CUPS reports a server it
+  // cannot connect to as "service unavailable" with the socket's errno text.
   const ipp_status_t status = cupsLastError();
   if (count == 0 && status > IPP_STATUS_OK_EVENTS_COMPLETE && status != IPP_STATUS_ERROR_NOT_FOUND) {
     const char* text = cupsLastErrorString();
-    lookup_error = text && *text ? text : ippErrorString(status);
+    failure = CupsLookupFailure{status == IPP_STATUS_ERROR_SERVICE_UNAVAILABLE,
+                                text && *text ? text : ippErrorString(status)};
+    // The user reads the plain sentence; the system's own text stays here.
+    std::fprintf(stderr, "list_printers: CUPS could not be asked (%s): %s\n", ippErrorString(status),
+                 failure->detail.c_str());
   }
   std::vector<CupsDestination> copied = copy_destinations(dests, count);
   cupsFreeDests(count, dests);
-  return printer_list_from_cups(copied, lookup_error);
+  return printer_list_from_cups(copied, failure);
 }
 
 }  // namespace vellumo::platform

@@ -30,12 +30,26 @@ struct CupsDestination {
 
 // name ("queue/instance" for an instance, as lp names it), the default flag,
 // "printer-state" 3/4/5 as "Idle"/"Printing"/"Stopped" (else null), the
-// default "media" (e.g. "iso_a4_210x297mm", else null).
+// default "media" as people name it ("iso_a4_210x297mm" → "A4, 210 × 297 mm";
+// else null).
 PrinterInfo map_cups_destination(const CupsDestination& dest);
 
-// `lookup_error` is set when CUPS found no destination because it could not
-// be asked (no server, refused): that is an error, not an empty list.
+// Why CUPS could not be asked: the print service is not running (nothing
+// answers on its socket or port), or it refused with `detail`.
+struct CupsLookupFailure {
+  bool service_unavailable = false;
+  std::string detail;
+};
+
+inline constexpr std::string_view PRINT_SERVICE_NOT_RUNNING =
+    "Failed to list printers: the printing service (CUPS) is not running on this computer. Start it, then press "
+    "Refresh.";
+
+// `failure` is set when CUPS found no destination because it could not be
+// asked: that is an error, not an empty list. A service that is not running
+// is said in words; the system's own text for it ("Bad file descriptor",
+// "Connection refused") says nothing to the user.
 Result<nlohmann::ordered_json> printer_list_from_cups(const std::vector<CupsDestination>& dests,
-                                                      const std::optional<std::string>& lookup_error);
+                                                      const std::optional<CupsLookupFailure>& failure);
 
 }  // namespace vellumo::platform

@@ -136,7 +136,7 @@ TEST_F(CupsServerTest, theQueuesOfALocalCupsdAreListedWithDefaultStateAndMedia) 
   ASSERT_TRUE(list) << list.error();
   EXPECT_EQ(list->at("platform"), "Linux");
   EXPECT_EQ(list->at("printers").dump(),
-            R"([{"name":"vellumo-office","isDefault":true,"status":"Idle","paperSize":"iso_a4_210x297mm"},)"
+            R"([{"name":"vellumo-office","isDefault":true,"status":"Idle","paperSize":"A4, 210 × 297 mm"},)"
             R"({"name":"vellumo-stopped","isDefault":false,"status":"Stopped","paperSize":null}])");
 }
 

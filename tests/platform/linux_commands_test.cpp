@@ -20,6 +20,7 @@
 #include "platform/machine_id.hpp"
 #include "platform/native_commands.hpp"
 #include "platform/open_url.hpp"
+#include "platform/paper_names.hpp"
 #include "temp_dir.hpp"
 
 namespace vellumo::platform {
@@ -182,13 +183,13 @@ TEST(CupsPrinters, destinationsMapToPrinterInfoByTheirStateAndDefaultMedia) {
   };
   const std::vector<Case> cases = {
       {dest("Office", true, {{"printer-state", "3"}, {"media", "iso_a4_210x297mm"}}),
-       R"({"name":"Office","isDefault":true,"status":"Idle","paperSize":"iso_a4_210x297mm"})"},
+       R"({"name":"Office","isDefault":true,"status":"Idle","paperSize":"A4, 210 × 297 mm"})"},
       {dest("Busy", false, {{"printer-state", "4"}}),
        R"({"name":"Busy","isDefault":false,"status":"Printing","paperSize":null})"},
       {dest("Jammed", false, {{"printer-state", "5"}, {"media", ""}}),
        R"({"name":"Jammed","isDefault":false,"status":"Stopped","paperSize":null})"},
       {dest("Odd", false, {{"printer-state", "6"}, {"media", "na_letter_8.5x11in"}}),
-       R"({"name":"Odd","isDefault":false,"status":null,"paperSize":"na_letter_8.5x11in"})"},
+       R"({"name":"Odd","isDefault":false,"status":null,"paperSize":"Letter, 8.5 × 11 in"})"},
       {dest("Bare", false, {}), R"({"name":"Bare","isDefault":false,"status":null,"paperSize":null})"},
       {dest("Office", false, {{"printer-state", "3"}}, "draft"),
        R"({"name":"Office/draft","isDefault":false,"status":"Idle","paperSize":null})"},
@@ -197,16 +198,49 @@ TEST(CupsPrinters, destinationsMapToPrinterInfoByTheirStateAndDefaultMedia) {
 }
 
 TEST(CupsPrinters, theListIsLinuxWithItsNoteAndAnUnreachableServerIsAnError) {
-  const auto list = printer_list_from_cups({dest("A", true, {}), dest("B", false, {})}, "ignored when queues exist");
+  const auto list = printer_list_from_cups({dest("A", true, {}), dest("B", false, {})},
+                                           CupsLookupFailure{false, "ignored when queues exist"});
   ASSERT_TRUE(list) << list.error();
   EXPECT_EQ(list->dump(),
             R"({"platform":"Linux","printers":[{"name":"A","isDefault":true,"status":null,"paperSize":null},)"
             R"({"name":"B","isDefault":false,"status":null,"paperSize":null}],"notes":["Printing uses the system print )"
             R"(dialog. This panel lists printers visible to CUPS and each printer's configured paper size."]})");
   EXPECT_EQ(printer_list_from_cups({}, std::nullopt).value().at("printers").size(), 0u);
-  const auto down = printer_list_from_cups({}, std::string("Connection refused"));
+  const auto down = printer_list_from_cups({}, CupsLookupFailure{true, "Bad file descriptor"});
   ASSERT_FALSE(down);
-  EXPECT_EQ(down.error().message, "Failed to list printers: Connection refused");
+  EXPECT_EQ(down.error().message,
+            "Failed to list printers: the printing service (CUPS) is not running on this computer. Start it, then "
+            "press Refresh.");
+  const auto refused = printer_list_from_cups({}, CupsLookupFailure{false, "Forbidden"});
+  ASSERT_FALSE(refused);
+  EXPECT_EQ(refused.error().message, "Failed to list printers: Forbidden");
+}
+
+TEST(PaperNames, selfDescribingMediaNamesReadAsPeopleNameThem) {
+  struct Case {
+    const char* media;
+    const char* shown;
+  };
+  for (const Case& c : {
+           Case{"iso_a4_210x297mm", "A4, 210 × 297 mm"},
+           Case{"iso_a5_148x210mm", "A5, 148 × 210 mm"},
+           Case{"iso_c5_162x229mm", "C5, 162 × 229 mm"},
+           Case{"iso_dl_110x220mm", "Envelope DL, 110 × 220 mm"},
+           Case{"jis_b5_182x257mm", "JIS B5, 182 × 257 mm"},
+           Case{"na_letter_8.5x11in", "Letter, 8.5 × 11 in"},
+           Case{"na_legal_8.5x14in", "Legal, 8.5 × 14 in"},
+           Case{"na_number-10_4.125x9.5in", "Envelope #10, 4.125 × 9.5 in"},
+           Case{"iso_a4-extra_235.5x322.3mm", "A4 extra, 235.5 × 322.3 mm"},
+           Case{"om_small-photo_100x150mm", "Small photo, 100 × 150 mm"},
+           Case{"custom_cheque_203.2x88.9mm", "Custom, 203.2 × 88.9 mm"},
+           // Not self-describing: shown as CUPS gave it.
+           Case{"A4", "A4"},
+           Case{"iso_a4_210x297", "iso_a4_210x297"},
+           Case{"iso_a4_axbmm", "iso_a4_axbmm"},
+           Case{"Letter Plain", "Letter Plain"},
+       }) {
+    EXPECT_EQ(paper_display_name(c.media), c.shown) << c.media;
+  }
 }
 
 // A loopback port nobody listens on: CUPS cannot be asked, which is an
@@ -225,7 +259,7 @@ TEST(CupsPrinters, aServerThatDoesNotAnswerFailsTheListing) {
   const auto list = list_printers();
   unsetenv("CUPS_SERVER");
   ASSERT_FALSE(list) << list->dump();
-  EXPECT_TRUE(list.error().message.starts_with("Failed to list printers: ")) << list.error().message;
+  EXPECT_EQ(list.error().message, PRINT_SERVICE_NOT_RUNNING);
 }
 
 }  // namespace
