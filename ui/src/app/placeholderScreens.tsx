@@ -82,7 +82,7 @@ export function PayeesDirectory({ payees, onSavePayee }: PayeesDirectoryProps) {
       if (await onSavePayee({ name })) setName('');
       else setError('The payee was not saved.');
     } catch (failure) {
-      setError(failure instanceof Error ? failure.message : 'Failed to save payee.');
+      setError(failureText(failure, 'Failed to save payee.'));
     }
   };
   return (

@@ -10,6 +10,7 @@ export * from './chequeJobs';
 export * from './chequeTemplates';
 export * from './desktop';
 export * from './deviceIdentity';
+export * from './failureText';
 export * from './generalCheques';
 export * from './mutations';
 export * from './payees';

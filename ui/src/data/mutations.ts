@@ -20,6 +20,7 @@ import {
   updateChequeTemplate,
   type ChequeTemplateInput,
 } from './chequeTemplates';
+import { failureText } from './failureText';
 import { deleteGeneralCheque, saveGeneralCheque } from './generalCheques';
 import { createPayee, deletePayee, updatePayee } from './payees';
 import { setPrivateHostLanSharing } from './privateHost';
@@ -50,9 +51,7 @@ import { deleteUpload, readImageMetadata, uploadImage } from './uploads';
 export type WriteOptions<TData, TVariables> = Omit<UseMutationOptions<TData, Error, TVariables>, 'mutationFn'>;
 
 /** The text a screen shows for a failed write: the error's own message, else its fixed fallback. */
-export function mutationErrorMessage(error: unknown, fallback: string): string {
-  return error instanceof Error && error.message !== '' ? error.message : fallback;
-}
+export const mutationErrorMessage = failureText;
 
 function useWrite<TData, TVariables>(
   mutationFn: (variables: TVariables) => Promise<TData>,

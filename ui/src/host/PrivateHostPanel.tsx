@@ -5,7 +5,7 @@ import { useQuery } from '@tanstack/react-query';
 import { CopyIcon } from 'lucide-react';
 import { useId } from 'react';
 import { toast } from 'sonner';
-import { privateHostQueries, useSetPrivateHostLanSharingMutation } from '@/data';
+import { failureText, privateHostQueries, useSetPrivateHostLanSharingMutation } from '@/data';
 import { Button, Card, CardContent, CardHeader, CardTitle, Switch } from '@/kit';
 
 /** The code rotates after every pairing, so the panel reads it again now and then. */
@@ -63,7 +63,7 @@ export function PrivateHostPanel() {
       toast.success(flag ? 'Other workstations on this network can now connect.' : 'This host is no longer reachable from the network.');
     },
     onError: (failure) => {
-      toast.error(failure.message !== '' ? failure.message : 'Could not change LAN sharing.');
+      toast.error(failureText(failure, 'Could not change LAN sharing.'));
     },
   });
 

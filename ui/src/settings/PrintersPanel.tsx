@@ -1,6 +1,6 @@
 import { useQuery } from '@tanstack/react-query';
 import { AlertCircleIcon, InfoIcon, LoaderCircleIcon, PrinterIcon, RefreshCwIcon } from 'lucide-react';
-import { systemPrinterQueryKeys } from '@/data';
+import { failureText, systemPrinterQueryKeys } from '@/data';
 import { Badge, Button, Card, CardContent, CardHeader, CardTitle } from '@/kit';
 import { listSystemPrinters } from './systemPrinters';
 
@@ -42,7 +42,7 @@ export function PrintersPanel() {
             <div>
               <p className="font-medium">Failed to load printer details.</p>
               <p className="text-sm">
-                {query.error instanceof Error ? query.error.message : 'Unexpected printer error.'}
+                {failureText(query.error, 'Unexpected printer error.')}
               </p>
             </div>
           </div>
