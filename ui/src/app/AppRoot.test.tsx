@@ -211,4 +211,22 @@ describe('AppRoot', () => {
     emit({ status: 'complete', completed: 10, total: 10 });
     expect(screen.queryByTestId('catalog-sync-banner')).toBeNull();
   });
+
+  it('the notice heads the shell’s main column, and once closed stays away for the rest of the run', async () => {
+    store(privateAccount);
+    const { services } = fakeServices();
+    renderRoot(services);
+    await screen.findByTestId('app-shell');
+    const emit = (detail: unknown) =>
+      act(() => void window.dispatchEvent(new CustomEvent('tallyquiverpro:private-catalog-sync', { detail })));
+    emit({ status: 'error', message: 'The shared bank catalog could not be reached.' });
+    const notice = screen.getByTestId('catalog-sync-banner');
+    // In the column, before the scroll region: nothing of a screen lies under it.
+    expect(notice.dataset.placement).toBe('inline');
+    expect(notice.nextElementSibling?.tagName).toBe('MAIN');
+    fireEvent.click(screen.getByRole('button', { name: 'Close the catalog notice' }));
+    expect(screen.queryByTestId('catalog-sync-banner')).toBeNull();
+    emit({ status: 'syncing', completed: 1, total: 4 });
+    expect(screen.queryByTestId('catalog-sync-banner')).toBeNull();
+  });
 });

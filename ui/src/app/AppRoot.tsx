@@ -24,7 +24,7 @@ import {
   type PayeeInput,
 } from '@/data';
 import { CATALOG_SYNC_EVENT, abortCatalogSync, type CatalogSyncDetail } from '@/host/catalogSync';
-import { CatalogSyncBanner, type CatalogSyncStatus } from '@/host/CatalogSyncBanner';
+import { CatalogSyncBanner, type CatalogSyncPlacement, type CatalogSyncStatus } from '@/host/CatalogSyncBanner';
 import { HostUnavailableScreen } from '@/host/HostUnavailableScreen';
 import { parseChangedHostAddress } from '@/host/hostAddress';
 import { runStartupSequence, type ProbeAnswer } from '@/host/startup';
@@ -77,6 +77,8 @@ export function AppRoot({ services = defaultRootServices }: { services?: RootSer
   const [hostUnavailable, setHostUnavailable] = useState(false);
   const [retrying, setRetrying] = useState(false);
   const [syncStatus, setSyncStatus] = useState<CatalogSyncStatus>(null);
+  // Closed by the user: the notice stays away for the rest of this run.
+  const [syncNoticeClosed, setSyncNoticeClosed] = useState(false);
   // The guard itself is a ref: two clicks in one turn must not start two retries.
   const retryRunning = useRef(false);
   // Raised by logout, so a retry still running then cannot bring the account back.
@@ -108,6 +110,7 @@ export function AppRoot({ services = defaultRootServices }: { services?: RootSer
     setPayees([]);
     setHostUnavailable(false);
     setSyncStatus(null);
+    setSyncNoticeClosed(false);
     setAccount(undefined);
     setValidating(false);
   }, [queryClient]);
@@ -261,6 +264,13 @@ export function AppRoot({ services = defaultRootServices }: { services?: RootSer
   const shellMounted = account !== undefined && (screen === 'shell' || screen === 'unavailable');
   // Read from storage only while the unavailable screen shows it.
   const unavailableConfig = screen === 'unavailable' ? readRuntimeConfig() : null;
+  const syncNotice = (placement: CatalogSyncPlacement) => (
+    <CatalogSyncBanner
+      status={syncNoticeClosed ? null : syncStatus}
+      placement={placement}
+      onClose={() => setSyncNoticeClosed(true)}
+    />
+  );
 
   return (
     <>
@@ -278,9 +288,12 @@ export function AppRoot({ services = defaultRootServices }: { services?: RootSer
             appType={account.appType}
             onNavigate={(view) => setSelection((s) => moves.navigateTo(s, view))}
           />
-          <main className="app-scroll-region min-h-0 flex-1 overflow-y-auto">
-            <ActiveView selection={selection} account={account} payees={payees} actions={actions} />
-          </main>
+          <div className="flex min-h-0 min-w-0 flex-1 flex-col">
+            {screen === 'shell' && syncNotice('inline')}
+            <main className="app-scroll-region min-h-0 flex-1 overflow-y-auto">
+              <ActiveView selection={selection} account={account} payees={payees} actions={actions} />
+            </main>
+          </div>
         </div>
       )}
       {unavailableConfig && (
@@ -297,7 +310,7 @@ export function AppRoot({ services = defaultRootServices }: { services?: RootSer
         </div>
       )}
       <TestBadge />
-      <CatalogSyncBanner status={syncStatus} />
+      {screen !== 'shell' && syncNotice('corner')}
       <UpdatePrompt />
     </>
   );

@@ -14,6 +14,16 @@ function envText(value: unknown, fallback: string): string {
 /** The cloud service's base URL (VITE_VELLUMO_CLOUD_BASE_URL at build time). */
 export const cloudBaseUrl: string = envText(import.meta.env.VITE_VELLUMO_CLOUD_BASE_URL, DEFAULT_CLOUD_BASE_URL);
 
+/**
+ * Whether this build names a cloud service of its own. Without one there is
+ * no shared catalog to copy into a Private host: the copy never starts and no
+ * catalog notice shows. Read at each call: the build fixes the value, the
+ * Node suites set it per test.
+ */
+export function hasCloudService(): boolean {
+  return envText(import.meta.env.VITE_VELLUMO_CLOUD_BASE_URL, '') !== '';
+}
+
 /** The firm's web address behind the brand link (VITE_VELLUMO_FIRM_WEB_ADDRESS). */
 export const firmWebAddress: string = envText(import.meta.env.VITE_VELLUMO_FIRM_WEB_ADDRESS, DEFAULT_FIRM_WEB_ADDRESS);
 

@@ -10,7 +10,12 @@ describe('the catalog banner’s texts', () => {
       'Catalog download paused',
       'Unable to download a Private catalog image. It will retry the next time VELLUMO starts.',
     ],
-    [{ status: 'error', message: 'Load failed' }, 'Catalog download paused', 'Load failed. It will retry the next time VELLUMO starts.'],
+    [
+      { status: 'error', message: 'The shared bank catalog could not be reached.' },
+      'Catalog download paused',
+      'The shared bank catalog could not be reached. It will retry the next time VELLUMO starts.',
+    ],
+    [{ status: 'error', message: 'Catalog image not found' }, 'Catalog download paused', 'Catalog image not found. It will retry the next time VELLUMO starts.'],
   ] as const)('%o shows "%s" / "%s"', (status, title, text) => {
     expect(catalogSyncTexts(status)).toEqual({ title, text });
   });

@@ -1,11 +1,12 @@
-import { LoaderCircleIcon, TriangleAlertIcon } from 'lucide-react';
+import { LoaderCircleIcon, TriangleAlertIcon, XIcon } from 'lucide-react';
+import { cn } from '@/kit';
 import type { CatalogSyncDetail } from './catalogSync';
 
 export type CatalogSyncStatus = Exclude<CatalogSyncDetail, { status: 'complete' }> | null;
 
 export function catalogSyncTexts(status: Exclude<CatalogSyncDetail, { status: 'complete' }>): { title: string; text: string } {
   if (status.status === 'error') {
-    // Transport failures ("Load failed", "Failed to fetch") carry no full stop of their own.
+    // A service's own text may come without a full stop.
     const sentence = /[.!?]$/.test(status.message) ? status.message : `${status.message}.`;
     return { title: 'Catalog download paused', text: `${sentence} It will retry the next time VELLUMO starts.` };
   }
@@ -16,7 +17,22 @@ export function catalogSyncTexts(status: Exclude<CatalogSyncDetail, { status: 'c
   };
 }
 
-export function CatalogSyncBanner({ status }: { status: CatalogSyncStatus }) {
+/**
+ * Where the notice stands: "inline" heads the shell's main column, so the
+ * content below it moves down instead of being covered; "corner" floats in
+ * the bottom right corner of the full-window screens, under any dialog.
+ */
+export type CatalogSyncPlacement = 'inline' | 'corner';
+
+export function CatalogSyncBanner({
+  status,
+  placement,
+  onClose,
+}: {
+  status: CatalogSyncStatus;
+  placement: CatalogSyncPlacement;
+  onClose: () => void;
+}) {
   if (!status) return null;
   const { title, text } = catalogSyncTexts(status);
   const Icon = status.status === 'error' ? TriangleAlertIcon : LoaderCircleIcon;
@@ -25,16 +41,29 @@ export function CatalogSyncBanner({ status }: { status: CatalogSyncStatus }) {
       role="status"
       aria-live="polite"
       data-testid="catalog-sync-banner"
-      className="fixed top-4 right-4 z-[90] flex w-96 max-w-[calc(100vw-2rem)] gap-3 rounded-xl border border-border bg-card p-3 text-card-foreground shadow-lg"
+      data-placement={placement}
+      className={cn(
+        'flex gap-3 rounded-xl border border-border bg-card p-3 text-card-foreground',
+        placement === 'inline' ? 'mx-4 mt-4 shrink-0 shadow-sm' : 'fixed right-4 bottom-4 z-40 w-96 max-w-[calc(100vw-2rem)] shadow-lg',
+      )}
     >
       <Icon
         aria-hidden="true"
         className={status.status === 'error' ? 'mt-0.5 size-5 shrink-0 text-amber-500' : 'mt-0.5 size-5 shrink-0 animate-spin text-theme-600'}
       />
-      <div className="min-w-0">
+      <div className="min-w-0 flex-1">
         <div className="text-sm font-semibold">{title}</div>
         <div className="text-sm text-muted-foreground">{text}</div>
       </div>
+      <button
+        type="button"
+        aria-label="Close the catalog notice"
+        title="Close"
+        onClick={onClose}
+        className="inline-flex size-7 shrink-0 items-center justify-center rounded-lg text-muted-foreground hover:bg-muted hover:text-foreground focus-visible:ring-[3px] focus-visible:ring-ring/50 focus-visible:outline-none"
+      >
+        <XIcon aria-hidden="true" className="size-4" />
+      </button>
     </div>
   );
 }

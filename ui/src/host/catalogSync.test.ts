@@ -72,6 +72,7 @@ describe('syncPrivateCatalog', () => {
   let catalog: { banks: unknown[]; templates: unknown[] };
   let found: Set<string>;
   let failingDownload: string | null;
+  let cloud: 'up' | 'down' | 'not the service';
 
   const hostUrl = () => server.baseUrl;
   const path = (request: RecordedRequest) => new URL(request.url, 'http://x').pathname;
@@ -89,16 +90,20 @@ describe('syncPrivateCatalog', () => {
     };
     found = new Set();
     failingDownload = null;
+    cloud = 'up';
     vi.stubGlobal('fetch', (input: string | URL, init?: RequestInit) => {
       const url = String(input);
-      return realFetch(url.startsWith(cloudBaseUrl) ? `${server.baseUrl}cloud/${url.slice(cloudBaseUrl.length)}` : url, init);
+      if (!url.startsWith(cloudBaseUrl)) return realFetch(url, init);
+      // The discard port on loopback: nothing answers there.
+      if (cloud === 'down') return realFetch('http://127.0.0.1:9/', init);
+      return realFetch(`${server.baseUrl}cloud/${url.slice(cloudBaseUrl.length)}`, init);
     });
     server.answer((request): ScriptedAnswer => {
       switch (path(request)) {
         case '/api/private/catalog-import':
           return { body: '{"ok":true}' };
         case '/cloud/api/app/private-bootstrap':
-          return { body: JSON.stringify(catalog) };
+          return cloud === 'not the service' ? { body: '<html>Sign in to the Wi-Fi</html>', contentType: 'text/html' } : { body: JSON.stringify(catalog) };
         case '/api/private/catalog-asset':
           return found.has(keyOf(request))
             ? { body: JSON.stringify({ found: true, upload: { key: 'old', url: `${hostUrl()}assets/old-${keyOf(request).split('/').pop()}` } }) }
@@ -201,6 +206,18 @@ describe('syncPrivateCatalog', () => {
     await syncPrivateCatalog(hostUrl(), record);
     expect(events().at(-1)).toEqual({ status: 'complete', completed: 4, total: 4 });
   });
+
+  it.each(['down', 'not the service'] as const)(
+    'a cloud that is %s ends the run with what failed in words, the transport’s text in the console',
+    async (state) => {
+      cloud = state;
+      const console = vi.spyOn(globalThis.console, 'error').mockImplementation(() => {});
+      await expect(syncPrivateCatalog(hostUrl(), record)).rejects.toThrow('The shared bank catalog could not be reached.');
+      expect(events().at(-1)).toEqual({ status: 'error', message: 'The shared bank catalog could not be reached.' });
+      expect(console).toHaveBeenCalledWith('The shared bank catalog could not be reached.', expect.any(Error));
+      console.mockRestore();
+    },
+  );
 
   it('a refused import without a text fails with the fixed take-over message', async () => {
     server.answer({ status: 500, body: 'not json' });

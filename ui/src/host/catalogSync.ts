@@ -5,8 +5,8 @@
 
 import { apiRequest, sendRequest, type RequestOptions } from '@/data/apiClient';
 import { cloudBaseUrl } from '@/data/buildSettings';
+import { failureText, isLibraryFailure } from '@/data/failureText';
 import { isObject } from '@/data/json';
-import { mutationErrorMessage } from '@/data/mutations';
 import type { AccountRecord, Bank, ChequeTemplate, UploadedAsset } from '@/data/records';
 
 export const CATALOG_SYNC_EVENT = 'tallyquiverpro:private-catalog-sync';
@@ -92,8 +92,28 @@ export async function sendCatalogImport(
   throw new Error(await failedResponseMessage(response, IMPORT_REFUSED));
 }
 
+export const CLOUD_CATALOG_UNREACHABLE = 'The shared bank catalog could not be reached.';
+
+/**
+ * A request to the cloud's catalog routes. When nothing answers, or what
+ * answers is not the service (a page that is not JSON), the user reads what
+ * failed in words; the transport's own text goes to the console. The
+ * service's own refusals and an abort pass unchanged.
+ */
+async function fromCloud<T>(request: () => Promise<T>): Promise<T> {
+  try {
+    return await request();
+  } catch (failure) {
+    if (isAbortError(failure) || !isLibraryFailure(failure)) throw failure;
+    console.error(CLOUD_CATALOG_UNREACHABLE, failure);
+    throw new Error(CLOUD_CATALOG_UNREACHABLE);
+  }
+}
+
 export async function fetchPrivateBootstrap(record: AccountRecord, signal?: AbortSignal): Promise<CatalogImport> {
-  const answer = await apiRequest('GET', '/api/app/private-bootstrap', undefined, catalogRequest(record, cloudBaseUrl, signal));
+  const answer = await fromCloud(() =>
+    apiRequest('GET', '/api/app/private-bootstrap', undefined, catalogRequest(record, cloudBaseUrl, signal)),
+  );
   const banks = isObject(answer) && Array.isArray(answer.banks) ? (answer.banks as Bank[]) : [];
   const templates = isObject(answer) && Array.isArray(answer.templates) ? (answer.templates as ChequeTemplate[]) : [];
   return { banks, templates };
@@ -122,9 +142,11 @@ export async function copyCatalogAsset(
   const lookup = await apiRequest('GET', '/api/private/catalog-asset', undefined, catalogRequest(record, hostUrl, signal, { key }));
   if (isObject(lookup) && lookup.found === true && isObject(lookup.upload)) return lookup.upload as unknown as UploadedAsset;
 
-  const download = await sendRequest('GET', '/api/app/private-asset', undefined, catalogRequest(record, cloudBaseUrl, signal, { key }));
-  if (!download.ok) throw new Error(await failedResponseMessage(download, 'Unable to download a Private catalog image.'));
-  const bytes = await download.blob();
+  const bytes = await fromCloud(async () => {
+    const download = await sendRequest('GET', '/api/app/private-asset', undefined, catalogRequest(record, cloudBaseUrl, signal, { key }));
+    if (!download.ok) throw new Error(await failedResponseMessage(download, 'Unable to download a Private catalog image.'));
+    return download.blob();
+  });
   const fileName = key.slice(key.lastIndexOf('/') + 1) || 'catalog-image';
   const form = new FormData();
   form.append('file', bytes, fileName);
@@ -201,7 +223,7 @@ export function syncPrivateCatalog(hostUrl: string, record: AccountRecord): Prom
     } catch (failure) {
       if (isAbortError(failure)) return;
       if (isCurrent()) {
-        emitCatalogSync({ status: 'error', message: mutationErrorMessage(failure, 'Private catalog synchronization failed.') });
+        emitCatalogSync({ status: 'error', message: failureText(failure, 'Private catalog synchronization failed.') });
       }
       // The copies still running would only fail the same way; the ones
       // already made are found by the look-up next time.

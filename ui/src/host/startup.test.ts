@@ -1,4 +1,4 @@
-import { afterEach, describe, expect, it } from 'vitest';
+import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { normaliseAccountRecord } from '@/data/accountRecord';
 import { readRuntimeConfig } from '@/data/runtimeConfig';
 import { signIn } from '@/data/testing/accounts';
@@ -32,9 +32,17 @@ function hostBridge(lanAccess = false): DesktopBridge & { calls: unknown[][] } {
 
 const registration = { deploymentMode: 'private', accountId: 'acct-1', deviceId: HOST_DEVICE, companyName: 'Acme' };
 
-afterEach(() => abortCatalogSync());
+afterEach(() => {
+  abortCatalogSync();
+  vi.unstubAllEnvs();
+});
+
+/** A build that names a cloud service: only that one has a shared catalog to copy. */
+const withCloudService = () => beforeEach(() => vi.stubEnv('VITE_VELLUMO_CLOUD_BASE_URL', 'http://127.0.0.1:9/'));
 
 describe('the start-up sequence on the host’s own workstation', () => {
+  withCloudService();
+
   it('starts the host, probes it, and starts the catalog copy when the host is not ready', async () => {
     signIn(browser.storage, { mode: 'private', apiBaseUrl: server.baseUrl, deviceId: HOST_DEVICE, record: { accountId: 'acct-1' } });
     server.answer((r) => {
@@ -129,6 +137,8 @@ describe('the start-up sequence elsewhere', () => {
 });
 
 describe('setting this computer up as the Private host', () => {
+  withCloudService();
+
   it('starts the host, hands it the record, points the page at it and checks the catalog', async () => {
     server.answer((r) => (path(r) === '/api/private/catalog-status' ? { body: '{"ready":true}' } : { body: '{"ok":true}' }));
     const record = normaliseAccountRecord(registration);
@@ -144,6 +154,20 @@ describe('setting this computer up as the Private host', () => {
       'The catalog import is accepted only on the machine that runs the Private host.',
     );
     expect(browser.storage.getItem(storageKeys.runtimeConfig)).toBeNull();
+  });
+});
+
+describe('a build without a cloud service', () => {
+  it('neither checks nor copies a catalog, at start-up or at set-up, and raises no catalog event', async () => {
+    vi.stubEnv('VITE_VELLUMO_CLOUD_BASE_URL', '');
+    signIn(browser.storage, { mode: 'private', apiBaseUrl: server.baseUrl, deviceId: HOST_DEVICE, record: { accountId: 'acct-1' } });
+    server.answer((r) =>
+      path(r) === '/api/app/validate' ? { body: JSON.stringify({ valid: true, registration }) } : { body: '{"ready":false}' },
+    );
+    await runStartupSequence(hostBridge());
+    await setUpLocalPrivateHost(normaliseAccountRecord(registration), hostBridge());
+    expect(paths()).toEqual(['GET /api/app/validate', 'POST /api/private/catalog-import']);
+    expect(browser.events.map(([type]) => type)).not.toContain('tallyquiverpro:private-catalog-sync');
   });
 });
 

@@ -1,9 +1,11 @@
 // What the page does before it shows the shell: on the host's own
 // workstation it starts the embedded host, then it probes the resource API
-// (5 s at most) and, on the host, checks that the offline catalog is there.
+// (5 s at most) and, on the host of a build with a cloud service, checks
+// that the offline catalog is there.
 
 import { normaliseAccountRecord, readAccountRecord } from '@/data/accountRecord';
 import { apiRequest, ApiResponseError } from '@/data/apiClient';
+import { hasCloudService } from '@/data/buildSettings';
 import { ensurePrivateHostStarted } from '@/data/privateHost';
 import type { AccountRecord } from '@/data/records';
 import { isLocalPrivateHost, readRuntimeConfig, writeRuntimeConfig } from '@/data/runtimeConfig';
@@ -28,8 +30,15 @@ async function probe(): Promise<ProbeAnswer> {
   return { valid: answer?.valid, registration };
 }
 
-function startCatalogSyncInBackground(hostUrl: string, record: AccountRecord): void {
-  // A failed run reports through its banner event; the next start tries again.
+/**
+ * Checks the host's catalog and, when it is not ready, starts the copy in the
+ * background (a failed run reports through its notice; the next start tries
+ * again). A build without a cloud service has no catalog to copy: nothing is
+ * asked and nothing starts.
+ */
+async function offerCatalogCopy(hostUrl: string, record: AccountRecord): Promise<void> {
+  if (!hasCloudService()) return;
+  if (await fetchCatalogStatus(hostUrl, record)) return;
   syncPrivateCatalog(hostUrl, record).catch(() => undefined);
 }
 
@@ -53,10 +62,7 @@ export async function runStartupSequence(bridge: DesktopBridge | undefined = des
     await sendCatalogImport(localUrl, record);
     answer = await probe();
   }
-  if (localUrl) {
-    const answered = normaliseAccountRecord(answer.registration);
-    if (!(await fetchCatalogStatus(localUrl, answered))) startCatalogSyncInBackground(localUrl, answered);
-  }
+  if (localUrl) await offerCatalogCopy(localUrl, normaliseAccountRecord(answer.registration));
   return answer;
 }
 
@@ -70,5 +76,5 @@ export async function setUpLocalPrivateHost(
   writeRuntimeConfig({ mode: 'private', apiBaseUrl: status.localUrl, lanSharing: status.lanAccess === true });
   // The host's own localUrl, as the start-up sequence uses it, so that the
   // next start-up joins this run instead of replacing it.
-  if (!(await fetchCatalogStatus(status.localUrl, record))) startCatalogSyncInBackground(status.localUrl, record);
+  await offerCatalogCopy(status.localUrl, record);
 }
