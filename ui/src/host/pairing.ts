@@ -5,6 +5,7 @@
 
 import { apiRequest } from '@/data/apiClient';
 import { resolveDeviceIdentity } from '@/data/deviceIdentity';
+import { isLibraryFailure } from '@/data/failureText';
 import { writeRuntimeConfig } from '@/data/runtimeConfig';
 import { desktopBridge, type DesktopBridge } from '@/platform/bridge';
 import { normalisePrivateHostAddress } from './hostAddress';
@@ -20,6 +21,33 @@ export function normalisePairingCode(text: string): string {
   return code;
 }
 
+/** What the user reads when nothing, or something else, answers at the address typed. */
+function pairingFailureText(hostUrl: string, failure: unknown): string | null {
+  const at = new URL(hostUrl).host;
+  if (failure instanceof SyntaxError) {
+    return `What answered at ${at} is not a VELLUMO Private host. Check the address and port against the host computer's Settings.`;
+  }
+  if (isLibraryFailure(failure)) {
+    return (
+      `No Private host answered at ${at}. Check that the host computer is switched on, that VELLUMO runs there with ` +
+      'sharing turned on, and that both computers are on the same network.'
+    );
+  }
+  return null;
+}
+
+/** The host's own refusals pass as they are; the transport's text goes to the console. */
+async function askHost<T>(hostUrl: string, request: () => Promise<T>): Promise<T> {
+  try {
+    return await request();
+  } catch (failure) {
+    const text = pairingFailureText(hostUrl, failure);
+    if (text === null) throw failure;
+    console.error('Pairing with the Private host failed.', failure);
+    throw new Error(text);
+  }
+}
+
 export async function pairWithPrivateHost(
   address: string,
   pairingCode: string,
@@ -29,11 +57,8 @@ export async function pairWithPrivateHost(
   const hostUrl = normalisePrivateHostAddress(address);
   const code = normalisePairingCode(pairingCode);
   // Sent without a device header: the host does not know this workstation yet.
-  const answer = (await apiRequest(
-    'POST',
-    '/api/private/pair',
-    { ...identity, pairingCode: code },
-    { baseUrl: hostUrl, deviceId: null, reportReachability: false },
+  const answer = (await askHost(hostUrl, () =>
+    apiRequest('POST', '/api/private/pair', { ...identity, pairingCode: code }, { baseUrl: hostUrl, deviceId: null, reportReachability: false }),
   )) as Partial<PairingAnswer> | null;
   const registration = answer?.registration;
   // Without a record the workstation would go on as nobody: refuse before anything is stored.

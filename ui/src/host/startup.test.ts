@@ -207,6 +207,30 @@ describe('pairing with a Private host', () => {
     expect(server.requests).toHaveLength(0);
   });
 
+  it.each([
+    [
+      'nothing answers',
+      () => 'http://127.0.0.1:9/',
+      () =>
+        'No Private host answered at 127.0.0.1:9. Check that the host computer is switched on, that VELLUMO runs there with sharing turned on, and that both computers are on the same network.',
+    ],
+    [
+      'something that is not a Private host answers',
+      () => {
+        server.answer({ body: '<html>router login</html>', contentType: 'text/html' });
+        return server.baseUrl;
+      },
+      () =>
+        `What answered at ${new URL(server.baseUrl).host} is not a VELLUMO Private host. Check the address and port against the host computer's Settings.`,
+    ],
+  ])('when %s the pairing says so, the transport’s text in the console', async (_case, address, text) => {
+    const console = vi.spyOn(globalThis.console, 'error').mockImplementation(() => {});
+    await expect(pairWithPrivateHost(address(), '123456', workstation)).rejects.toThrow(text());
+    expect(console).toHaveBeenCalledWith('Pairing with the Private host failed.', expect.any(Error));
+    expect(browser.storage.getItem(storageKeys.runtimeConfig)).toBeNull();
+    console.mockRestore();
+  });
+
   it('an address that does not parse is refused before anything is sent', async () => {
     await expect(pairWithPrivateHost('http://bad host', '123456', workstation)).rejects.toThrow('Enter a valid Private host address.');
     expect(server.requests).toHaveLength(0);
