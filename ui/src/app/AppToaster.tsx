@@ -1,11 +1,13 @@
 import { CircleCheckIcon, InfoIcon, LoaderCircleIcon, OctagonXIcon, TriangleAlertIcon } from 'lucide-react';
 import type { CSSProperties } from 'react';
 import { Toaster } from 'sonner';
+import { useTheme } from './ThemeProvider';
 
 export function AppToaster() {
+  const { theme } = useTheme();
   return (
     <Toaster
-      theme="light"
+      theme={theme}
       className="toaster group"
       richColors
       icons={{
