@@ -25,6 +25,26 @@ describe('AppSidebar on a wide window', () => {
     await expect.poll(width).toBe(SIDEBAR_CLOSED_WIDTH_PX);
   });
 
+  it('opens over the content: the page beside it does not move', async () => {
+    await page.viewport(1200, 800);
+    render(
+      <div className="flex h-screen">
+        <AppSidebar activeView="payees" appType="GENERAL" onNavigate={() => {}} />
+        <main data-testid="content" className="flex-1">
+          <button type="button">Refresh</button>
+        </main>
+      </div>,
+    );
+    const content = () => Math.round(screen.getByTestId('content').getBoundingClientRect().left);
+    expect(content()).toBe(SIDEBAR_CLOSED_WIDTH_PX);
+    await userEvent.hover(desktopRail());
+    await expect.poll(width).toBe(SIDEBAR_OPEN_WIDTH_PX);
+    expect(content()).toBe(SIDEBAR_CLOSED_WIDTH_PX);
+    // The open panel lies above the content it covers.
+    const panel = desktopNav().getBoundingClientRect();
+    expect(document.elementFromPoint(panel.right - 10, 100)?.closest('[data-slot="desktop-sidebar"]')).not.toBeNull();
+  });
+
   it('marks the active view, and a click calls onNavigate without changing the address', async () => {
     await page.viewport(1200, 800);
     const onNavigate = vi.fn();

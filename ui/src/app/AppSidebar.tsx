@@ -79,22 +79,29 @@ export function SidebarBrand() {
   );
 }
 
+/**
+ * The rail keeps its closed width in the layout; opened, the panel widens
+ * over the content as a drawer does, so the page never moves sideways.
+ */
 export function DesktopSidebar({ children }: { children: ReactNode }) {
   const { open, setOpen } = useSidebar();
   return (
-    <motion.nav
-      aria-label="Main"
-      data-slot="desktop-sidebar"
-      initial={false}
-      animate={{ width: open ? SIDEBAR_OPEN_WIDTH_PX : SIDEBAR_CLOSED_WIDTH_PX }}
-      transition={{ duration: 0.22, ease: 'easeInOut' }}
-      onMouseEnter={() => setOpen(true)}
-      onMouseLeave={() => setOpen(false)}
-      style={{ width: SIDEBAR_CLOSED_WIDTH_PX }}
-      className="hidden h-full shrink-0 flex-col gap-2 overflow-hidden border-r border-border bg-card px-2.5 py-4 md:flex"
-    >
-      {children}
-    </motion.nav>
+    <div data-slot="desktop-sidebar-rail" className="relative hidden h-full shrink-0 md:block" style={{ width: SIDEBAR_CLOSED_WIDTH_PX }}>
+      <motion.nav
+        aria-label="Main"
+        data-slot="desktop-sidebar"
+        data-state={open ? 'open' : 'closed'}
+        initial={false}
+        animate={{ width: open ? SIDEBAR_OPEN_WIDTH_PX : SIDEBAR_CLOSED_WIDTH_PX }}
+        transition={{ duration: 0.22, ease: 'easeInOut' }}
+        onMouseEnter={() => setOpen(true)}
+        onMouseLeave={() => setOpen(false)}
+        style={{ width: SIDEBAR_CLOSED_WIDTH_PX }}
+        className="absolute inset-y-0 left-0 z-30 flex flex-col gap-2 overflow-hidden border-r border-border bg-card px-2.5 py-4 data-[state=open]:shadow-surface-xl"
+      >
+        {children}
+      </motion.nav>
+    </div>
   );
 }
 

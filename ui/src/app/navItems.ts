@@ -1,5 +1,5 @@
 import type { LucideIcon } from 'lucide-react';
-import { BookUserIcon, FolderClockIcon, LandmarkIcon, ReceiptIcon, SquareChevronRightIcon } from 'lucide-react';
+import { BookUserIcon, FolderCheckIcon, FolderClockIcon, LandmarkIcon, ReceiptIcon, SquareChevronRightIcon } from 'lucide-react';
 import type { AppType } from '@/data';
 import type { ViewId } from './navigation';
 
@@ -19,7 +19,8 @@ export const navItems: readonly NavItem[] = [
   {
     label: 'Cheques Reconciliation',
     view: 'saved-general-cheques-reconciliation',
-    icon: FolderClockIcon,
+    // Its own sign beside the directory's, so the two entries tell apart in the closed rail.
+    icon: FolderCheckIcon,
     appTypes: ['GENERAL'],
   },
   { label: 'Saved Cheque Jobs', view: 'saved-cheque-jobs', icon: FolderClockIcon, appTypes: ['REAL_ESTATE'] },

@@ -104,4 +104,9 @@ describe('the sidebar entries', () => {
   ])('for %s, in order', (appType, entries) => {
     expect(navItemsForAppType(appType).map((item) => [item.label, item.view])).toEqual(entries);
   });
+
+  it.each(['GENERAL', 'REAL_ESTATE'])('for %s, each entry has an icon of its own (the closed rail shows only icons)', (appType) => {
+    const items = navItemsForAppType(appType);
+    expect(new Set(items.map((item) => item.icon)).size).toBe(items.length);
+  });
 });
