@@ -69,6 +69,23 @@ describe('setting this computer up as the Private host', () => {
     expect(setUpHost).not.toHaveBeenCalled();
   });
 
+  it('an error stands at its field and goes as soon as the field is fixed, before the next submit', async () => {
+    render(<WelcomeScreen onAccountReady={() => {}} setUpHost={async () => {}} />);
+    fillHostForm({ company: 'C', account: 'A', email: 'amira@harbour' });
+    fireEvent.click(screen.getByRole('button', { name: 'Set up the Private host' }));
+    const email = screen.getByLabelText('E-mail');
+    const alert = await screen.findByRole('alert');
+    expect(alert.textContent).toBe('Enter a valid e-mail address.');
+    expect(email.getAttribute('aria-invalid')).toBe('true');
+    expect(email.getAttribute('aria-describedby')).toBe(alert.id);
+    expect(document.activeElement).toBe(email);
+    fireEvent.change(email, { target: { value: 'amira@harbour.' } });
+    expect(screen.getByRole('alert').textContent).toBe('Enter a valid e-mail address.');
+    fireEvent.change(email, { target: { value: 'amira@harbour.example' } });
+    expect(screen.queryByRole('alert')).toBeNull();
+    expect(email.getAttribute('aria-invalid')).toBeNull();
+  });
+
   it('a host that fails to start says why and stores nothing', async () => {
     render(
       <WelcomeScreen
@@ -91,6 +108,19 @@ describe('setting this computer up as the Private host', () => {
 });
 
 describe('joining an office Private host', () => {
+  it('shows its examples as hints under the empty fields, not as values in them', () => {
+    render(<WelcomeScreen onAccountReady={() => {}} pair={vi.fn()} />);
+    fireEvent.click(screen.getByRole('button', { name: /Join an office Private host/ }));
+    for (const [label, hint] of [
+      ['Private host address', 'e.g. 192.168.1.20:3584'],
+      ['Pairing code', 'e.g. 123456'],
+    ]) {
+      const field = screen.getByLabelText(label);
+      expect(field.getAttribute('placeholder')).toBeNull();
+      expect(document.getElementById(field.getAttribute('aria-describedby')!)?.textContent).toBe(hint);
+    }
+  });
+
   it('shows the host’s refusal inline and stores the answered record on success', async () => {
     const pair = vi
       .fn()

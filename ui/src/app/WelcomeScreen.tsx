@@ -15,6 +15,14 @@ import { pairWithPrivateHost } from '@/host/pairing';
 import { setUpLocalPrivateHost } from '@/host/startup';
 import { Button, Card, CardContent, CardDescription, CardHeader, CardTitle, Input, Label } from '@/kit';
 import { productName } from './brand';
+import {
+  firstErrorField,
+  hostSetUpErrors,
+  recheckShownErrors,
+  type HostSetUpErrors,
+  type HostSetUpField,
+  type HostSetUpInput,
+} from './hostSetUp';
 
 export interface WelcomeScreenProps {
   onAccountReady: (record: AccountRecord) => void;
@@ -25,23 +33,40 @@ export interface WelcomeScreenProps {
 
 type Path = 'choose' | 'host' | 'join';
 
-function Field({ label, children, id }: { label: string; id: string; children: ReactNode }) {
+/** A label over its control, and under it the field's hint or its error. */
+function Field({
+  label,
+  children,
+  id,
+  hint,
+  error,
+}: {
+  label: string;
+  id: string;
+  children: ReactNode;
+  hint?: string;
+  error?: string;
+}) {
   return (
     <div className="flex flex-col gap-1.5">
       <Label htmlFor={id}>{label}</Label>
       {children}
+      {error ? (
+        <p id={`${id}-note`} role="alert" className="text-xs text-destructive">
+          {error}
+        </p>
+      ) : hint ? (
+        <p id={`${id}-note`} className="text-xs text-muted-foreground/70">
+          {hint}
+        </p>
+      ) : null}
     </div>
   );
 }
 
-/** A plain shape check: the address is only shown on payment vouchers and in Settings. */
-const EMAIL = /^[^\s@]+@[^\s@]+\.[^\s@]+$/;
-
-export function validateHostSetUp(input: { companyName: string; accountName: string; accountEmail: string }): string | null {
-  if (input.companyName.trim() === '') return 'Enter the company name.';
-  if (input.accountName.trim() === '') return 'Enter the account name.';
-  if (!EMAIL.test(input.accountEmail.trim())) return 'Enter a valid e-mail address.';
-  return null;
+/** What the control under a Field carries so that its hint or error is read with it. */
+function noteProps(id: string, note: string | undefined) {
+  return note ? { 'aria-describedby': `${id}-note` } : {};
 }
 
 export async function buildHostAccountRecord(input: {
@@ -68,23 +93,40 @@ export async function buildHostAccountRecord(input: {
   };
 }
 
+const HOST_SET_UP_FIELDS: ReadonlyArray<{ field: HostSetUpField; label: string; type?: string }> = [
+  { field: 'companyName', label: 'Company name' },
+  { field: 'accountName', label: 'Account name' },
+  { field: 'accountEmail', label: 'E-mail', type: 'email' },
+];
+
 function HostSetUpForm({ onDone, onBack, setUpHost }: { onDone: (r: AccountRecord) => void; onBack: () => void; setUpHost: (r: AccountRecord) => Promise<void> }) {
   const ids = useId();
-  const [companyName, setCompanyName] = useState('');
-  const [accountName, setAccountName] = useState('');
-  const [accountEmail, setAccountEmail] = useState('');
+  const [values, setValues] = useState<HostSetUpInput>({ companyName: '', accountName: '', accountEmail: '' });
   const [appType, setAppType] = useState<AppType>('REAL_ESTATE');
+  const [fieldErrors, setFieldErrors] = useState<HostSetUpErrors>({});
   const [error, setError] = useState<string | null>(null);
   const [busy, setBusy] = useState(false);
+  const idOf = (field: HostSetUpField) => `${ids}-${field}`;
+
+  const edit = (field: HostSetUpField, value: string) => {
+    const next = { ...values, [field]: value };
+    setValues(next);
+    setFieldErrors((shown) => recheckShownErrors(shown, next));
+  };
 
   const submit = async (event: FormEvent) => {
     event.preventDefault();
-    const invalid = validateHostSetUp({ companyName, accountName, accountEmail });
-    setError(invalid);
-    if (invalid) return;
+    setError(null);
+    const errors = hostSetUpErrors(values);
+    setFieldErrors(errors);
+    const first = firstErrorField(errors);
+    if (first) {
+      document.getElementById(idOf(first))?.focus();
+      return;
+    }
     setBusy(true);
     try {
-      const record = await buildHostAccountRecord({ companyName, accountName, accountEmail, appType });
+      const record = await buildHostAccountRecord({ ...values, appType });
       await setUpHost(record);
       onDone(storeAccountRecord(record));
     } catch (failure) {
@@ -95,15 +137,19 @@ function HostSetUpForm({ onDone, onBack, setUpHost }: { onDone: (r: AccountRecor
 
   return (
     <form className="flex flex-col gap-4" onSubmit={submit} noValidate>
-      <Field label="Company name" id={`${ids}-company`}>
-        <Input id={`${ids}-company`} value={companyName} onChange={(e) => setCompanyName(e.target.value)} autoFocus />
-      </Field>
-      <Field label="Account name" id={`${ids}-account`}>
-        <Input id={`${ids}-account`} value={accountName} onChange={(e) => setAccountName(e.target.value)} />
-      </Field>
-      <Field label="E-mail" id={`${ids}-email`}>
-        <Input id={`${ids}-email`} type="email" value={accountEmail} onChange={(e) => setAccountEmail(e.target.value)} />
-      </Field>
+      {HOST_SET_UP_FIELDS.map(({ field, label, type }, index) => (
+        <Field key={field} label={label} id={idOf(field)} error={fieldErrors[field]}>
+          <Input
+            id={idOf(field)}
+            type={type}
+            value={values[field]}
+            onChange={(e) => edit(field, e.target.value)}
+            aria-invalid={fieldErrors[field] ? true : undefined}
+            {...noteProps(idOf(field), fieldErrors[field])}
+            autoFocus={index === 0}
+          />
+        </Field>
+      ))}
       <fieldset className="flex flex-col gap-2">
         <legend className="mb-1 text-sm font-medium">How the office prints cheques</legend>
         {(
@@ -145,6 +191,9 @@ function HostSetUpForm({ onDone, onBack, setUpHost }: { onDone: (r: AccountRecor
   );
 }
 
+/** Examples stand under the empty fields, never in them, where they would read as typed values. */
+const JOIN_HINTS = { address: 'e.g. 192.168.1.20:3584', code: 'e.g. 123456' } as const;
+
 function JoinForm({
   onDone,
   onBack,
@@ -175,23 +224,23 @@ function JoinForm({
 
   return (
     <form className="flex flex-col gap-4" onSubmit={submit} noValidate>
-      <Field label="Private host address" id={`${ids}-address`}>
+      <Field label="Private host address" id={`${ids}-address`} hint={JOIN_HINTS.address}>
         <Input
           id={`${ids}-address`}
-          placeholder="192.168.1.20:3584"
           value={address}
           onChange={(e) => setAddress(e.target.value)}
+          {...noteProps(`${ids}-address`, JOIN_HINTS.address)}
           autoFocus
         />
       </Field>
-      <Field label="Pairing code" id={`${ids}-code`}>
+      <Field label="Pairing code" id={`${ids}-code`} hint={JOIN_HINTS.code}>
         <Input
           id={`${ids}-code`}
           inputMode="numeric"
           autoComplete="one-time-code"
-          placeholder="123456"
           value={code}
           onChange={(e) => setCode(e.target.value)}
+          {...noteProps(`${ids}-code`, JOIN_HINTS.code)}
         />
       </Field>
       <p className="text-xs text-muted-foreground">
