@@ -1,5 +1,6 @@
 import { ImageUpIcon, LoaderCircleIcon, SaveIcon, Trash2Icon } from 'lucide-react';
 import { useEffect, useState, type ChangeEvent } from 'react';
+import { toast } from 'sonner';
 import { mutationErrorMessage, useSaveCompanyProfileMutation, type AccountRecord, type CompanyProfileDraft } from '@/data';
 import { Button, Card, CardContent, Label } from '@/kit';
 import { profileChanged, recordText } from './companyProfile';
@@ -38,6 +39,9 @@ export function CompanyProfileCard({ registration, displayName, onRegistrationUp
 
   const save = useSaveCompanyProfileMutation({
     onSuccess: (record) => {
+      // A saved address or logo starts the screen afresh (its note goes with
+      // it): the toast is what tells the user the save went through.
+      toast.success('Company profile saved.');
       onRegistrationUpdated(record);
       setDraft({ address: recordText(record.companyAddress), file: null, removeLogo: false });
     },
@@ -57,13 +61,9 @@ export function CompanyProfileCard({ registration, displayName, onRegistrationUp
       <CardContent className="grid gap-6 md:grid-cols-[16rem_1fr]">
         <div className="grid gap-2">
           <Label htmlFor="company-logo">Company logo</Label>
-          <div className="relative flex h-36 items-center justify-center rounded-3xl border border-dashed border-border bg-muted/40">
-            {preview !== '' ? (
-              <img src={preview} alt={`${displayName} logo`} className="max-h-[72%] max-w-[72%] object-contain" />
-            ) : (
-              <span className="text-sm text-muted-foreground">No company logo</span>
-            )}
-            <div className="absolute top-2 right-2 flex gap-1">
+          {/* The buttons have a strip of their own at the top, so they never lie over the logo. */}
+          <div className="flex h-36 flex-col rounded-3xl border border-dashed border-border bg-muted/40" data-slot="company-logo-box">
+            <div className="flex shrink-0 justify-end gap-1 p-2">
               <Button
                 variant="outline"
                 size="icon-sm"
@@ -83,6 +83,13 @@ export function CompanyProfileCard({ registration, displayName, onRegistrationUp
               >
                 <Trash2Icon aria-hidden="true" />
               </Button>
+            </div>
+            <div className="flex min-h-0 flex-1 items-center justify-center px-3 pb-3">
+              {preview !== '' ? (
+                <img src={preview} alt={`${displayName} logo`} className="max-h-full max-w-[72%] object-contain" />
+              ) : (
+                <span className="text-sm text-muted-foreground">No company logo</span>
+              )}
             </div>
             <input
               id="company-logo"

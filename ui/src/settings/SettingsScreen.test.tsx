@@ -98,6 +98,8 @@ describe('company profile', () => {
     expect(server.onlyJsonBody()).toEqual({ companyAddress: '1 Quay Street ', removeCompanyLogo: false });
     expect(rendered.updated[0].companyAddress).toBe('1 Quay Street ');
     expect(await screen.findByText('Company logo and address updated.')).toBeTruthy();
+    // The toast outlives the screen, which a changed address starts afresh.
+    expect(await screen.findByText('Company profile saved.')).toBeTruthy();
   });
 
   it('Reset puts back the address, drops the chosen file and the removal', () => {
