@@ -7,6 +7,7 @@ import { useId } from 'react';
 import { toast } from 'sonner';
 import { failureText, privateHostQueries, useSetPrivateHostLanSharingMutation } from '@/data';
 import { Button, Card, CardContent, CardHeader, CardTitle, Switch } from '@/kit';
+import { lanSharingTexts } from './lanSharing';
 
 /** The code rotates after every pairing, so the panel reads it again now and then. */
 const PAIRING_CODE_REFRESH_MS = 10_000;
@@ -69,6 +70,7 @@ export function PrivateHostPanel() {
 
   if (!status.data || status.data.running !== true) return null;
   const { lanAccess, lanUrl } = status.data;
+  const texts = lanSharingTexts(status.data);
 
   return (
     <Card data-testid="private-host-panel">
@@ -81,9 +83,8 @@ export function PrivateHostPanel() {
             <label htmlFor={switchId} className="text-sm font-medium">
               Share with other workstations
             </label>
-            <p className="text-sm text-muted-foreground">
-              Off by default. When on, other workstations on this network can read and write this office's cheque data
-              over an unencrypted local connection.
+            <p className="text-sm text-muted-foreground" data-testid="lan-sharing-note">
+              {texts.note}
             </p>
           </div>
           <Switch
@@ -102,6 +103,11 @@ export function PrivateHostPanel() {
             testId="private-host-lan-url"
             onCopy={() => copyText(lanUrl, 'Private host address copied.', 'Could not copy the Private host address.')}
           />
+        )}
+        {texts.noAddress && (
+          <p role="status" className="rounded-xl bg-amber-50 p-3 text-sm text-amber-900" data-testid="private-host-no-lan-address">
+            {texts.noAddress}
+          </p>
         )}
         {sharing && pairingCode.data && (
           <ValueBox
