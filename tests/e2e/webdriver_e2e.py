@@ -165,6 +165,40 @@ class Window:
     def click(self, xpath):
         self.d.s("POST", f"/element/{self.find(xpath)}/click", {})
 
+    # The element a click at the centre of `element` would reach, when that is
+    # not `element` itself or inside it: a description of what lies on top.
+    _TOPMOST = """
+      const el = arguments[0];
+      const r = el.getBoundingClientRect();
+      const top = document.elementFromPoint(r.left + r.width / 2, r.top + r.height / 2);
+      if (top === el || el.contains(top)) return null;
+      if (!top) return 'nothing';
+      return top.tagName.toLowerCase() + (top.id ? '#' + top.id : '') +
+             ' ' + JSON.stringify((top.getAttribute('data-testid') || top.getAttribute('data-slot') || '') +
+             ' ' + (top.textContent || '').trim().slice(0, 60));
+    """
+
+    def press(self, xpath, seconds=5):
+        """Clicks as a person would: the pointer moves onto the element first
+        (a panel it leaves may close), and the click goes only once nothing
+        else lies over the element's centre; if something stays on top, the
+        test fails naming it instead of clicking it."""
+        element = self.find(xpath)
+        reference = {ELEMENT: element}
+        self.d.s("POST", "/actions", {"actions": [{
+            "type": "pointer", "id": "mouse", "parameters": {"pointerType": "mouse"},
+            "actions": [{"type": "pointerMove", "origin": reference, "x": 0, "y": 0}]}]})
+        self.d.s("DELETE", "/actions")
+        deadline = time.monotonic() + seconds
+        while True:
+            covering = self.d.s("POST", "/execute/sync", {"script": self._TOPMOST, "args": [reference]})
+            if covering is None:
+                break
+            if time.monotonic() > deadline:
+                raise AssertionError(f"a click on {xpath} would land on {covering}")
+            time.sleep(0.1)
+        self.d.s("POST", f"/element/{element}/click", {})
+
     def text(self, xpath):
         return self.d.s("GET", f"/element/{self.find(xpath)}/text")
 
@@ -182,15 +216,18 @@ class Window:
     def storage(self, key):
         return self.d.run_async("arguments[1](localStorage.getItem(arguments[0]))", key)
 
-    def set_up_private_host(self, company="Harbour Lettings LLC", account="Amira Haddad", email="amira@harbour.example"):
+    def set_up_private_host(self, company="Harbour Lettings LLC", account="Amira Haddad", email="amira@harbour.example",
+                            before_submit=None):
         """The welcome screen's first run: this computer becomes the office's Private host."""
         setup = "//button[contains(., \"Set up this computer as the office's Private host\")]"
         wait_for(lambda: self.present(setup), "the welcome screen")
-        self.click(setup)
+        self.press(setup)
         self.type_into("Company name", company)
         self.type_into("Account name", account)
         self.type_into("E-mail", email)
-        self.click("//button[normalize-space()='Set up the Private host']")
+        if before_submit:
+            before_submit()
+        self.press("//button[normalize-space()='Set up the Private host']")
 
 
 class FreshApplication(unittest.TestCase):
