@@ -1,8 +1,13 @@
 #!/usr/bin/env bash
-# The Private host benchmark (not a test): requests/s and p99 latency of a
-# guarded read and of a save, at 8 and 64 keep-alive connections on loopback,
-# next to the same load against a bare Beast handler in the same run.
-# Each figure is the median of RUNS runs of SECONDS seconds after a warm-up.
+# The benchmarks (not tests), each against a baseline in the same run:
+# - the Private host: requests/s and p99 latency of a guarded read and of a
+#   save, at 8 and 64 keep-alive connections on loopback, next to the same
+#   load against a bare Beast handler; each figure the median of RUNS runs of
+#   SECONDS seconds after a warm-up;
+# - the paged lists at 10,000 and 100,000 records;
+# - the desktop window (on its own Xvfb): launch to the welcome card, median
+#   of START_RUNS cold starts, with the process tree's memory at rest; then
+#   the tree after a first user's walk next to an empty MiniBrowser.
 # Usage: scripts/bench.sh <build dir>
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -64,3 +69,16 @@ echo "rps_x = host requests/s ÷ bare requests/s; p99_x = host p99 ÷ bare p99 (
 # The paged lists at 10,000 and 100,000 stored records.
 echo
 "$build/bench/vellumo-bench-lists" 10000 100000
+
+# The desktop window: start-up and memory. WebKit refuses its sandbox as root.
+if [ -x "$build/src/app/vellumo" ]; then
+  cmake --build "$build" --target vellumo-bench-start vellumo-tree-memory >/dev/null
+  [ "$(id -u)" = 0 ] && export WEBKIT_DISABLE_SANDBOX_THIS_IS_DANGEROUS=1
+  xvfb=(xvfb-run -a -s "-screen 0 1400x900x24")
+  echo
+  echo "Launch to the welcome card (median of ${START_RUNS:-5} cold starts), the tree ${REST_SECONDS:-15} s after:"
+  "${xvfb[@]}" "$build/bench/vellumo-bench-start" --runs "${START_RUNS:-5}" --rest "${REST_SECONDS:-15}" -- "$build/src/app/vellumo"
+  echo
+  "${xvfb[@]}" python3 "$root/bench/walk_memory.py" --app "$build/src/app/vellumo" \
+    --tree-memory "$build/bench/vellumo-tree-memory" --rest "${REST_SECONDS:-15}"
+fi

@@ -1,0 +1,118 @@
+#!/usr/bin/env python3
+"""Memory of the app's process tree after a first-time user's walk, next to
+an empty WebKitGTK browser (Debian's MiniBrowser on about:blank) at rest on
+the same display, in the same run.
+
+Workload (fixed): fresh data directories; the welcome card, the Private host
+set-up, every view of the sidebar in order, Settings, LAN sharing switched on
+and off again, and back to the first view. Then REST seconds without input
+(default 15) and the tree's RSS and PSS (vellumo-tree-memory). The baseline
+is MiniBrowser started on about:blank with fresh directories and left alone
+for the same REST seconds.
+
+  walk_memory.py --app <vellumo> --tree-memory <vellumo-tree-memory> [--rest S]
+
+Run under Xvfb (xvfb-run), as the real-window tests are.
+"""
+
+import argparse
+import os
+import re
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "e2e"))
+from webdriver_e2e import Window, isolated_env, new_session, start_driver, stop_process, wait_for  # noqa: E402
+
+MINIBROWSER = "/usr/lib/x86_64-linux-gnu/webkit2gtk-4.1/MiniBrowser"
+
+
+def children(pid):
+    out = subprocess.run(["ps", "-o", "pid=,comm=", "--ppid", str(pid)], capture_output=True, text=True).stdout
+    return [(int(p), name) for p, name in (line.split(None, 1) for line in out.strip().splitlines())]
+
+
+def tree(tree_memory, pid, label):
+    return subprocess.run([tree_memory, str(pid), label], capture_output=True, text=True, check=True).stdout
+
+
+def total_rss(report):
+    return float(re.search(r"total\s+RSS\s+([\d.]+) MiB", report).group(1))
+
+
+def minibrowser_at_rest(tree_memory, rest):
+    home = tempfile.mkdtemp(prefix="vellumo-bench-minibrowser-")
+    process = subprocess.Popen([MINIBROWSER, "about:blank"], env=isolated_env(home),
+                               stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    try:
+        wait_for(lambda: len(children(process.pid)) >= 2, "MiniBrowser's web and network processes")
+        time.sleep(rest)
+        return tree(tree_memory, process.pid, "MiniBrowser")
+    finally:
+        stop_process(process)
+        shutil.rmtree(home, ignore_errors=True)
+
+
+def walk(w, d):
+    setup = "//button[contains(., \"Set up this computer as the office's Private host\")]"
+    wait_for(lambda: w.present(setup), "the welcome screen")
+    w.press(setup)
+    for label, text in (("Company name", "Harbour Lettings LLC"), ("Account name", "Amira Haddad"),
+                        ("E-mail", "amira@harbour.example")):
+        field = w.find(f"//label[normalize-space()='{label}']/following-sibling::input")
+        d.s("POST", f"/element/{field}/value", {"text": text})
+    w.press("//button[normalize-space()='Set up the Private host']")
+    wait_for(lambda: w.present("//*[@data-testid='app-shell']"), "the shell", seconds=40)
+    links = [a["element-6066-11e4-a52e-4f735466cecf"] for a in w.elements("//nav[@aria-label='Main']//a")]
+    for index in range(len(links)):
+        w.press(f"(//nav[@aria-label='Main']//a)[{index + 1}]")
+        time.sleep(0.5)
+    switch = "//button[@aria-label='Share this Private host with other workstations']"
+    wait_for(lambda: w.present(switch), "the Private host panel")
+    for state in ("true", "false"):
+        w.press(switch)
+        wait_for(lambda: w.d.s("GET", f"/element/{w.find(switch)}/attribute/aria-checked") == state,
+                 f"sharing {state}", seconds=30)
+    w.press("(//nav[@aria-label='Main']//a)[1]")
+
+
+def vellumo_after_walk(app, tree_memory, rest):
+    home = tempfile.mkdtemp(prefix="vellumo-bench-walk-")
+    driver_process, d = start_driver(isolated_env(home))
+    try:
+        new_session(d, app)
+        walk(Window(d), d)
+        time.sleep(rest)
+        apps = [pid for pid, name in children(driver_process.pid) if name.startswith("vellumo")]
+        return tree(tree_memory, apps[0], "vellumo")
+    finally:
+        try:
+            if d.session:
+                d.invoke("stop_private_server")
+                d.call("DELETE", f"/session/{d.session}", timeout=30)
+        finally:
+            stop_process(driver_process)
+            shutil.rmtree(home, ignore_errors=True)
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--app", required=True)
+    parser.add_argument("--tree-memory", required=True)
+    parser.add_argument("--rest", type=float, default=15)
+    args = parser.parse_args()
+    baseline = minibrowser_at_rest(args.tree_memory, args.rest)
+    walked = vellumo_after_walk(os.path.abspath(args.app), args.tree_memory, args.rest)
+    print(f"MiniBrowser on about:blank, {args.rest:.0f} s at rest:")
+    print(baseline, end="")
+    print(f"vellumo after the walk, {args.rest:.0f} s at rest:")
+    print(walked, end="")
+    ratio = total_rss(walked) / total_rss(baseline)
+    print(f"after the walk ÷ MiniBrowser at rest (tree RSS): {ratio:.2f} (goal at most 1.20)")
+
+
+if __name__ == "__main__":
+    main()
