@@ -56,18 +56,10 @@ def minibrowser_at_rest(tree_memory, rest):
         shutil.rmtree(home, ignore_errors=True)
 
 
-def walk(w, d):
-    setup = "//button[contains(., \"Set up this computer as the office's Private host\")]"
-    wait_for(lambda: w.present(setup), "the welcome screen")
-    w.press(setup)
-    for label, text in (("Company name", "Harbour Lettings LLC"), ("Account name", "Amira Haddad"),
-                        ("E-mail", "amira@harbour.example")):
-        field = w.find(f"//label[normalize-space()='{label}']/following-sibling::input")
-        d.s("POST", f"/element/{field}/value", {"text": text})
-    w.press("//button[normalize-space()='Set up the Private host']")
+def walk(w):
+    w.set_up_private_host()
     wait_for(lambda: w.present("//*[@data-testid='app-shell']"), "the shell", seconds=40)
-    links = [a["element-6066-11e4-a52e-4f735466cecf"] for a in w.elements("//nav[@aria-label='Main']//a")]
-    for index in range(len(links)):
+    for index in range(len(w.elements("//nav[@aria-label='Main']//a"))):
         w.press(f"(//nav[@aria-label='Main']//a)[{index + 1}]")
         time.sleep(0.5)
     switch = "//button[@aria-label='Share this Private host with other workstations']"
@@ -84,7 +76,7 @@ def vellumo_after_walk(app, tree_memory, rest):
     driver_process, d = start_driver(isolated_env(home))
     try:
         new_session(d, app)
-        walk(Window(d), d)
+        walk(Window(d))
         time.sleep(rest)
         apps = [pid for pid, name in children(driver_process.pid) if name.startswith("vellumo")]
         return tree(tree_memory, apps[0], "vellumo")
