@@ -12,6 +12,20 @@
 
 namespace {
 
+// The script's value as text; an exception fails the test.
+std::string evaluate(JSCContext* context, const std::string& source) {
+  JSCValue* value = jsc_context_evaluate(context, source.c_str(), -1);
+  if (JSCException* e = jsc_context_get_exception(context)) {
+    ADD_FAILURE() << jsc_exception_get_message(e);
+    jsc_context_clear_exception(context);
+  }
+  char* text = jsc_value_to_string(value);
+  std::string out = text ? text : "";
+  g_free(text);
+  g_object_unref(value);
+  return out;
+}
+
 class BridgeScript : public testing::Test {
  protected:
   void SetUp() override {
@@ -27,18 +41,7 @@ class BridgeScript : public testing::Test {
   }
   void TearDown() override { g_object_unref(context_); }
 
-  std::string run(const std::string& source) {
-    JSCValue* value = jsc_context_evaluate(context_, source.c_str(), -1);
-    if (JSCException* e = jsc_context_get_exception(context_)) {
-      ADD_FAILURE() << jsc_exception_get_message(e);
-      jsc_context_clear_exception(context_);
-    }
-    char* text = jsc_value_to_string(value);
-    std::string out = text ? text : "";
-    g_free(text);
-    g_object_unref(value);
-    return out;
-  }
+  std::string run(const std::string& source) { return evaluate(context_, source); }
 
   // Invokes and returns what the promise settled with, as JSON.
   std::string settle(const std::string& reply, const std::string& call) {
@@ -90,18 +93,7 @@ TEST_F(BridgeScript, ThePageCannotReplaceTheBridge) {
 
 TEST(FirstViewScript, PostsOnceWhenTheRootFirstHasContent) {
   JSCContext* context = jsc_context_new();
-  auto run = [context](const std::string& source) {
-    JSCValue* value = jsc_context_evaluate(context, source.c_str(), -1);
-    if (JSCException* e = jsc_context_get_exception(context)) {
-      ADD_FAILURE() << jsc_exception_get_message(e);
-      jsc_context_clear_exception(context);
-    }
-    char* text = jsc_value_to_string(value);
-    std::string out = text ? text : "";
-    g_free(text);
-    g_object_unref(value);
-    return out;
-  };
+  auto run = [context](const std::string& source) { return evaluate(context, source); };
   // A document whose root gains children, and an observer the test fires.
   run(R"JS(
     var window = globalThis;

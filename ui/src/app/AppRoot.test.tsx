@@ -199,13 +199,17 @@ describe('AppRoot', () => {
     expect(client.getQueryCache().getAll()).toHaveLength(0);
   });
 
-  it('a catalog event drives the banner; "complete" removes it', async () => {
+  /** The shell of a private account, and a way to send it catalog events. */
+  async function shellWithCatalogEvents() {
     store(privateAccount);
-    const { services } = fakeServices();
-    renderRoot(services);
+    renderRoot(fakeServices().services);
     await screen.findByTestId('app-shell');
-    const emit = (detail: unknown) =>
+    return (detail: unknown) =>
       act(() => void window.dispatchEvent(new CustomEvent('tallyquiverpro:private-catalog-sync', { detail })));
+  }
+
+  it('a catalog event drives the banner; "complete" removes it', async () => {
+    const emit = await shellWithCatalogEvents();
     emit({ status: 'syncing', completed: 3, total: 10 });
     expect(screen.getByTestId('catalog-sync-banner').textContent).toContain('Downloading bank and cheque assets 3 of 10');
     emit({ status: 'complete', completed: 10, total: 10 });
@@ -213,12 +217,7 @@ describe('AppRoot', () => {
   });
 
   it('the notice heads the shell’s main column, and once closed stays away for the rest of the run', async () => {
-    store(privateAccount);
-    const { services } = fakeServices();
-    renderRoot(services);
-    await screen.findByTestId('app-shell');
-    const emit = (detail: unknown) =>
-      act(() => void window.dispatchEvent(new CustomEvent('tallyquiverpro:private-catalog-sync', { detail })));
+    const emit = await shellWithCatalogEvents();
     emit({ status: 'error', message: 'The shared bank catalog could not be reached.' });
     const notice = screen.getByTestId('catalog-sync-banner');
     // In the column, before the scroll region: nothing of a screen lies under it.
