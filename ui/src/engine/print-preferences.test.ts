@@ -1,4 +1,5 @@
-import { afterEach, describe, expect, it } from 'vitest';
+import { afterEach, describe, expect, it, vi } from 'vitest';
+import { STORAGE_FULL, STORAGE_REFUSED } from '@/platform/storage';
 import { MemoryStorage } from '@/platform/testing/memoryStorage';
 import {
   PRINT_PREFERENCES_STORAGE_KEY,
@@ -56,9 +57,17 @@ describe('stored print preferences', () => {
     const record = { orientation: 'portrait', alignment: 'top-left', flipHorizontal: false, flipVertical: false } as const;
     expect(() => savePrintPreferences(record)).toThrow(new Error('Local storage is not available.'));
     const storage = memoryStorage();
-    storage.setItem = () => {
-      throw new Error('The quota has been exceeded.');
-    };
-    expect(() => savePrintPreferences(record)).toThrow('The quota has been exceeded.');
+    const console = vi.spyOn(globalThis.console, 'error').mockImplementation(() => {});
+    for (const [refusal, text] of [
+      [new DOMException('The quota has been exceeded.', 'QuotaExceededError'), STORAGE_FULL],
+      [new DOMException('The operation is insecure.', 'SecurityError'), STORAGE_REFUSED],
+    ] as const) {
+      storage.setItem = () => {
+        throw refusal;
+      };
+      expect(() => savePrintPreferences(record)).toThrow(new Error(text));
+      expect(console).toHaveBeenLastCalledWith('Local storage refused a write.', refusal);
+    }
+    console.mockRestore();
   });
 });

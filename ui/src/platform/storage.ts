@@ -44,15 +44,25 @@ export function readStorageJson(key: string): unknown {
   }
 }
 
+export const STORAGE_FULL = "VELLUMO's storage on this computer is full, so this was not saved.";
+export const STORAGE_REFUSED = 'VELLUMO could not write to its storage on this computer, so this was not saved.';
+
 /**
  * Writes fail loudly: losing an account record, a device id or the print
- * settings silently would be worse. The failure is the storage's own (a full
- * quota) or "Local storage is not available.".
+ * settings silently would be worse. A refusal says so in words (the storage's
+ * own text, "The quota has been exceeded.", goes to the console); without a
+ * storage at all the failure is "Local storage is not available.".
  */
 export function writeStorageText(key: string, value: string): void {
   const store = storage();
   if (!store) throw new Error('Local storage is not available.');
-  store.setItem(key, value);
+  try {
+    store.setItem(key, value);
+  } catch (failure) {
+    console.error('Local storage refused a write.', failure);
+    const full = typeof DOMException !== 'undefined' && failure instanceof DOMException && failure.name === 'QuotaExceededError';
+    throw new Error(full ? STORAGE_FULL : STORAGE_REFUSED);
+  }
 }
 
 export function removeStorageKey(key: string): void {

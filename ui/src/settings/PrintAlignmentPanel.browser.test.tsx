@@ -5,6 +5,7 @@ import { Toaster } from 'sonner';
 import { userEvent } from 'vitest/browser';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { PRINT_PREFERENCES_STORAGE_KEY } from '@/engine/print-preferences';
+import { STORAGE_FULL } from '@/platform/storage';
 import { PrintAlignmentPanel } from './PrintAlignmentPanel';
 
 beforeEach(() => localStorage.clear());
@@ -114,7 +115,7 @@ describe('PrintAlignmentPanel', () => {
     } finally {
       setItem.mockRestore();
     }
-    expect(await screen.findByText('The quota has been exceeded.')).toBeTruthy();
+    expect(await screen.findByText(STORAGE_FULL)).toBeTruthy();
     expect(stored()).toBeNull();
     expect(note()).toBeNull();
     expect(screen.getByLabelText('Orientation').textContent).toBe('Landscape');
