@@ -45,6 +45,17 @@ describe('AppSidebar on a wide window', () => {
     expect(document.elementFromPoint(panel.right - 10, 100)?.closest('[data-slot="desktop-sidebar"]')).not.toBeNull();
   });
 
+  it('a chosen entry closes the open panel, so the view it opens is not left under it', async () => {
+    await page.viewport(1200, 800);
+    const onNavigate = vi.fn();
+    render(<AppSidebar activeView="payees" appType="GENERAL" onNavigate={onNavigate} />);
+    await userEvent.hover(desktopRail());
+    await expect.poll(width).toBe(SIDEBAR_OPEN_WIDTH_PX);
+    await userEvent.click(desktopNav().querySelectorAll('a')[1]);
+    expect(onNavigate).toHaveBeenCalledWith('cheque-templates-banks');
+    await expect.poll(width).toBe(SIDEBAR_CLOSED_WIDTH_PX);
+  });
+
   it('marks the active view, and a click calls onNavigate without changing the address', async () => {
     await page.viewport(1200, 800);
     const onNavigate = vi.fn();

@@ -81,10 +81,15 @@ export function SidebarBrand() {
 
 /**
  * The rail keeps its closed width in the layout; opened, the panel widens
- * over the content as a drawer does, so the page never moves sideways.
+ * over the content as a drawer does, so the page never moves sideways. A
+ * chosen entry closes it: the view it opens must not lie under the panel
+ * while the pointer is still on it.
  */
 export function DesktopSidebar({ children }: { children: ReactNode }) {
   const { open, setOpen } = useSidebar();
+  const closeOnChoice = (event: MouseEvent<HTMLElement>) => {
+    if (event.target instanceof Element && event.target.closest('a')) setOpen(false);
+  };
   return (
     <div data-slot="desktop-sidebar-rail" className="relative hidden h-full shrink-0 md:block" style={{ width: SIDEBAR_CLOSED_WIDTH_PX }}>
       <motion.nav
@@ -96,6 +101,7 @@ export function DesktopSidebar({ children }: { children: ReactNode }) {
         transition={{ duration: 0.22, ease: 'easeInOut' }}
         onMouseEnter={() => setOpen(true)}
         onMouseLeave={() => setOpen(false)}
+        onClick={closeOnChoice}
         style={{ width: SIDEBAR_CLOSED_WIDTH_PX }}
         className="absolute inset-y-0 left-0 z-30 flex flex-col gap-2 overflow-hidden border-r border-border bg-card px-2.5 py-4 data-[state=open]:shadow-surface-xl"
       >
