@@ -82,6 +82,7 @@ describe('the office’s first day', () => {
     const banner = page.getByTestId('catalog-sync-banner');
     await expect.poll(() => banner.textContent(), { timeout: 20_000 }).toContain('Catalog download paused');
     expect(await banner.textContent()).toContain('The catalog service is busy. It will retry the next time VELLUMO starts.');
+    await shot(page, 'catalog-paused');
     const statuses = (await catalogEvents(hostDesk)).map((e) => e.status);
     expect(statuses[0]).toBe('syncing');
     expect(statuses.at(-1)).toBe('error');
