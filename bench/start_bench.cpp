@@ -193,6 +193,10 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "no X display (run under xvfb-run)\n");
     return 1;
   }
+  // A window may vanish between listing and reading it (a run ending, a
+  // helper window): that look simply sees nothing, instead of Xlib's default
+  // handler ending the benchmark.
+  XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
   std::vector<double> window, content, blank;
   for (int r = 1; r <= runs; ++r) {
     auto run = run_once(display, argv + i + 1, timeout_s, rest_s, r);
