@@ -3,7 +3,17 @@
 // real screen replaces its stand-in by import alone.
 
 import { useState, type FormEvent, type ReactNode } from 'react';
-import type { AccountRecord, Bank, ChequeJob, Chequebook, ChequeTemplate, GeneralCheque, Payee, PayeeInput } from '@/data';
+import {
+  failureText,
+  type AccountRecord,
+  type Bank,
+  type ChequeJob,
+  type Chequebook,
+  type ChequeTemplate,
+  type GeneralCheque,
+  type Payee,
+  type PayeeInput,
+} from '@/data';
 import { Button, Input } from '@/kit';
 
 function Placeholder({ view, title, children }: { view: string; title: string; children?: ReactNode }) {
