@@ -427,7 +427,7 @@ TEST_F(UpdaterTest, ABuildWithoutAnEndpointOffersNothingAndAsksNoOne) {
     ordered_json entry = {{"pubkey", key.pubkey_setting()}, {"endpoints", bad}};
     auto settings = read_updater_settings(entry, *parse_semantic_version("2.56.1"), target_, false);
     ASSERT_FALSE(settings);
-    EXPECT_EQ(settings.error(), "The updater's endpoints are not a list of URLs.");
+    EXPECT_EQ(settings.error().message, "The updater's endpoints are not a list of URLs.");
   }
 }
 
