@@ -28,6 +28,7 @@ enum class Errc {
   conflict,     // the present state does not allow it (the host is not set up yet)
   unsupported,  // a kind of content that is not accepted
   too_large,
+  too_many,     // the caller must wait before trying again
   store,        // the private database failed
 };
 

@@ -207,7 +207,19 @@ TEST_F(Pairing, AWrongOrMissingCodeStoresNothingAndFiveWrongCodesReplaceIt) {
   EXPECT_EQ(code(), current);
   EXPECT_EQ(pair({{"deviceId", "ws-1"}, {"pairingCode", wrong}}).status, 403);
   EXPECT_NE(code(), current);
-  EXPECT_EQ(pair({{"deviceId", "ws-1"}, {"pairingCode", current}}).status, 403);
+  // The fifth wrong code also closed pairing for every peer, even with the new
+  // code, while the host's own screen goes on showing it.
+  const std::string replaced = code();
+  for (const std::string& attempt : {current, replaced}) {
+    auto res = pair({{"deviceId", "ws-1"}, {"pairingCode", attempt}});
+    // The exact seconds are the keeper's test; here the clock is the real one.
+    EXPECT_EQ(res.status, 429);
+    const std::string error = res.json()["error"];
+    EXPECT_EQ(error.rfind("Too many wrong pairing codes. Try again in ", 0), 0u) << error;
+    EXPECT_TRUE(error.ends_with(" seconds.")) << error;
+  }
+  EXPECT_EQ(code(), replaced);
+  EXPECT_FALSE(*db::get_resource(*host.database(), "workstation", "ws-1"));
 }
 
 TEST_F(Pairing, TheCodeIsShownOnlyToTheHostsOwnDeviceOverLoopback) {

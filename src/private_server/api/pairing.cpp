@@ -1,6 +1,7 @@
 #include "private_server/api/pairing.hpp"
 
 #include <array>
+#include <string>
 #include <string_view>
 
 #include "private_server/api/company_profile.hpp"
@@ -27,10 +28,17 @@ Reply pair_workstation(const RouteContext& context, const Json& body) {
   if (!*account) return fail(Errc::conflict, NOT_SET_UP);
   if (!(*account)->is_object()) return fail(Errc::bad_input, "A JSON object is required.");
 
+  constexpr const char* INCORRECT = "The pairing code is incorrect.";
+  if (!context.state.pairing) return Error{Errc::refused, INCORRECT, "pairing_code_invalid"};
   auto given = body.find("pairingCode");
-  if (given == body.end() || !given->is_string() || !context.state.pairing ||
-      !context.state.pairing->accept(given->get_ref<const std::string&>())) {
-    return Error{Errc::refused, "The pairing code is incorrect.", "pairing_code_invalid"};
+  const std::string* text = given != body.end() && given->is_string() ? &given->get_ref<const std::string&>() : nullptr;
+  const auto answer = context.state.pairing->accept(text);
+  if (answer.outcome == PairingCode::Outcome::locked) {
+    return Error{Errc::too_many,
+                 "Too many wrong pairing codes. Try again in " + std::to_string(answer.wait_seconds) + " seconds."};
+  }
+  if (answer.outcome != PairingCode::Outcome::accepted) {
+    return Error{Errc::refused, INCORRECT, "pairing_code_invalid"};
   }
 
   Json record = **account;

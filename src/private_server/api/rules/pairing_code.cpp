@@ -1,5 +1,6 @@
 #include "private_server/api/rules/pairing_code.hpp"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <stdexcept>
@@ -39,16 +40,29 @@ std::string PairingCode::current() {
   return code_;
 }
 
-bool PairingCode::accept(std::string_view given) {
+PairingCode::Answer PairingCode::accept(const std::string* given) {
   std::lock_guard lock(mutex_);
+  const auto now = clock_();
+  if (now < closed_until_) {
+    const auto left = std::chrono::ceil<std::chrono::seconds>(closed_until_ - now).count();
+    return {Outcome::locked, left < 1 ? 1 : left};
+  }
+  // A request without a code text guesses nothing; it is refused uncounted.
+  if (given == nullptr) return {Outcome::wrong};
   if (code_.empty()) draw_locked();
-  const bool match = given.size() == code_.size() && CRYPTO_memcmp(given.data(), code_.data(), code_.size()) == 0;
+  const bool match = given->size() == code_.size() &&
+                     CRYPTO_memcmp(given->data(), code_.data(), code_.size()) == 0;
   if (match) {
     draw_locked();
-    return true;
+    next_lockout_ = FIRST_LOCKOUT;
+    return {Outcome::accepted};
   }
-  if (++wrong_attempts_ >= MAX_WRONG_ATTEMPTS) draw_locked();
-  return false;
+  if (++wrong_attempts_ >= MAX_WRONG_ATTEMPTS) {
+    draw_locked();
+    closed_until_ = now + next_lockout_;
+    next_lockout_ = std::min(next_lockout_ * 2, LONGEST_LOCKOUT);
+  }
+  return {Outcome::wrong};
 }
 
 }  // namespace vellumo::api

@@ -30,6 +30,8 @@ std::uint16_t http_status(Errc category) {
       return 413;
     case Errc::unsupported:
       return 415;
+    case Errc::too_many:
+      return 429;
     case Errc::failed:
     case Errc::store:
       break;
