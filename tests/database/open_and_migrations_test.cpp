@@ -14,6 +14,7 @@
 #include "database_fixture.hpp"
 #include "private_server/database/migrations.hpp"
 #include "private_server/database/resource_store.hpp"
+#include "private_server/database/sqlite.hpp"
 
 namespace vellumo::db {
 namespace {
@@ -67,6 +68,18 @@ TEST(OpenPrivateDatabase, a_new_data_directory_gets_its_sub_directories_and_the_
   EXPECT_LE(query_int(dir, "SELECT MAX(applied_at) FROM schema_migrations"), after + 1);
 
   EXPECT_THAT(query_column(dir, "PRAGMA journal_mode"), ElementsAre("wal"));
+  // A per-connection setting, so read on the store's own connection: 2 is
+  // FULL, the log synced at every commit, so an acknowledged save survives a
+  // power cut.
+  auto synchronous = (*db)->with_connection([](Connection& c) -> Result<std::int64_t> {
+    auto stmt = c.prepare("PRAGMA synchronous");
+    if (!stmt) return stmt.error();
+    auto row = stmt->step();
+    if (!row) return row.error();
+    return stmt->column_int64(0);
+  });
+  ASSERT_TRUE(synchronous) << synchronous.error();
+  EXPECT_EQ(*synchronous, 2);
   EXPECT_THAT(query_column(dir, "SELECT name || ' ' || type || ' ' || \"notnull\" || ' ' || COALESCE(dflt_value, '-') "
                                 "|| ' ' || pk FROM pragma_table_info('private_resources')"),
               ElementsAre("resource_type TEXT 1 - 1", "id TEXT 1 - 2", "parent_id TEXT 0 - 0",

@@ -12,8 +12,11 @@ namespace {
 // The connection settings. Busy timeout: only another process opening the
 // same file can hold a lock against us; wait 5 s for it before failing.
 constexpr int BUSY_TIMEOUT_MS = 5000;
+// synchronous = FULL: in WAL mode NORMAL syncs only at checkpoints, so a
+// power cut could lose saves the host had already acknowledged; FULL syncs
+// the log at every commit.
 const char* const CONNECTION_PRAGMAS =
-    "PRAGMA journal_mode = WAL;PRAGMA synchronous = NORMAL;PRAGMA foreign_keys = ON;";
+    "PRAGMA journal_mode = WAL;PRAGMA synchronous = FULL;PRAGMA foreign_keys = ON;";
 
 // The OS text (e.g. "Not a directory"), not filesystem_error::what(), which
 // prefixes the function name and the paths.

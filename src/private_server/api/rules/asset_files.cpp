@@ -68,6 +68,14 @@ std::variant<std::monostate, FileError> write_new_asset(const std::filesystem::p
     ::unlink(path.c_str());
     return FileError{os_text(error)};
   }
+  // The file's own fsync does not persist its name: the directory entry is
+  // synced too, or a power cut could leave the record pointing at nothing.
+  Fd folder(::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (folder.get() < 0 || ::fsync(folder.get()) != 0) {
+    const int error = errno;
+    ::unlink(path.c_str());
+    return FileError{os_text(error)};
+  }
   return std::monostate{};
 }
 
