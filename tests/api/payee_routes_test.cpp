@@ -46,6 +46,15 @@ TEST(PayeeRoutes, aCreateRefusesBodiesWithoutAUsableName) {
   EXPECT_EQ(host.count("payee"), 0u);
 }
 
+// The body limit of the routes is 10 MiB; a stored record may hold 1 MiB of JSON.
+TEST(PayeeRoutes, aRecordOverTheStoredLimitAnswers413AndStoresNothing) {
+  CatalogHost host;
+  auto res = host.call("POST", PAYEES, Json{{"name", "Acme"}, {"notes", std::string(2 * 1024 * 1024, 'x')}});
+  EXPECT_EQ(res.status, 413u);
+  EXPECT_EQ(res.json(), error_body("The record is too large to store: its JSON may be at most 1 MiB."));
+  EXPECT_EQ(host.count("payee"), 0u);
+}
+
 TEST(PayeeRoutes, aCreateFromAnUnpairedDeviceIsRefusedBeforeTheBodyIsLookedAt) {
   CatalogHost host;
   auto res = host.call("POST", PAYEES, R"([1])", std::nullopt, std::string("stranger"));

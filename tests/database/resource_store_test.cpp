@@ -10,6 +10,7 @@
 
 #include "database_fixture.hpp"
 #include "private_server/database/resource_store.hpp"
+#include "private_server/database/store_steps.hpp"
 
 namespace vellumo::db {
 namespace {
@@ -134,6 +135,21 @@ TEST_F(ResourceStore, a_save_replaces_the_parent_and_revives_a_tombstoned_row) {
   save("template", "t1", "b2", Json{{"id", "t1"}});
   EXPECT_EQ(row_text("template", "t1"), "b2 3 pending 1000 3000 d -");
   EXPECT_THAT(ids_of("template", "b2"), ElementsAre("t1"));
+}
+
+TEST_F(ResourceStore, a_record_over_one_mib_of_json_is_refused_and_the_stored_one_kept) {
+  // {"n":"…"} is 8 bytes around the text.
+  auto record_of = [](std::size_t json_bytes) { return Json{{"n", std::string(json_bytes - 8, 'x')}}; };
+  save("payee", "p1", std::nullopt, record_of(100));
+  save("payee", "p2", std::nullopt, record_of(MAX_RECORD_JSON_BYTES));
+  for (std::size_t size : {MAX_RECORD_JSON_BYTES + 1, 10 * MAX_RECORD_JSON_BYTES}) {
+    auto saved = save_resource(*db, "payee", "p1", std::nullopt, record_of(size));
+    ASSERT_FALSE(saved) << size;
+    EXPECT_EQ(saved.error().category, Errc::too_large);
+    EXPECT_EQ(saved.error().message, RECORD_TOO_LARGE);
+  }
+  EXPECT_EQ(**get_resource(*db, "payee", "p1"), record_of(100));
+  EXPECT_EQ(row_text("payee", "p1"), "- 1 pending 1000 1000 - -");
 }
 
 TEST_F(ResourceStore, payloads_are_stored_as_compact_json_with_keys_in_byte_order) {

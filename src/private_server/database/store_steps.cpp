@@ -23,6 +23,7 @@ Status upsert_resource(Connection& c, std::string_view type, std::string_view id
                        std::int64_t saved_at) {
   auto payload = serialize_json(record);
   if (!payload) return fail(payload.error());
+  if (payload->size() > MAX_RECORD_JSON_BYTES) return fail(Errc::too_large, RECORD_TOO_LARGE);
   auto stmt = c.prepare(
       "INSERT INTO private_resources (resource_type, id, parent_id, payload_json, created_at, updated_at) "
       "VALUES (?1, ?2, ?3, ?4, ?5, ?5) "

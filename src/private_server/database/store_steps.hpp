@@ -10,6 +10,7 @@
 // with_connection body; parse what it read with parse_json after the lock is
 // released where it can.
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -32,10 +33,18 @@ Result<std::string> serialize_json(const nlohmann::json& value);
 // message.
 Result<nlohmann::json> parse_json(const std::string& text);
 
+// The largest stored record, as compact JSON. Every list read carries each
+// record whole, so one huge record slows every reader of its type; the
+// largest real records (a cheque job or voucher of 500 cheques) stay well
+// below this, far under the 10 MiB a request body may have.
+inline constexpr std::size_t MAX_RECORD_JSON_BYTES = 1024 * 1024;
+inline constexpr const char* RECORD_TOO_LARGE = "The record is too large to store: its JSON may be at most 1 MiB.";
+
 // Inserts (type, id) with revision 1 and sync state 'pending', or updates
 // the stored row: new parent (NULL included), payload and updated_at,
 // tombstone cleared, revision + 1, sync state 'pending'; created_at kept.
-// `type` must already be checked.
+// A record over MAX_RECORD_JSON_BYTES is refused (too_large) and stores
+// nothing. `type` must already be checked.
 Status upsert_resource(Connection& c, std::string_view type, std::string_view id,
                        std::optional<std::string_view> parent_id, const nlohmann::json& record,
                        std::int64_t saved_at);
