@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <regex>
@@ -70,6 +71,20 @@ TEST_F(Uploads, TheUrlNamesTheHostTheRequestCameBy) {
 TEST_F(Uploads, DeclaredTypesAreMatchedIgnoringCaseAndParametersAndCheckedAgainstTheBytes) {
   const std::string jpeg = std::string("\xFF\xD8\xFF\xE0", 4) + "JFIF rest";
   const std::string webp("RIFF\x10\x00\x00\x00WEBPVP8 ", 16);
+  // A 1x1 24-bit bitmap: the file header (size 58, pixels at 54), a 40-byte
+  // info header and one padded row.
+  auto bitmap = [](std::uint32_t file_size, std::uint32_t pixels_at, std::uint32_t info_size) {
+    std::string b = "BM";
+    auto put = [&b](std::uint32_t v) {
+      for (int i = 0; i < 4; ++i) b += static_cast<char>((v >> (8 * i)) & 0xFF);
+    };
+    put(file_size);
+    put(0);
+    put(pixels_at);
+    put(info_size);
+    b.resize(58, '\0');
+    return b;
+  };
   struct Case {
     std::optional<std::string> declared;
     std::string bytes;
@@ -80,7 +95,12 @@ TEST_F(Uploads, DeclaredTypesAreMatchedIgnoringCaseAndParametersAndCheckedAgains
       {" image/webp ", webp, "webp"},
       {"image/gif", "GIF87a\x01", "gif"},
       {"image/gif", "GIF89a\x01", "gif"},
-      {"image/bmp", "BM\x3a", "bmp"},
+      {"image/bmp", bitmap(58, 54, 40), "bmp"},
+      {"image/bmp", "BM\x3a", ""},
+      {"image/bmp", bitmap(58, 54, 41), ""},   // no known info header has 41 bytes
+      {"image/bmp", bitmap(58, 58, 40), ""},   // the pixels would start past the end
+      {"image/bmp", bitmap(58, 30, 40), ""},   // the pixels would overlap the info header
+      {"image/bmp", bitmap(900, 54, 40), ""},  // a truncated file
       {"image/jpg", jpeg, ""},
       {std::nullopt, PNG_1X1, ""},
       {"application/octet-stream", PNG_1X1, ""},
@@ -218,6 +238,7 @@ TEST_F(Uploads, DeleteRemovesFileAndRecordAndChecksTheKey) {
       {{{"key", 7}}, "key is required."},     {json::array(), "key is required."},
       {{{"key", "a/b.png"}}, "Invalid asset key."}, {{{"key", "..png"}}, "Invalid asset key."},
       {{{"key", " " + key}}, "Invalid asset key."},
+      {{{"key", std::string(256, 'a') + ".png"}}, "Invalid asset key."},
   };
   for (const auto& c : cases) {
     auto res = host.request(json_request("POST", "/api/app/uploads/delete", c.body));
@@ -238,6 +259,8 @@ TEST_F(Uploads, AssetReadsAnswerBareStatusesAndServeOnlyRegularFiles) {
   const std::string key = upload_png()["key"];
   fs::create_directory(host.assets_dir() / "folder");
   fs::create_symlink(host.data_dir() / "vellumo-private.sqlite3", host.assets_dir() / "link.png");
+  // A second name of a file outside the folder (a local user could link the database in).
+  fs::create_hard_link(host.data_dir() / "vellumo-private.sqlite3", host.assets_dir() / "hard.png");
 
   struct Case {
     std::string target;
@@ -247,6 +270,7 @@ TEST_F(Uploads, AssetReadsAnswerBareStatusesAndServeOnlyRegularFiles) {
       {"/assets/a%2Fb.png", 400}, {"/assets/%2e%2e", 400}, {"/assets/a%20b.png", 400},
       {"/assets/00000000-0000-4000-8000-000000000000.png", 404}, {"/assets/.", 404},
       {"/assets/folder", 404},    {"/assets/link.png", 404},
+      {"/assets/" + std::string(300, 'a') + ".png", 404}, {"/assets/hard.png", 404},
   };
   for (const auto& c : cases) {
     auto res = host.get(c.target);

@@ -1,6 +1,9 @@
 #include "private_server/api/uploads.hpp"
 
+#include <algorithm>
 #include <array>
+#include <climits>
+#include <cstdint>
 #include <vector>
 
 #include <unicode/ucnv.h>
@@ -104,6 +107,29 @@ Reply upload_asset(const RouteContext& context, std::string_view bytes, const Im
 
 RawReply bare(std::uint16_t status) { return RawReply{status, "", ""}; }
 
+std::uint32_t little_endian_32(std::string_view bytes, std::size_t at) {
+  return static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[at])) |
+         static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[at + 1])) << 8 |
+         static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[at + 2])) << 16 |
+         static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[at + 3])) << 24;
+}
+
+// "BM" alone is any text that starts so. A bitmap's 14-byte file header
+// names the file size and the pixel offset, and the header after it starts
+// with its own size, one of the known versions; all three must fit the bytes.
+// A file size of 0 is allowed: some writers leave it so.
+bool looks_like_bmp(std::string_view bytes) {
+  constexpr std::size_t FILE_HEADER = 14;
+  constexpr std::array<std::uint32_t, 7> INFO_HEADER_SIZES = {12, 40, 52, 56, 64, 108, 124};
+  if (bytes.size() < FILE_HEADER + 4 || !starts_with(bytes, "BM")) return false;
+  const std::uint32_t file_size = little_endian_32(bytes, 2);
+  const std::uint32_t pixels_at = little_endian_32(bytes, 10);
+  const std::uint32_t info_size = little_endian_32(bytes, 14);
+  if (std::find(INFO_HEADER_SIZES.begin(), INFO_HEADER_SIZES.end(), info_size) == INFO_HEADER_SIZES.end()) return false;
+  if (pixels_at < FILE_HEADER + info_size || pixels_at >= bytes.size()) return false;
+  return file_size == 0 || (file_size > pixels_at && file_size <= bytes.size());
+}
+
 }  // namespace
 
 std::optional<ImageType> image_type_for(const std::optional<std::string>& declared) {
@@ -120,7 +146,7 @@ bool bytes_match_image_type(const ImageType& type, std::string_view bytes) {
   if (type.extension == "jpg") return starts_with(bytes, "\xFF\xD8\xFF");
   if (type.extension == "gif") return starts_with(bytes, "GIF87a") || starts_with(bytes, "GIF89a");
   if (type.extension == "webp") return bytes.size() >= 12 && starts_with(bytes, "RIFF") && bytes.substr(8, 4) == "WEBP";
-  if (type.extension == "bmp") return starts_with(bytes, "BM");
+  if (type.extension == "bmp") return looks_like_bmp(bytes);
   return false;
 }
 
@@ -179,7 +205,9 @@ Reply delete_asset(const RouteContext& context, const Json& body) {
   auto key = require_field(body, "key");
   if (!key) return key.error();
   const std::string& name = *key;
-  if (!is_valid_asset_key(name)) return fail(Errc::bad_input, "Invalid asset key.");
+  // NAME_MAX: a longer name cannot be a file here, and unlink would fail
+  // with "File name too long".
+  if (!is_valid_asset_key(name) || name.size() > NAME_MAX) return fail(Errc::bad_input, "Invalid asset key.");
 
   auto removed = remove_asset_file(context.state.assets_dir, name);
   if (auto* e = std::get_if<FileError>(&removed)) return fail(e->text);

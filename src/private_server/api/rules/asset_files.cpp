@@ -87,12 +87,18 @@ std::variant<std::string, FileMissing, FileError> read_asset_file(const std::fil
   Fd fd(::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK));
   if (fd.get() < 0) {
     const int error = errno;
-    if (error == ENOENT || error == ELOOP || error == ENOTDIR || error == EISDIR) return FileMissing{};
+    // ENAMETOOLONG: a name no file here can have.
+    if (error == ENOENT || error == ELOOP || error == ENOTDIR || error == EISDIR || error == ENAMETOOLONG) {
+      return FileMissing{};
+    }
     return FileError{os_text(error)};
   }
   struct stat info {};
   if (::fstat(fd.get(), &info) != 0) return FileError{os_text(errno)};
-  if (!S_ISREG(info.st_mode)) return FileMissing{};
+  // Uploads are written here under one name. A second link is a file that
+  // lives elsewhere too (a local user could link the database in), so it is
+  // not served.
+  if (!S_ISREG(info.st_mode) || info.st_nlink != 1) return FileMissing{};
   std::string bytes;
   bytes.reserve(static_cast<std::size_t>(info.st_size));
   char buffer[65536];
