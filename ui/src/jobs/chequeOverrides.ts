@@ -10,6 +10,7 @@ import {
   normaliseDecimalPlaces,
   parseAmount,
   splitAmountWords,
+  type LineSplit,
   type MeasureOption,
 } from '@/engine';
 
@@ -22,7 +23,7 @@ export interface OverrideContext {
 }
 
 /** The words of an amount text, or none when it is no amount (the figures then print alone). */
-export function chequeAmountWords(amountText: string, context: OverrideContext, options: MeasureOption = {}) {
+export function chequeAmountWords(amountText: string, context: OverrideContext, options: MeasureOption = {}): LineSplit {
   const decimals = normaliseDecimalPlaces(context.decimalPlaces);
   const amount = parseAmount(amountText, decimals);
   if (!amount) return { line1: '', line2: '' };
@@ -33,19 +34,37 @@ export function chequeAmountWords(amountText: string, context: OverrideContext, 
   });
 }
 
-/** The cheques as shown: every cheque with an entry takes the entry's values and words for its own amount. */
+export type AmountWords = (amountText: string) => LineSplit;
+
+/**
+ * The words of amount texts in one context, each worked out once: an
+ * imported job has an entry on every cheque, and a keystroke in one of them
+ * must not lay out the words of all the others again.
+ */
+export function amountWordsCache(context: OverrideContext, options: MeasureOption = {}): AmountWords {
+  const known = new Map<string, LineSplit>();
+  return (amountText) => {
+    let words = known.get(amountText);
+    if (!words) {
+      words = chequeAmountWords(amountText, context, options);
+      known.set(amountText, words);
+    }
+    return words;
+  };
+}
+
+/** The cheques as shown: every cheque with an entry takes the entry's values and the words of its own amount. */
 export function applyChequeOverrides(
   series: readonly JobCheque[],
   overrides: Readonly<Record<string, ChequeOverride>>,
-  context: OverrideContext,
-  options: MeasureOption = {},
+  wordsFor: AmountWords,
 ): JobCheque[] {
   return series.map((cheque) => {
     const entry = overrides[cheque.id];
     if (!entry) return cheque;
     const amount = entry.amount ?? cheque.amount;
     // Words for an amount that does not parse would be some other amount's.
-    const words = chequeAmountWords(amount, context, options);
+    const words = wordsFor(amount);
     return {
       ...cheque,
       payee: entry.payee ?? cheque.payee,

@@ -3,7 +3,7 @@
 
 import type { ChequeTemplate, JobCheque } from '@/data';
 import { formatAmountInput, generateChequeSeries, type MeasureOption } from '@/engine';
-import { applyChequeOverrides, editChequeOverride, reformatOverrideAmounts, type ChequeOverrideKey } from './chequeOverrides';
+import { amountWordsCache, applyChequeOverrides, editChequeOverride, reformatOverrideAmounts, type ChequeOverrideKey } from './chequeOverrides';
 import type { ChequeJobValues } from './jobValues';
 import { setPrinted } from './printSwitches';
 
@@ -31,11 +31,8 @@ export function jobSeries(template: SeriesTemplate, values: ChequeJobValues, opt
 
 /** The cheques the page shows, prints and saves. */
 export function shownCheques(template: SeriesTemplate, values: ChequeJobValues, options: MeasureOption = {}): JobCheque[] {
-  return applyChequeOverrides(jobSeries(template, values, options), values.chequeOverrides, {
-    template,
-    currencyCode: values.currencyCode,
-    decimalPlaces: values.decimalPlaces,
-  }, options);
+  const context = { template, currencyCode: values.currencyCode, decimalPlaces: values.decimalPlaces };
+  return applyChequeOverrides(jobSeries(template, values, options), values.chequeOverrides, amountWordsCache(context, options));
 }
 
 /** One cheque's field edited: its entry completed with the new value, and its printed mark gone. */

@@ -24,7 +24,7 @@ describe('the saved jobs request', () => {
     const { key, request } = savedJobsQuery({ ...startFilters, ...changes }, search);
     expect(filterQuery(request).toString()).toBe(query);
     expect(Object.keys(key)).toEqual(['page', 'pageSize', 'search', 'bankId', 'createdDateFrom', 'createdDateTo']);
-    expect(key.bankId).toBe(changes.bankId ?? ALL_BANKS);
+    expect(key.bankId).toBe((changes as { bankId?: string }).bankId ?? ALL_BANKS);
   });
 
   it.each([
