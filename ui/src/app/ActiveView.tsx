@@ -5,16 +5,15 @@ import type { AccountRecord, Bank, ChequeJob, Chequebook, ChequeTemplate, Genera
 import type { Selection } from './navigation';
 import {
   BankPicker,
-  ChequeJobPage,
   ChequeRegister,
   ChequebooksScreen,
   GeneralChequeEntry,
   PayeesDirectory,
-  SavedChequeJobsScreen,
   SavedPaymentVouchersScreen,
   TemplatePicker,
   TemplatesAndBanksScreen,
 } from './placeholderScreens';
+import { ChequeJobPage, SavedChequeJobsScreen } from '@/jobs';
 import { SettingsScreen } from '@/settings';
 
 export interface ViewActions {

@@ -9,14 +9,15 @@ import {
   chequeTemplateQueries,
   type AccountRecord,
   type Bank,
-  type ChequeJob,
   type Chequebook,
   type ChequeTemplate,
   type GeneralCheque,
   type Payee,
   type PayeeInput,
 } from '@/data';
-import { Button, Input } from '@/kit';
+import type { JobCheque } from '@/engine';
+import type { ChequeImportResult } from '@/jobs/chequeImportResult';
+import { Button, Dialog, DialogContent, DialogDescription, DialogHeader, DialogTitle, Input } from '@/kit';
 import { TemplateEditorPage } from '@/studio/TemplateEditorPage';
 
 function Placeholder({ view, title, children }: { view: string; title: string; children?: ReactNode }) {
@@ -37,23 +38,84 @@ export function TemplatePicker(_: { bank: Bank; onSelectTemplate: (template: Che
   return <Placeholder view="create-cheque-job" title="Choose a template" />;
 }
 
-export interface ChequeJobPageProps {
+/** A dialog of later work, so the screens that open it are whole today. */
+function PlaceholderDialog({ open, onOpenChange, title }: { open: boolean; onOpenChange: (open: boolean) => void; title: string }) {
+  return (
+    <Dialog open={open} onOpenChange={onOpenChange}>
+      <DialogContent>
+        <DialogHeader>
+          <DialogTitle>{title}</DialogTitle>
+          <DialogDescription>This screen is not part of this build yet.</DialogDescription>
+        </DialogHeader>
+      </DialogContent>
+    </Dialog>
+  );
+}
+
+export interface TemplateOverrideEditorProps {
+  open: boolean;
+  onOpenChange: (open: boolean) => void;
+  template: ChequeTemplate;
+  onApply: (template: ChequeTemplate) => void;
+  onReset: () => void;
+}
+
+export function TemplateOverrideEditor({ open, onOpenChange }: TemplateOverrideEditorProps) {
+  return <PlaceholderDialog open={open} onOpenChange={onOpenChange} title="Edit Template" />;
+}
+
+export interface ChequeImportDialogProps {
+  open: boolean;
+  onOpenChange: (open: boolean) => void;
+  decimalPlaces: number;
+  onImport: (result: ChequeImportResult) => void;
+}
+
+export function ChequeImportDialog({ open, onOpenChange }: ChequeImportDialogProps) {
+  return <PlaceholderDialog open={open} onOpenChange={onOpenChange} title="Import Cheques" />;
+}
+
+export interface PaymentVoucherDialogProps {
+  open: boolean;
+  onOpenChange: (open: boolean) => void;
+  registration: AccountRecord;
   bank: Bank;
   template: ChequeTemplate;
-  registration: AccountRecord;
-  payees: Payee[];
-  onSavePayee: (input: PayeeInput) => Promise<boolean>;
-  initialJob: ChequeJob | null;
+  cheques: readonly JobCheque[];
+  voucherNo: string;
+  customer: string;
+  unit: string;
+  contactNo: string;
+  propertyRef: string;
+  memo: string;
+  currencyCode: string;
+  decimalPlaces: number;
+  printActive: boolean;
+  onPrint: () => void;
+}
+
+export function PaymentVoucherDialog({ open, onOpenChange }: PaymentVoucherDialogProps) {
+  return <PlaceholderDialog open={open} onOpenChange={onOpenChange} title="Payment Voucher" />;
+}
+
+export interface BacksidePrintScreenProps {
+  template: ChequeTemplate;
+  templateName: string;
+  initialChequeCount: number;
+  initialText: string;
   onBack: () => void;
-  backLabel: string;
 }
 
-export function ChequeJobPage(_: ChequeJobPageProps) {
-  return <Placeholder view="create-cheque-job" title="Cheque job" />;
-}
-
-export function SavedChequeJobsScreen(_: { onOpenJob: (job: ChequeJob) => void }) {
-  return <Placeholder view="saved-cheque-jobs" title="Saved Cheque Jobs" />;
+export function BacksidePrintScreen({ onBack }: BacksidePrintScreenProps) {
+  return (
+    <Placeholder view="create-cheque-job" title="Print Backside">
+      <div>
+        <Button variant="outline" onClick={onBack}>
+          Back
+        </Button>
+      </div>
+    </Placeholder>
+  );
 }
 
 export function ChequebooksScreen(_: { onOpenChequebook: (chequebook: Chequebook) => void }) {
