@@ -170,7 +170,7 @@ function RowView(props: ChequeJobTableRowProps) {
 
   return (
     <>
-      <tr data-cheque-row={id} style={{ height: ROW_HEIGHT_PX }} className="border-b border-border">
+      <tr data-cheque-row={id} data-cheque-number={n} style={{ height: ROW_HEIGHT_PX }} className="border-b border-border">
         <td className="sticky left-0 z-10 bg-white px-2 text-center text-muted-foreground tabular-nums">{n}</td>
         {columns.map((column) => (
           <td key={column.key} className="px-2">
