@@ -1,5 +1,6 @@
 import { ChequeFieldOverlay } from './ChequeFieldOverlay';
 import { computePrintLayout } from './geometry';
+import type { PrintPieces } from './render-pieces';
 import type { ChequeTemplate, JobCheque, PrintableFieldVisibility, PrintPreferences } from './types';
 import { millimetresToPixels } from './units';
 
@@ -7,6 +8,8 @@ export interface PrintPageProps {
   template: ChequeTemplate;
   cheque: JobCheque;
   renderedPageImageUrl?: string | null;
+  /** The page as rendered pieces (none for a cheque that prints nothing); wins over the page image. */
+  renderedPieces?: PrintPieces | null;
   printableFieldVisibility?: PrintableFieldVisibility | null;
   printPreferences: PrintPreferences | null;
 }
@@ -66,7 +69,7 @@ function FallbackCheque({ template, cheque, printableFieldVisibility, printPrefe
 
 /** One printed sheet: white, the paper's size, the cheque stage at its place on it. */
 export function PrintPage(props: PrintPageProps) {
-  const { template, cheque, renderedPageImageUrl, printPreferences } = props;
+  const { template, cheque, renderedPageImageUrl, renderedPieces, printPreferences } = props;
   const layout = computePrintLayout(template, printPreferences);
   return (
     <div
@@ -95,7 +98,21 @@ export function PrintPage(props: PrintPageProps) {
           background: '#ffffff',
         }}
       >
-        {renderedPageImageUrl ? (
+        {renderedPieces ? (
+          renderedPieces.pieces.map((piece, index) => (
+            <div
+              key={index}
+              data-print-piece=""
+              style={{ position: 'absolute', left: mm(piece.leftMm), top: mm(piece.topMm), width: mm(piece.widthMm), height: mm(piece.heightMm), overflow: 'hidden' }}
+            >
+              <img
+                src={renderedPieces.url}
+                alt=""
+                style={{ position: 'absolute', left: 0, top: mm(-piece.sourceTopMm), width: mm(renderedPieces.widthMm), height: mm(renderedPieces.heightMm), maxWidth: 'none' }}
+              />
+            </div>
+          ))
+        ) : renderedPageImageUrl ? (
           <img
             src={renderedPageImageUrl}
             alt={template.name}

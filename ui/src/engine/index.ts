@@ -15,6 +15,8 @@ export * from './field-texts';
 export * from './series';
 export * from './field-plan';
 export * from './render-png';
+export * from './print-pieces';
+export * from './render-pieces';
 export * from './print-sequence';
 export { ChequeFieldOverlay, type ChequeFieldOverlayProps } from './ChequeFieldOverlay';
 export { ScaledChequePreview, previewStageHeight, type ScaledChequePreviewProps } from './ScaledChequePreview';

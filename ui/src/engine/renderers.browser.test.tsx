@@ -11,6 +11,7 @@ import {
   ROTATED_CONTEXT_ERROR,
   TRANSFORMED_CONTEXT_ERROR,
 } from './render-png';
+import { renderChequePieces, type PrintPieces } from './render-pieces';
 import { ScaledChequePreview } from './ScaledChequePreview';
 import { cheque, field, template } from './test-fixtures';
 import type { PrintPreferences } from './types';
@@ -54,6 +55,7 @@ async function pixels(dataUrl: string) {
   return {
     width: canvas.width,
     height: canvas.height,
+    context,
     dark: (x: number, y: number) => {
       const [r, g, b] = context.getImageData(x, y, 1, 1).data;
       return r! < 64 && g! < 64 && b! < 64;
@@ -193,5 +195,78 @@ describe('renderChequePng', () => {
       return calls === 2 ? null : (original.apply(this, args as Parameters<typeof original>) as never);
     });
     await expect(renderChequePng({ template: probeTemplate, cheque: cheque(), printPreferences, includeBackgroundImage: false })).rejects.toThrow(message);
+  });
+});
+
+describe('renderChequePieces', () => {
+  // Every field in use, so the pieces are many and some lie close together.
+  const full = template();
+
+  /** The pieces laid on a white box of the whole picture's pixels, as the printed page lays them. */
+  async function composite(rendered: PrintPieces, width: number, height: number, boxWidthMm: number, boxHeightMm: number) {
+    const canvas = document.createElement('canvas');
+    canvas.width = width;
+    canvas.height = height;
+    const context = canvas.getContext('2d')!;
+    context.fillStyle = '#ffffff';
+    context.fillRect(0, 0, width, height);
+    if (rendered.url === '') return context;
+    const sheet = new Image();
+    sheet.src = rendered.url;
+    await sheet.decode();
+    const [x, y] = [width / boxWidthMm, height / boxHeightMm];
+    for (const piece of rendered.pieces) {
+      const [w, h] = [Math.round(piece.widthMm * x), Math.round(piece.heightMm * y)];
+      context.drawImage(sheet, 0, Math.round(piece.sourceTopMm * y), w, h, Math.round(piece.leftMm * x), Math.round(piece.topMm * y), w, h);
+    }
+    return context;
+  }
+
+  it.each([
+    ['landscape', prefs()],
+    ['no preferences', null],
+    ['portrait', prefs({ orientation: 'portrait' })],
+    ['portrait mirrored across its width', prefs({ orientation: 'portrait', flipHorizontal: true })],
+    ['landscape mirrored both ways', prefs({ flipHorizontal: true, flipVertical: true })],
+  ])('prints exactly what the whole picture holds, %s', async (_name, printPreferences) => {
+    const input = { template: full, cheque: cheque({ memo: 'Rent for March' }), printPreferences };
+    const whole = await pixels(await renderChequePng({ ...input, includeBackgroundImage: false }));
+    const rendered = await renderChequePieces(input);
+    const portrait = printPreferences?.orientation === 'portrait';
+    const [boxW, boxH] = portrait ? [105.83, 264.58] : [264.58, 105.83];
+    const laid = await composite(rendered, whole.width, whole.height, boxW, boxH);
+    const expected = whole.context.getImageData(0, 0, whole.width, whole.height).data;
+    const actual = laid.getImageData(0, 0, whole.width, whole.height).data;
+    // Text drawn turned or mirrored is anti-aliased a little differently from
+    // a turned picture of it, so compare where the ink is, within a pixel.
+    const dark = (data: Uint8ClampedArray, x: number, y: number) =>
+      x >= 0 && y >= 0 && x < whole.width && y < whole.height && data[(y * whole.width + x) * 4]! < 96;
+    const nearby = (data: Uint8ClampedArray, x: number, y: number) =>
+      [-1, 0, 1].some((dx) => [-1, 0, 1].some((dy) => dark(data, x + dx, y + dy)));
+    let ink = 0;
+    let missing = 0;
+    let stray = 0;
+    for (let y = 0; y < whole.height; y += 1) {
+      for (let x = 0; x < whole.width; x += 1) {
+        if (dark(expected, x, y)) {
+          ink += 1;
+          if (!nearby(actual, x, y)) missing += 1;
+        } else if (dark(actual, x, y) && !nearby(expected, x, y)) {
+          stray += 1;
+        }
+      }
+    }
+    expect(ink).toBeGreaterThan(10_000);
+    expect([missing, stray].map((count) => count < ink / 500)).toEqual([true, true]);
+    // The point of pieces: far fewer pixels to encode than the whole picture.
+    const sheet = new Image();
+    sheet.src = rendered.url;
+    await sheet.decode();
+    expect(sheet.naturalWidth * sheet.naturalHeight).toBeLessThan((whole.width * whole.height) / 4);
+  });
+
+  it('gives a cheque with nothing to print no image', async () => {
+    const blank = cheque({ payee: '', amount: '', amountWordsLine1: '', amountWordsLine2: '', date: '', crossing: 'no_crossing', memo: '' });
+    expect(await renderChequePieces({ template: full, cheque: blank })).toEqual({ url: '', widthMm: 0, heightMm: 0, pieces: [] });
   });
 });

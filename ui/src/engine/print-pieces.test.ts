@@ -1,0 +1,54 @@
+import { describe, expect, it } from 'vitest';
+import { clipRect, framedRect, mergeOverlapping, pieceFrame } from './print-pieces';
+import type { PrintPreferences } from './types';
+
+const prefs = (overrides: Partial<PrintPreferences> = {}): PrintPreferences => ({
+  orientation: 'landscape',
+  alignment: 'top-left',
+  flipHorizontal: false,
+  flipVertical: false,
+  ...overrides,
+});
+
+const apply = (matrix: readonly number[], x: number, y: number) => [matrix[0]! * x + matrix[2]! * y + matrix[4]!, matrix[1]! * x + matrix[3]! * y + matrix[5]!];
+
+describe('pieceFrame', () => {
+  // Image pixel (30, 22) of a 1000 × 400 image at scale 3, as the whole picture places it.
+  it.each([
+    ['landscape', prefs(), [90, 66], [3000, 1200]],
+    ['no preferences', null, [90, 66], [3000, 1200]],
+    ['portrait turns a quarter clockwise', prefs({ orientation: 'portrait' }), [1200 - 66, 90], [1200, 3000]],
+    ['portrait mirrored across its width', prefs({ orientation: 'portrait', flipHorizontal: true }), [66, 90], [1200, 3000]],
+    ['portrait mirrored across its height', prefs({ orientation: 'portrait', flipVertical: true }), [1200 - 66, 3000 - 90], [1200, 3000]],
+    ['landscape mirrored both ways', prefs({ flipHorizontal: true, flipVertical: true }), [3000 - 90, 1200 - 66], [3000, 1200]],
+  ] as const)('%s', (_name, preferences, point, box) => {
+    const frame = pieceFrame(1000, 400, 3, preferences);
+    expect(apply(frame.matrix, 30, 22)).toEqual(point);
+    expect([frame.boxWidth, frame.boxHeight]).toEqual(box);
+  });
+
+  it('frames a rectangle of the image as the whole pixels that hold it on the box', () => {
+    const portrait = pieceFrame(1000, 400, 1.5, prefs({ orientation: 'portrait' }));
+    expect(framedRect(portrait, { left: 10, top: 20.2, width: 100, height: 30 })).toEqual({ left: 524, top: 15, width: 46, height: 150 });
+    expect(framedRect(pieceFrame(1000, 400, 1, null), { left: -5, top: 390, width: 20, height: 30 })).toEqual({ left: 0, top: 390, width: 15, height: 10 });
+  });
+});
+
+describe('pieces', () => {
+  it.each([
+    ['apart', [{ left: 0, top: 0, width: 10, height: 10 }, { left: 20, top: 0, width: 10, height: 10 }], 2],
+    ['touching edges do not overlap', [{ left: 0, top: 0, width: 10, height: 10 }, { left: 10, top: 0, width: 10, height: 10 }], 2],
+    ['overlapping join', [{ left: 0, top: 0, width: 10, height: 10 }, { left: 5, top: 5, width: 10, height: 10 }], 1],
+    // The union of the first two reaches the third, which overlapped neither.
+    ['a grown union takes in a rectangle passed before', [{ left: 30, top: 0, width: 5, height: 5 }, { left: 0, top: 0, width: 10, height: 10 }, { left: 8, top: 8, width: 25, height: 3 }], 1],
+  ])('%s', (_name, rects, count) => {
+    const merged = mergeOverlapping(rects);
+    expect(merged).toHaveLength(count);
+    for (const rect of rects) expect(merged.some((m) => m.left <= rect.left && m.top <= rect.top && m.left + m.width >= rect.left + rect.width && m.top + m.height >= rect.top + rect.height)).toBe(true);
+  });
+
+  it('clips a rectangle to the image, and drops one outside it', () => {
+    expect(clipRect({ left: -4, top: 390, width: 10, height: 20 }, 1000, 400)).toEqual({ left: 0, top: 390, width: 6, height: 10 });
+    expect(clipRect({ left: 1000, top: 0, width: 10, height: 10 }, 1000, 400)).toBeNull();
+  });
+});
