@@ -26,6 +26,7 @@ import {
   type PrintTarget,
 } from '@/engine';
 import { Button } from '@/kit';
+import { desktopBridge } from '@/platform/bridge';
 import {
   BacksidePrintScreen,
   ChequeImportDialog,
@@ -119,6 +120,7 @@ export function ChequeJobPage({ bank, template, registration, payees, onSavePaye
         if (printRun.current === mine) setPrintTarget(null);
       },
       pageSize: pageSizeRef.current,
+      bridge: desktopBridge() ?? null,
     };
     return runPrintSequence(sequence);
   }, []);
@@ -166,6 +168,7 @@ export function ChequeJobPage({ bank, template, registration, payees, onSavePaye
       waitForDeck: false,
       waitForEnd: true,
       end: () => setVoucherPrintActive(false),
+      bridge: desktopBridge() ?? null,
     }).catch(() => undefined);
   };
 
