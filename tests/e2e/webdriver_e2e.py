@@ -100,14 +100,15 @@ def isolated_env(home):
     return env
 
 
-def start_driver(env, *extra, log=None, seconds=20):
+def start_driver(env, *extra, log=None, seconds=20, cwd=None):
     """WebKitWebDriver on a free loopback port, once it answers /status; its
-    output (and the output of the program it starts) goes to `log` when given."""
+    output (and the output of the program it starts) goes to `log` when given.
+    The program it starts works in `cwd` (where GTK's "Print to File" writes)."""
     port = free_port()
     out = open(log, "ab") if log else subprocess.DEVNULL
     try:
         process = subprocess.Popen(["/usr/bin/WebKitWebDriver", f"--port={port}", "--host=127.0.0.1", *extra],
-                                   env=env, stdout=out, stderr=subprocess.STDOUT)
+                                   env=env, stdout=out, stderr=subprocess.STDOUT, cwd=cwd)
     finally:
         if log:
             out.close()
