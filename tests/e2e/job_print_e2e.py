@@ -11,27 +11,22 @@ address used is on loopback; every wait is bounded.
 """
 
 import argparse
-import json
-import re
 import os
+import re
 import shutil
 import socket
-import struct
 import subprocess
 import sys
 import tempfile
 import time
 import unittest
-import urllib.request
-import uuid
-import zlib
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from office_e2e import FIELDS, Office  # noqa: E402
 from webdriver_e2e import (UPDATE_ENDPOINT, Window, isolated_env, new_session, start_driver,  # noqa: E402
                            stop_process, wait_for)
 
 ARGS = None
-HOST = "http://127.0.0.1:3584"
 PX_PER_MM = 10  # the PDF is rasterised at 254 dpi
 
 # The template: a 200 × 90 mm cheque from a 1600 × 720 image, at 8 mm / 12 mm on a 216 × 279 mm sheet.
@@ -39,32 +34,6 @@ SHEET_MM = (216, 279)
 OFFSET_MM = (8, 12)
 CHEQUE_MM = (200, 90)
 IMAGE_PX = (1600, 720)
-
-
-def field(key, x, y, width, height, visible=True):
-    return {"key": key, "label": key, "x": x, "y": y, "width": width, "height": height, "visible": visible}
-
-
-FIELDS = [
-    field("payee", 0.18, 0.28, 0.55, 0.1),
-    field("payee_line_2", 0.1, 0.35, 0.63, 0.08, visible=False),
-    field("amount_words_line_1", 0.1, 0.42, 0.72, 0.1),
-    field("amount_words_line_2", 0.1, 0.5, 0.72, 0.1),
-    field("amount_numbers", 0.78, 0.28, 0.18, 0.1),
-    field("date", 0.72, 0.14, 0.24, 0.1),
-    field("crossing", 0.08, 0.08, 0.28, 0.08),
-    field("memo", 0.1, 0.58, 0.35, 0.08),
-]
-
-
-def cream_png(width, height):
-    """A one-colour PNG, the blank cheque the template is drawn on."""
-    def chunk(kind, data):
-        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF)
-    row = b"\x00" + bytes([246, 241, 226]) * width
-    header = struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0)
-    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(row * height))
-            + chunk(b"IEND", b""))
 
 
 def image_mm(x_px, y_px):
@@ -132,74 +101,16 @@ class JobPrint(unittest.TestCase):
         if ARGS.x_screenshot and ARGS.screenshot_dir:
             subprocess.run([ARGS.x_screenshot, os.path.join(ARGS.screenshot_dir, name)], check=True, timeout=30)
 
-    def type_into(self, xpath, text, clear=True):
-        element = self.w.find(xpath)
-        if clear:
-            self.d.s("POST", f"/element/{element}/clear", {})
-        self.d.s("POST", f"/element/{element}/value", {"text": text})
-
-    def host(self, method, path, body=None, form=None):
-        headers = {"X-Device-Id": self.device_id}
-        data = None
-        if body is not None:
-            data = json.dumps(body).encode()
-            headers["Content-Type"] = "application/json"
-        if form is not None:
-            boundary = uuid.uuid4().hex
-            parts = []
-            for name, (filename, content, kind) in form.items():
-                disposition = f'form-data; name="{name}"' + (f'; filename="{filename}"' if filename else "")
-                parts.append(f"--{boundary}\r\nContent-Disposition: {disposition}\r\n".encode()
-                             + (f"Content-Type: {kind}\r\n" if kind else "").encode() + b"\r\n" + content + b"\r\n")
-            data = b"".join(parts) + f"--{boundary}--\r\n".encode()
-            headers["Content-Type"] = f"multipart/form-data; boundary={boundary}"
-        request = urllib.request.Request(HOST + path, data=data, method=method, headers=headers)
-        with urllib.request.urlopen(request, timeout=15) as response:
-            return json.loads(response.read())
-
-    def set_up_office(self):
-        setup = "//button[contains(., \"Set up this computer as the office's Private host\")]"
-        wait_for(lambda: self.w.present(setup), "the welcome screen")
-        self.w.click(setup)
-        for label, text in (("Company name", "Harbour Lettings LLC"), ("Account name", "Amira Haddad"),
-                            ("E-mail", "amira@harbour.example")):
-            self.type_into(f"//label[normalize-space()='{label}']/following-sibling::input", text, clear=False)
-        self.w.click("//button[normalize-space()='Set up the Private host']")
-        wait_for(lambda: self.w.present("//*[@data-testid='app-shell']"), "the shell", seconds=40)
-        record = json.loads(self.d.run_async("arguments[0](localStorage.getItem('tallyquiverpro.registration'))"))
-        self.device_id = record["deviceId"]
-
-        bank = self.host("POST", "/api/app/banks", {"name": "Harbour Trust Bank", "logoUrl": None, "logoKey": None})["bank"]
-        upload = self.host("POST", "/api/app/uploads/image", form={
-            "file": ("cheque.png", cream_png(*IMAGE_PX), "image/png"), "assetType": (None, b"cheque-template", None)})["upload"]
-        template = self.host("POST", "/api/app/cheque-templates", {
-            "bankId": bank["id"], "bankLabel": bank["name"], "name": "Harbour Trust Current Account",
-            "currency": "AED", "decimalPlaces": 2, "imageUrl": upload["url"], "imageKey": upload["key"],
-            "imageWidth": IMAGE_PX[0], "imageHeight": IMAGE_PX[1], "chequeWidthMm": CHEQUE_MM[0],
-            "chequeHeightMm": CHEQUE_MM[1], "pageWidthMm": SHEET_MM[0], "pageHeightMm": SHEET_MM[1],
-            "offsetLeftMm": OFFSET_MM[0], "offsetTopMm": OFFSET_MM[1], "fontSize": 12, "fields": FIELDS})["template"]
-        self.host("POST", "/api/app/payees", {"name": "Dubai Electricity & Water", "phone": None, "address": None})
-        return bank, template
-
-    def open_job_page(self, bank, template):
-        """The job page of a new job on the template, reached from the saved jobs list."""
-        self.host("POST", "/api/app/cheque-jobs", {
-            "bank": bank, "template": template, "payee": "", "crossing": "no_crossing", "memo": "", "currencyCode": "AED",
-            "decimalPlaces": 2, "amount": "", "mode": "repeat", "frequency": "1m", "chequeCount": 1,
-            "startDate": "01/04/2026", "voucherNo": "V-3", "customer": "", "unit": "", "contactNo": "", "propertyRef": "",
-            "printedChequeIds": [], "chequeOverrides": {}, "chequePrintableFieldVisibility": {}, "cheques": []})
-        self.d.s("POST", "/refresh", {})
-        wait_for(lambda: self.w.present("//*[@data-testid='app-shell']"), "the shell after reload", seconds=40)
-        self.w.click("//nav[@aria-label='Main']//a[contains(., 'Saved Cheque Jobs')]")
-        view = "//article[@data-saved-job][contains(., 'V-3')]//button[normalize-space()='View']"
-        wait_for(lambda: self.w.present(view), "the saved job")
-        self.shot("job-print-01-saved-jobs.png")
-        self.w.click(view)
-        wait_for(lambda: self.w.present("//button[contains(., 'Saved Jobs')]"), "the job page")
+    def type_into(self, xpath, text):
+        self.office.type_into(xpath, text)
 
     def test_a_three_cheque_job_prints_three_sheets_with_its_marks_in_place(self):
-        bank, template = self.set_up_office()
-        self.open_job_page(bank, template)
+        self.office = Office(self.d, self.w)
+        self.office.set_up({"imageWidth": IMAGE_PX[0], "imageHeight": IMAGE_PX[1], "chequeWidthMm": CHEQUE_MM[0],
+                            "chequeHeightMm": CHEQUE_MM[1], "pageWidthMm": SHEET_MM[0], "pageHeightMm": SHEET_MM[1],
+                            "offsetLeftMm": OFFSET_MM[0], "offsetTopMm": OFFSET_MM[1]})
+        self.office.save_job(voucherNo="V-3")
+        self.office.open_saved_job("V-3")
         self.shot("job-print-02-job-page.png")
 
         self.w.click("//*[@id='pay-to']")
@@ -301,7 +212,7 @@ class JobPrint(unittest.TestCase):
             # Nothing else prints: the sheet is blank above the cheque.
             self.assertIsNone(first_ink(page, (0, 0, SHEET_MM[0], OFFSET_MM[1] - 0.5)), f"sheet {index + 1}: above the cheque")
 
-        saved = self.host("GET", "/api/app/cheque-jobs?search=V-3")["jobs"]
+        saved = self.office.request("GET", "/api/app/cheque-jobs?search=V-3")["jobs"]
         self.assertEqual(len(saved), 1)
         self.assertEqual((saved[0]["mode"], saved[0]["chequeCount"], saved[0]["amount"]), ("split", 3, "3,000"))
 
