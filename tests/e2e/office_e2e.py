@@ -109,10 +109,16 @@ class Office:
                "cheques": [], **values}
         return self.request("POST", "/api/app/cheque-jobs", job)["job"]
 
-    def open_saved_job(self, voucher_no):
+    def open_saved_job(self, voucher_no, before_view=None):
         """The job page of a saved job, reached from the saved jobs list."""
         self.w.click("//nav[@aria-label='Main']//a[contains(., 'Saved Cheque Jobs')]")
+        # A search asks the host afresh: the list cached from before knows no job saved past the page.
+        search = "//input[@aria-label='Search saved cheque jobs']"
+        wait_for(lambda: self.w.present(search), "the saved jobs list")
+        self.type_into(search, voucher_no)
         view = f"//article[@data-saved-job][contains(., '{voucher_no}')]//button[normalize-space()='View']"
         wait_for(lambda: self.w.present(view), f"the saved job {voucher_no}")
+        if before_view:
+            before_view()
         self.w.click(view)
         wait_for(lambda: self.w.present("//button[contains(., 'Saved Jobs')]"), "the job page")

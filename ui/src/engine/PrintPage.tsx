@@ -108,7 +108,7 @@ export function PrintPage(props: PrintPageProps) {
               <img
                 src={renderedPieces.url}
                 alt=""
-                style={{ position: 'absolute', left: 0, top: mm(-piece.sourceTopMm), width: mm(renderedPieces.widthMm), height: mm(renderedPieces.heightMm), maxWidth: 'none' }}
+                style={{ position: 'absolute', left: mm(-piece.sourceLeftMm), top: mm(-piece.sourceTopMm), width: mm(renderedPieces.widthMm), height: mm(renderedPieces.heightMm), maxWidth: 'none' }}
               />
             </div>
           ))

@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { clipRect, framedRect, mergeOverlapping, pieceFrame } from './print-pieces';
+import { clipRect, framedRect, mergeOverlapping, packPieces, pieceFrame } from './print-pieces';
 import type { PrintPreferences } from './types';
 
 const prefs = (overrides: Partial<PrintPreferences> = {}): PrintPreferences => ({
@@ -50,5 +50,42 @@ describe('pieces', () => {
   it('clips a rectangle to the image, and drops one outside it', () => {
     expect(clipRect({ left: -4, top: 390, width: 10, height: 20 }, 1000, 400)).toEqual({ left: 0, top: 390, width: 6, height: 10 });
     expect(clipRect({ left: 1000, top: 0, width: 10, height: 10 }, 1000, 400)).toBeNull();
+  });
+});
+
+describe('packPieces', () => {
+  it('lays short pieces side by side on shelves as wide as the widest, tallest first', () => {
+    const packed = packPieces([
+      { width: 300, height: 20 },
+      { width: 1000, height: 30 },
+      { width: 400, height: 60 },
+      { width: 500, height: 20 },
+      { width: 200, height: 20 },
+    ]);
+    expect([packed.width, packed.height]).toEqual([1000, 110]);
+    expect(packed.at).toEqual([
+      { x: 0, y: 90 },
+      { x: 0, y: 60 },
+      { x: 0, y: 0 },
+      { x: 300, y: 90 },
+      { x: 800, y: 90 },
+    ]);
+  });
+
+  it('never lays two pieces over each other', () => {
+    const rects = Array.from({ length: 9 }, (_, i) => ({ width: 50 + ((i * 137) % 400), height: 10 + ((i * 53) % 40) }));
+    const { at, width } = packPieces(rects);
+    rects.forEach((p, i) => {
+      expect(at[i]!.x + p.width).toBeLessThanOrEqual(width);
+      rects.forEach((q, j) => {
+        if (i >= j) return;
+        const apart = at[i]!.x + p.width <= at[j]!.x || at[j]!.x + q.width <= at[i]!.x || at[i]!.y + p.height <= at[j]!.y || at[j]!.y + q.height <= at[i]!.y;
+        expect(apart).toBe(true);
+      });
+    });
+  });
+
+  it('packs nothing into an empty sheet', () => {
+    expect(packPieces([])).toEqual({ width: 0, height: 0, at: [] });
   });
 });

@@ -103,3 +103,37 @@ export function mergeOverlapping(rects: readonly Rect[]): Rect[] {
   }
   return merged;
 }
+
+export interface PackedPieces {
+  width: number;
+  height: number;
+  /** Where each rectangle, in the given order, lies in the sheet. */
+  at: { x: number; y: number }[];
+}
+
+/**
+ * Rectangles laid on one sheet as wide as the widest of them, in shelves
+ * from the tallest down: far fewer pixels to encode and decode than one
+ * rectangle under the other (short texts beside each other, not each on a
+ * row as wide as the amount in words).
+ */
+export function packPieces(rects: readonly Pick<Rect, 'width' | 'height'>[]): PackedPieces {
+  const width = Math.max(0, ...rects.map((rect) => rect.width));
+  const order = rects.map((_, index) => index).sort((p, q) => rects[q]!.height - rects[p]!.height || p - q);
+  const at: { x: number; y: number }[] = new Array(rects.length);
+  let shelfTop = 0;
+  let shelfHeight = 0;
+  let x = 0;
+  for (const index of order) {
+    const rect = rects[index]!;
+    if (x > 0 && x + rect.width > width) {
+      shelfTop += shelfHeight;
+      shelfHeight = 0;
+      x = 0;
+    }
+    at[index] = { x, y: shelfTop };
+    x += rect.width;
+    shelfHeight = Math.max(shelfHeight, rect.height);
+  }
+  return { width, height: shelfTop + shelfHeight, at };
+}

@@ -1,7 +1,7 @@
 import { chequeTexts, planChequeFields, CHEQUE_BACKGROUND, type PlannedField } from './field-plan';
 import { computePrintLayout } from './geometry';
 import { contextMeasurer, ensureChequeFont } from './measure';
-import { clipRect, framedRect, mergeOverlapping, pieceFrame, type Rect } from './print-pieces';
+import { clipRect, framedRect, mergeOverlapping, packPieces, pieceFrame, type Rect } from './print-pieces';
 import { CANVAS_CONTEXT_ERROR, createCanvas, drawField, renderScale } from './render-png';
 import type { ChequeTemplate, JobCheque, PrintableFieldVisibility, PrintPreferences } from './types';
 import { chequeFont } from './units';
@@ -12,13 +12,13 @@ export interface PrintPiece {
   topMm: number;
   widthMm: number;
   heightMm: number;
-  /** Its top in the sheet of pieces; every piece starts at the sheet's left edge. */
+  /** Its place in the sheet of pieces. */
+  sourceLeftMm: number;
   sourceTopMm: number;
 }
 
 /**
- * A cheque's pieces, encoded together as one PNG: the pieces stacked from
- * the top. One encode per cheque instead of one per piece (each PNG encode
+ * A cheque's pieces, encoded together as one PNG, packed in shelves. One encode per cheque instead of one per piece (each PNG encode
  * costs WebKitGTK about a millisecond before it has read a pixel).
  */
 export interface PrintPieces {
@@ -112,35 +112,37 @@ export async function renderChequePieces(input: RenderChequePiecesInput): Promis
 
   const rects = mergeOverlapping(covered.map((r) => framedRect(frame, r)).filter((r) => r.width > 0 && r.height > 0));
   if (rects.length === 0) return { url: '', widthMm: 0, heightMm: 0, pieces: [] };
-  const sheetWidth = Math.max(...rects.map((rect) => rect.width));
-  const sheetHeight = rects.reduce((sum, rect) => sum + rect.height, 0);
-  const [canvas, sheet] = createCanvas(sheetWidth, sheetHeight, CANVAS_CONTEXT_ERROR);
+  const packed = packPieces(rects);
+  const [canvas, sheet] = createCanvas(packed.width, packed.height, CANVAS_CONTEXT_ERROR);
   sheet.fillStyle = CHEQUE_BACKGROUND;
-  sheet.fillRect(0, 0, sheetWidth, sheetHeight);
+  sheet.fillRect(0, 0, packed.width, packed.height);
   sheet.imageSmoothingEnabled = true;
 
-  const pieces: PrintPiece[] = [];
-  let sourceTop = 0;
-  for (const rect of rects) {
+  const pieces: PrintPiece[] = rects.map((rect, index) => {
+    const { x, y } = packed.at[index]!;
     sheet.save();
-    // Each piece's strip holds only what lies inside it on the paper.
+    // Each piece's place on the sheet holds only what lies inside it on the paper.
     sheet.beginPath();
-    sheet.rect(0, sourceTop, rect.width, rect.height);
+    sheet.rect(x, y, rect.width, rect.height);
     sheet.clip();
-    sheet.setTransform(a, b, c, d, e - rect.left, f - rect.top + sourceTop);
+    sheet.setTransform(a, b, c, d, e - rect.left + x, f - rect.top + y);
     for (const planned of plan) drawField(sheet, planned);
     sheet.restore();
-    pieces.push({
+    return {
       leftMm: rect.left * mmPerPxX,
       topMm: rect.top * mmPerPxY,
       widthMm: rect.width * mmPerPxX,
       heightMm: rect.height * mmPerPxY,
-      sourceTopMm: sourceTop * mmPerPxY,
-    });
-    sourceTop += rect.height;
-  }
+      sourceLeftMm: x * mmPerPxX,
+      sourceTopMm: y * mmPerPxY,
+    };
+  });
   const url = canvas.toDataURL('image/png');
+  // The pixels are encoded: free them now. A canvas keeps its backing store
+  // until it is collected, and a deck of 500 would hold hundreds of MiB.
+  canvas.width = 0;
+  canvas.height = 0;
   // A canvas the engine could not encode answers "data:,".
   if (!url.startsWith('data:image/png')) throw new Error(CANVAS_CONTEXT_ERROR);
-  return { url, widthMm: sheetWidth * mmPerPxX, heightMm: sheetHeight * mmPerPxY, pieces };
+  return { url, widthMm: packed.width * mmPerPxX, heightMm: packed.height * mmPerPxY, pieces };
 }

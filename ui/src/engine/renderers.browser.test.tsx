@@ -217,7 +217,7 @@ describe('renderChequePieces', () => {
     const [x, y] = [width / boxWidthMm, height / boxHeightMm];
     for (const piece of rendered.pieces) {
       const [w, h] = [Math.round(piece.widthMm * x), Math.round(piece.heightMm * y)];
-      context.drawImage(sheet, 0, Math.round(piece.sourceTopMm * y), w, h, Math.round(piece.leftMm * x), Math.round(piece.topMm * y), w, h);
+      context.drawImage(sheet, Math.round(piece.sourceLeftMm * x), Math.round(piece.sourceTopMm * y), w, h, Math.round(piece.leftMm * x), Math.round(piece.topMm * y), w, h);
     }
     return context;
   }

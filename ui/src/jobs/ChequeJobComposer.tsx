@@ -1,4 +1,4 @@
-import { useState, type ReactNode } from 'react';
+import { memo, useState, type ReactNode } from 'react';
 import type { ChequeJobMode, Payee, PayeeInput } from '@/data';
 import { contractPeriodOptions, currencyTable, decimalPlaceOptions, intervalOptions } from '@/engine';
 import { Input, Label, Select, SelectContent, SelectItem, SelectTrigger, SelectValue, ToggleGroup, ToggleGroupItem, cn } from '@/kit';
@@ -72,7 +72,7 @@ function Field({ label, htmlFor, children }: { label: string; htmlFor: string; c
 const capitalise = (mode: string) => mode.charAt(0).toUpperCase() + mode.slice(1);
 
 /** The job's form; every value belongs to the job page, only the count being typed is its own. */
-export function ChequeJobComposer(props: ChequeJobComposerProps) {
+function ComposerView(props: ChequeJobComposerProps) {
   const values = props;
   const { hasCrossingField, hasMemoField } = props;
   // The count as typed, from the first keystroke until the field is left.
@@ -221,3 +221,6 @@ export function ChequeJobComposer(props: ChequeJobComposerProps) {
     </section>
   );
 }
+
+/** Drawn again only when one of its own values changes, not on an edit of one cheque in the table. */
+export const ChequeJobComposer = memo(ComposerView);
