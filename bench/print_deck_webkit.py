@@ -66,8 +66,13 @@ def deck_scene_script(count, whole):
     """ % (count, "true" if whole else "false")
 
 
+class QuietHandler(http.server.SimpleHTTPRequestHandler):
+    def log_message(self, *args):
+        pass
+
+
 def serve(directory):
-    handler = lambda *a, **k: http.server.SimpleHTTPRequestHandler(*a, directory=directory, **k)  # noqa: E731
+    handler = lambda *a, **k: QuietHandler(*a, directory=directory, **k)  # noqa: E731
     server = socketserver.TCPServer(("127.0.0.1", 0), handler)
     threading.Thread(target=server.serve_forever, daemon=True).start()
     return server
@@ -83,6 +88,8 @@ def minibrowser_part(runs):
     try:
         caps = {"capabilities": {"alwaysMatch": {"webkitgtk:browserOptions": {"binary": MINIBROWSER, "args": ["--automation"]}}}}
         d.session = d.call("POST", "/session", caps)["sessionId"]
+        # The baseline deck of 500 takes most of a minute per run.
+        d.s("POST", "/timeouts", {"script": 600_000})
         d.s("POST", "/url", {"url": f"http://127.0.0.1:{server.server_address[1]}/"})
         wait_for(lambda: d.run_async("arguments[0](!!window.__deck)"), "the deck fixture")
         d.run_async("window.__deckReady.then(() => arguments[0](true))")
@@ -149,12 +156,13 @@ OBSERVE_DECK = """
 """
 
 OBSERVE_TABLE = """
-  window.__bench = { clicked: null, rows: null };
+  window.__bench = { clicked: null, rows: null, frame: null };
   document.addEventListener('click', () => { if (window.__bench.clicked === null) window.__bench.clicked = performance.now(); }, true);
   new MutationObserver((_, observer) => {
     if (document.querySelector('tr[data-cheque-number="1"]')) {
       observer.disconnect();
-      requestAnimationFrame(() => { window.__bench.rows = performance.now(); });
+      window.__bench.rows = performance.now();
+      requestAnimationFrame(() => { window.__bench.frame = performance.now(); });
     }
   }).observe(document.body, { subtree: true, childList: true });
   arguments[0](true);
@@ -186,7 +194,8 @@ def real_window_part(runs):
         office = Office(d, w)
         office.set_up(GEOMETRY)
         pid = app_pid()
-        for count in (50, 500):
+        lines.append(f"  web process peak before printing {web_process_peak_kib(pid) / 1024:.0f} MiB")
+        for count in (50, 500) if ARGS.part != "table" else ():
             voucher = f"BENCH-{count}"
             office.save_job(voucherNo=voucher, payee="Sample Long Payee Name Trading LLC", amount="1,250,000.50",
                             mode="split", chequeCount=count, crossing="A/C Payee", memo="Invoice 1024")
@@ -209,10 +218,10 @@ def real_window_part(runs):
         for count in (12, 500):
             voucher = f"TABLE-{count}"
             office.save_job(voucherNo=voucher, payee="Sample Long Payee Name Trading LLC", amount="1,000.00", chequeCount=count)
-            opened, keyed, framed = [], [], []
+            opened, drawn, keyed, framed = [], [], [], []
             for run in range(runs + 1):
                 office.open_saved_job(voucher, before_view=lambda: d.run_async(OBSERVE_TABLE))
-                bench = wait_for(lambda: (lambda b: b if b["rows"] else None)(d.run_async("arguments[0](window.__bench)")), "the rows")
+                bench = wait_for(lambda: (lambda b: b if b["frame"] else None)(d.run_async("arguments[0](window.__bench)")), "the rows")
                 amount = w.find("//tr[@data-cheque-number='1']//input[@aria-label='Amount of cheque 1']")
                 d.s("POST", f"/element/{amount}/clear", {})
                 time.sleep(0.3)
@@ -221,9 +230,11 @@ def real_window_part(runs):
                 key = wait_for(lambda: (lambda b: b if b["frame"] else None)(d.run_async("arguments[0](window.__bench)")), "the keystroke")
                 if run > 0:
                     opened.append(bench["rows"] - bench["clicked"])
+                    drawn.append(bench["frame"] - bench["clicked"])
                     keyed.append(key["words"] - key["key"])
                     framed.append(key["frame"] - key["key"])
-            lines.append(f"  job of {count} cheques: View to first rows drawn {median(opened):.0f} ms; keystroke in a row's "
+            lines.append(f"  job of {count} cheques: View to the table's rows in the page {median(opened):.0f} ms "
+                         f"(to the next frame {median(drawn):.0f} ms); keystroke in a row's "
                          f"amount to its words {median(keyed):.1f} ms, to the next frame {median(framed):.1f} ms")
         d.invoke("stop_private_server")
         d.call("DELETE", f"/session/{d.session}", timeout=30)
@@ -239,13 +250,13 @@ def main():
     parser.add_argument("--app", required=True)
     parser.add_argument("--x-input", required=True)
     parser.add_argument("--runs", type=int, default=3)
-    parser.add_argument("--part", choices=["all", "minibrowser", "window"], default="all")
+    parser.add_argument("--part", choices=["all", "minibrowser", "window", "table"], default="all")
     ARGS = parser.parse_args()
     ARGS.app = os.path.abspath(ARGS.app)
     lines = []
     if ARGS.part in ("all", "minibrowser"):
         lines += minibrowser_part(ARGS.runs)
-    if ARGS.part in ("all", "window"):
+    if ARGS.part in ("all", "window", "table"):
         lines += real_window_part(ARGS.runs)
     print("\n".join(lines))
 

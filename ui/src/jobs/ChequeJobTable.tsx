@@ -35,8 +35,8 @@ interface Resize {
   startX: number;
 }
 
-/** Rows drawn before the table has measured where it stands: more than a window shows. */
-const FIRST_DRAWN_ROWS = 24;
+/** Rows drawn before the table has measured where it stands: what a window shows below the form. */
+const FIRST_DRAWN_ROWS = 12;
 
 /** The window's view of the table's rows, followed through every scroll and resize. */
 function useDrawnRows(bodyRef: React.RefObject<HTMLTableSectionElement | null>, offsets: readonly number[]) {

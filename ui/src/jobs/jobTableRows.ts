@@ -4,7 +4,8 @@
 export const ROW_HEIGHT_PX = 48;
 /** The preview is 400 px tall in a cell with 12 px above and below. */
 export const PREVIEW_ROW_HEIGHT_PX = 424;
-export const OVERSCAN_ROWS = 8;
+/** Rows drawn beyond each edge of the window: each costs a few milliseconds to draw. */
+export const OVERSCAN_ROWS = 4;
 
 /** Row i starts at offsets[i]; offsets[n] is the height of all rows. */
 export function rowOffsets(rowCount: number, previewOpen: (index: number) => boolean): number[] {

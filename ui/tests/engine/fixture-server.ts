@@ -8,7 +8,7 @@ import { tmpdir } from 'node:os';
 import { extname, join, normalize, sep } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { chromium, type BrowserContext, type Page } from 'playwright-core';
-import { build } from 'vite';
+import { buildForProduction } from '../harness/productionBuild';
 import { CHROMIUM_FLAGS, CHROMIUM_PATH } from '../harness/chromium';
 
 const here = fileURLToPath(new URL('.', import.meta.url));
@@ -27,7 +27,7 @@ export interface Fixture {
 }
 
 async function buildFixture(outDir: string): Promise<void> {
-  await build({ configFile: join(here, 'fixture', 'vite.config.ts'), build: { outDir } });
+  await buildForProduction({ configFile: join(here, 'fixture', 'vite.config.ts'), build: { outDir } });
 }
 
 function serve(root: string): Promise<Server> {
