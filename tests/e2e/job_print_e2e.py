@@ -3,30 +3,24 @@
 three cheques, "Print All" saves it and opens the GTK print dialog, and the
 dialog's "Print to File" printer writes the PDF that is measured here.
 
-  job_print_e2e.py --app <vellumo> --x-input <vellumo-x-input> [--x-screenshot <tool>] [--screenshot-dir <dir>]
+  job_print_e2e.py --app <vellumo> --x-input <vellumo-x-input> --x-screenshot <vellumo-screenshot> [--screenshot-dir <dir>]
 
 Run under Xvfb (xvfb-run). The office is set up from the welcome screen; its
 bank, template and payee are made through the host's own routes. Every
 address used is on loopback; every wait is bounded.
 """
 
-import argparse
 import os
 import re
 import shutil
-import socket
 import subprocess
 import sys
-import tempfile
 import time
-import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from office_e2e import FIELDS, Office  # noqa: E402
-from webdriver_e2e import (UPDATE_ENDPOINT, Window, isolated_env, new_session, start_driver,  # noqa: E402
-                           stop_process, wait_for)
+from webdriver_e2e import FreshApplication, wait_for  # noqa: E402
 
-ARGS = None
 PX_PER_MM = 10  # the PDF is rasterised at 254 dpi
 
 # The template: a 200 × 90 mm cheque from a 1600 × 720 image, at 8 mm / 12 mm on a 216 × 279 mm sheet.
@@ -65,32 +59,9 @@ def first_ink(page, box_mm):
     return None if left is None else (left / PX_PER_MM, top / PX_PER_MM)
 
 
-class JobPrint(unittest.TestCase):
-    @classmethod
-    def setUpClass(cls):
-        with socket.socket() as probe:
-            if probe.connect_ex(("127.0.0.1", 3584)) == 0:
-                raise unittest.SkipTest("port 3584 is in use by another process")
-        cls.home = tempfile.mkdtemp(prefix="vellumo-job-print-")
-        # GTK's "Print to File" writes output.pdf into the program's working directory.
-        cls.work = os.path.join(cls.home, "work")
-        os.makedirs(cls.work)
-        env = isolated_env(cls.home)
-        env["VELLUMO_UPDATER_ENDPOINT"] = UPDATE_ENDPOINT
-        cls.driver_process, cls.d = start_driver(env, seconds=30, cwd=cls.work)
-        cls.w = Window(cls.d, ARGS.screenshot_dir)
-        new_session(cls.d, ARGS.app)
-        wait_for(lambda: cls.d.s("GET", "/title") == "VELLUMO", "the page title")
-
-    @classmethod
-    def tearDownClass(cls):
-        try:
-            if cls.d.session:
-                cls.d.invoke("stop_private_server")
-                cls.d.call("DELETE", f"/session/{cls.d.session}", timeout=30)
-        finally:
-            stop_process(cls.driver_process)
-            shutil.rmtree(cls.home, ignore_errors=True)
+class JobPrint(FreshApplication):
+    home_prefix = "vellumo-job-print-"
+    options = ("--x-input", "--x-screenshot")
 
     # The page and the host.
     def shot(self, name):
@@ -98,8 +69,9 @@ class JobPrint(unittest.TestCase):
         self.w.shot(name)
 
     def x_shot(self, name):
-        if ARGS.x_screenshot and ARGS.screenshot_dir:
-            subprocess.run([ARGS.x_screenshot, os.path.join(ARGS.screenshot_dir, name)], check=True, timeout=30)
+        """The whole X screen: the GTK print dialog is no page WebDriver can picture."""
+        if self.screenshot_dir:
+            subprocess.run([self.x_screenshot, os.path.join(self.screenshot_dir, name)], check=True, timeout=30)
 
     def type_into(self, xpath, text):
         self.office.type_into(xpath, text)
@@ -150,10 +122,10 @@ class JobPrint(unittest.TestCase):
         time.sleep(2.0)
         self.x_shot("job-print-04-print-dialog.png")
         # "Print to File" is the only printer under Xvfb: select it, then Print (Alt+P).
-        subprocess.run([ARGS.x_input, "key", "Down"], check=True, timeout=10)
+        subprocess.run([self.x_input, "key", "Down"], check=True, timeout=10)
         time.sleep(0.5)
         self.x_shot("job-print-05-print-to-file.png")
-        subprocess.run([ARGS.x_input, "key", "alt+p"], check=True, timeout=10)
+        subprocess.run([self.x_input, "key", "alt+p"], check=True, timeout=10)
 
         pdf = os.path.join(self.work, "output.pdf")
 
@@ -169,8 +141,8 @@ class JobPrint(unittest.TestCase):
         self.shot("job-print-06-after-print-all.png")
         print(f"deck settled {settled:.0f} ms after Print All", file=sys.stderr)
 
-        if ARGS.screenshot_dir:
-            shutil.copy(pdf, os.path.join(ARGS.screenshot_dir, "job-print-three-cheques.pdf"))
+        if self.screenshot_dir:
+            shutil.copy(pdf, os.path.join(self.screenshot_dir, "job-print-three-cheques.pdf"))
         info = subprocess.run(["pdfinfo", pdf], capture_output=True, text=True, check=True).stdout
         self.assertRegex(info, r"Pages:\s+3\n")
         sizes = subprocess.run(["pdfinfo", "-f", "1", "-l", "3", pdf], capture_output=True, text=True, check=True).stdout
@@ -217,17 +189,5 @@ class JobPrint(unittest.TestCase):
         self.assertEqual((saved[0]["mode"], saved[0]["chequeCount"], saved[0]["amount"]), ("split", 3, "3,000"))
 
 
-def main():
-    global ARGS
-    parser = argparse.ArgumentParser()
-    parser.add_argument("--app", required=True)
-    parser.add_argument("--x-input", required=True)
-    parser.add_argument("--x-screenshot")
-    parser.add_argument("--screenshot-dir")
-    ARGS, rest = parser.parse_known_args()
-    ARGS.app = os.path.abspath(ARGS.app)
-    unittest.main(argv=[sys.argv[0]] + rest, verbosity=2)
-
-
 if __name__ == "__main__":
-    main()
+    JobPrint.main()

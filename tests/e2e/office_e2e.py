@@ -76,15 +76,9 @@ class Office:
 
     def set_up(self, template_geometry):
         """The welcome screen's host set-up, then a bank, a template of that geometry and a payee."""
-        setup = "//button[contains(., \"Set up this computer as the office's Private host\")]"
-        wait_for(lambda: self.w.present(setup), "the welcome screen")
-        self.w.click(setup)
-        for label, text in (("Company name", "Harbour Lettings LLC"), ("Account name", "Amira Haddad"),
-                            ("E-mail", "amira@harbour.example")):
-            self.type_into(f"//label[normalize-space()='{label}']/following-sibling::input", text, clear=False)
-        self.w.click("//button[normalize-space()='Set up the Private host']")
+        self.w.set_up_private_host()
         wait_for(lambda: self.w.present("//*[@data-testid='app-shell']"), "the shell", seconds=40)
-        record = json.loads(self.d.run_async("arguments[0](localStorage.getItem('tallyquiverpro.registration'))"))
+        record = json.loads(self.w.storage("tallyquiverpro.registration"))
         self.device_id = record["deviceId"]
 
         self.bank = self.request("POST", "/api/app/banks", {"name": "Harbour Trust Bank", "logoUrl": None, "logoKey": None})["bank"]
