@@ -2,7 +2,7 @@ import { cleanup, render, screen, within } from '@testing-library/react';
 import { userEvent } from '@vitest/browser/context';
 import { afterEach, describe, expect, it, vi } from 'vitest';
 import '@/kit/theme.css';
-import type { ChequeJob, ChequeTemplate } from '@/data';
+import type { ChequeJob, ChequeTemplate, Payee } from '@/data';
 import { defaultFields, field } from '@/engine/test-fixtures';
 import { ChequeJobTable } from './ChequeJobTable';
 import { useChequeJobState } from './useChequeJobState';
@@ -14,10 +14,8 @@ afterEach(() => {
 const template: ChequeTemplate = {
   id: 'tpl', name: 'Bank', imageWidth: 1600, imageHeight: 720, fontSize: 12, fields: defaultFields(), chequeWidthMm: 200, chequeHeightMm: 90,
 };
-const payees = [
-  { id: 'p1', name: 'ACME Co Ltd', phone: null, address: null },
-  { id: 'p2', name: 'Harbour Trust', phone: null, address: null },
-];
+const payee = (id: string, name: string): Payee => ({ id, name, phone: null, address: null, createdAt: '', updatedAt: '' });
+const payees = [payee('p1', 'ACME Co Ltd'), payee('p2', 'Harbour Trust')];
 const savePayee = async () => true;
 const noop = () => {};
 
