@@ -10,23 +10,21 @@
 // through bench/print_deck_webkit.py.
 //
 // Run: cd ui && npx vitest run --config bench/vitest.bench.config.ts bench/job-table.bench.ts
-import { mkdtemp, readFile, rm } from 'node:fs/promises';
-import { createServer, type Server } from 'node:http';
-import type { AddressInfo } from 'node:net';
+import { mkdtemp, rm } from 'node:fs/promises';
 import { tmpdir } from 'node:os';
-import { extname, join, normalize, sep } from 'node:path';
+import { join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { chromium, type BrowserContext, type Page } from 'playwright-core';
 import { afterAll, beforeAll, it } from 'vitest';
 import { CHROMIUM_FLAGS, CHROMIUM_PATH } from '../tests/harness/chromium';
 import { buildForProduction } from '../tests/harness/productionBuild';
+import { serveStatic, type StaticServer } from '../tests/harness/staticServer';
 
 const RUNS = 5;
 const config = fileURLToPath(new URL('./job-table/vite.config.ts', import.meta.url));
-const TYPES: Record<string, string> = { '.html': 'text/html', '.js': 'text/javascript', '.css': 'text/css', '.woff2': 'font/woff2' };
 
 let work: string;
-let server: Server;
+let server: StaticServer;
 let context: BrowserContext;
 let page: Page;
 
@@ -34,19 +32,7 @@ beforeAll(async () => {
   work = await mkdtemp(join(tmpdir(), 'vellumo-table-bench-'));
   const site = join(work, 'site');
   await buildForProduction({ configFile: config, build: { outDir: site } });
-  server = createServer(async (request, response) => {
-    const path = new URL(request.url ?? '/', 'http://127.0.0.1').pathname;
-    const file = normalize(join(site, path === '/' ? 'index.html' : decodeURIComponent(path)));
-    if (!file.startsWith(site + sep)) return void response.writeHead(403).end();
-    let body: Buffer;
-    try {
-      body = await readFile(file);
-    } catch {
-      return void response.writeHead(404).end();
-    }
-    response.writeHead(200, { 'Content-Type': TYPES[extname(file)] ?? 'application/octet-stream' }).end(body);
-  });
-  await new Promise<void>((done) => server.listen(0, '127.0.0.1', done));
+  server = await serveStatic(site, { host: '127.0.0.1', port: 0 });
   context = await chromium.launchPersistentContext(join(work, 'profile'), {
     executablePath: CHROMIUM_PATH,
     headless: true,
@@ -54,13 +40,13 @@ beforeAll(async () => {
     viewport: { width: 1280, height: 800 },
   });
   page = context.pages()[0] ?? (await context.newPage());
-  await page.goto(`http://127.0.0.1:${(server.address() as AddressInfo).port}/`);
+  await page.goto(server.url);
   await page.waitForFunction(() => '__table' in window);
 });
 
 afterAll(async () => {
   await context?.close();
-  server?.close();
+  await server?.close();
   await rm(work, { recursive: true, force: true });
 });
 

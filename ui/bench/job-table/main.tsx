@@ -10,8 +10,7 @@ import { createRoot, type Root } from 'react-dom/client';
 import type { ChequeJob } from '@/data';
 import { defaultFields } from '@/engine/test-fixtures';
 import type { ChequeTemplate } from '@/engine/types';
-import { ChequeJobTable } from '@/jobs/ChequeJobTable';
-import { useChequeJobState } from '@/jobs/useChequeJobState';
+import { JobTableHarness } from '@/jobs/testing/JobTableHarness';
 
 const template: ChequeTemplate = {
   id: 'bench', name: 'Bench Bank', imageWidth: 1600, imageHeight: 720, fontSize: 12, fields: defaultFields(),
@@ -20,29 +19,11 @@ const template: ChequeTemplate = {
 
 const job = (count: number) =>
   ({ payee: 'Sample Long Payee Name Trading LLC', amount: '1,000.00', mode: 'repeat', frequency: '1m', chequeCount: count, startDate: '01/04/2026', crossing: 'A/C Payee', memo: 'Invoice 1024' }) as unknown as ChequeJob;
-const noop = () => {};
-// Stable, as the app root's are: a new one per render would draw every row again.
 const savePayee = async () => true;
 const payees: never[] = [];
 
 function Job({ count }: { count: number }) {
-  const state = useChequeJobState({ template, effective: template, initialJob: job(count), today: '01/04/2026' });
-  return (
-    <ChequeJobTable
-      template={template}
-      cheques={state.cheques}
-      payees={payees}
-      decimalPlaces={state.values.decimalPlaces}
-      printedChequeIds={state.values.printedChequeIds}
-      chequePrintableFieldVisibility={state.values.chequePrintableFieldVisibility}
-      hasCrossingField
-      hasMemoField
-      onSavePayee={savePayee}
-      {...state.chequeActions}
-      onPrintCheque={noop}
-      onReprintCheque={noop}
-    />
-  );
+  return <JobTableHarness job={job(count)} template={template} payees={payees} onSavePayee={savePayee} />;
 }
 
 const nextFrame = () => new Promise<number>((resolve) => requestAnimationFrame(() => resolve(performance.now())));

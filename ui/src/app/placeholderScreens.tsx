@@ -14,6 +14,7 @@ import {
   type GeneralCheque,
   type Payee,
   type PayeeInput,
+  type PaymentVoucher,
 } from '@/data';
 import type { JobCheque } from '@/engine';
 import type { ChequeImportResult } from '@/jobs/chequeImportResult';
@@ -75,21 +76,14 @@ export function ChequeImportDialog({ open, onOpenChange }: ChequeImportDialogPro
   return <PlaceholderDialog open={open} onOpenChange={onOpenChange} title="Import Cheques" />;
 }
 
-export interface PaymentVoucherDialogProps {
+export interface PaymentVoucherDialogProps
+  extends Pick<PaymentVoucher, 'voucherNo' | 'customer' | 'unit' | 'contactNo' | 'propertyRef' | 'memo' | 'currencyCode' | 'decimalPlaces'> {
   open: boolean;
   onOpenChange: (open: boolean) => void;
   registration: AccountRecord;
   bank: Bank;
   template: ChequeTemplate;
   cheques: readonly JobCheque[];
-  voucherNo: string;
-  customer: string;
-  unit: string;
-  contactNo: string;
-  propertyRef: string;
-  memo: string;
-  currencyCode: string;
-  decimalPlaces: number;
   printActive: boolean;
   onPrint: () => void;
 }

@@ -1,26 +1,19 @@
 import { describe, expect, it } from 'vitest';
 import { clipRect, framedRect, mergeOverlapping, packPieces, pieceFrame } from './print-pieces';
-import type { PrintPreferences } from './types';
+import { printPreferences } from './test-fixtures';
 
-const prefs = (overrides: Partial<PrintPreferences> = {}): PrintPreferences => ({
-  orientation: 'landscape',
-  alignment: 'top-left',
-  flipHorizontal: false,
-  flipVertical: false,
-  ...overrides,
-});
 
 const apply = (matrix: readonly number[], x: number, y: number) => [matrix[0]! * x + matrix[2]! * y + matrix[4]!, matrix[1]! * x + matrix[3]! * y + matrix[5]!];
 
 describe('pieceFrame', () => {
   // Image pixel (30, 22) of a 1000 × 400 image at scale 3, as the whole picture places it.
   it.each([
-    ['landscape', prefs(), [90, 66], [3000, 1200]],
+    ['landscape', printPreferences(), [90, 66], [3000, 1200]],
     ['no preferences', null, [90, 66], [3000, 1200]],
-    ['portrait turns a quarter clockwise', prefs({ orientation: 'portrait' }), [1200 - 66, 90], [1200, 3000]],
-    ['portrait mirrored across its width', prefs({ orientation: 'portrait', flipHorizontal: true }), [66, 90], [1200, 3000]],
-    ['portrait mirrored across its height', prefs({ orientation: 'portrait', flipVertical: true }), [1200 - 66, 3000 - 90], [1200, 3000]],
-    ['landscape mirrored both ways', prefs({ flipHorizontal: true, flipVertical: true }), [3000 - 90, 1200 - 66], [3000, 1200]],
+    ['portrait turns a quarter clockwise', printPreferences({ orientation: 'portrait' }), [1200 - 66, 90], [1200, 3000]],
+    ['portrait mirrored across its width', printPreferences({ orientation: 'portrait', flipHorizontal: true }), [66, 90], [1200, 3000]],
+    ['portrait mirrored across its height', printPreferences({ orientation: 'portrait', flipVertical: true }), [1200 - 66, 3000 - 90], [1200, 3000]],
+    ['landscape mirrored both ways', printPreferences({ flipHorizontal: true, flipVertical: true }), [3000 - 90, 1200 - 66], [3000, 1200]],
   ] as const)('%s', (_name, preferences, point, box) => {
     const frame = pieceFrame(1000, 400, 3, preferences);
     expect(apply(frame.matrix, 30, 22)).toEqual(point);
@@ -28,7 +21,7 @@ describe('pieceFrame', () => {
   });
 
   it('frames a rectangle of the image as the whole pixels that hold it on the box', () => {
-    const portrait = pieceFrame(1000, 400, 1.5, prefs({ orientation: 'portrait' }));
+    const portrait = pieceFrame(1000, 400, 1.5, printPreferences({ orientation: 'portrait' }));
     expect(framedRect(portrait, { left: 10, top: 20.2, width: 100, height: 30 })).toEqual({ left: 524, top: 15, width: 46, height: 150 });
     expect(framedRect(pieceFrame(1000, 400, 1, null), { left: -5, top: 390, width: 20, height: 30 })).toEqual({ left: 0, top: 390, width: 15, height: 10 });
   });

@@ -13,8 +13,7 @@ import {
 } from './render-png';
 import { renderChequePieces, type PrintPieces } from './render-pieces';
 import { ScaledChequePreview } from './ScaledChequePreview';
-import { cheque, field, template } from './test-fixtures';
-import type { PrintPreferences } from './types';
+import { cheque, field, printPreferences, template } from './test-fixtures';
 
 beforeAll(async () => {
   await ensureChequeFont();
@@ -25,13 +24,6 @@ afterEach(() => {
   vi.restoreAllMocks();
 });
 
-const prefs = (overrides: Partial<PrintPreferences> = {}): PrintPreferences => ({
-  orientation: 'landscape',
-  alignment: 'top-left',
-  flipHorizontal: false,
-  flipVertical: false,
-  ...overrides,
-});
 
 // A 1000 × 400 image with no physical size: 264.58 mm at 96 ppi, so the
 // renderer keeps its full scale of 3. The crossing box is 300 × 40 pixels
@@ -129,8 +121,8 @@ describe('ScaledChequePreview', () => {
 
 describe('renderChequePng', () => {
   it.each([
-    ['landscape', prefs(), 3000, 1200],
-    ['portrait', prefs({ orientation: 'portrait' }), 1200, 3000],
+    ['landscape', printPreferences(), 3000, 1200],
+    ['portrait', printPreferences({ orientation: 'portrait' }), 1200, 3000],
     ['no preferences', null, 3000, 1200],
   ])('renders a 1000 × 400 image %s at three times its size', async (_name, printPreferences, width, height) => {
     const image = await pixels(await renderChequePng({ template: probeTemplate, cheque: cheque(), printPreferences, includeBackgroundImage: false }));
@@ -147,11 +139,11 @@ describe('renderChequePng', () => {
 
   it.each([
     // Image pixel (30, 22) lies on the upper bar: canvas (90, 66) at scale 3.
-    ['landscape', prefs(), [90, 66]],
-    ['portrait turns a quarter clockwise', prefs({ orientation: 'portrait' }), [1200 - 66, 90]],
-    ['portrait mirrored across its width', prefs({ orientation: 'portrait', flipHorizontal: true }), [66, 90]],
-    ['portrait mirrored across its height', prefs({ orientation: 'portrait', flipVertical: true }), [1200 - 66, 3000 - 90]],
-    ['landscape mirrored both ways', prefs({ flipHorizontal: true, flipVertical: true }), [3000 - 90, 1200 - 66]],
+    ['landscape', printPreferences(), [90, 66]],
+    ['portrait turns a quarter clockwise', printPreferences({ orientation: 'portrait' }), [1200 - 66, 90]],
+    ['portrait mirrored across its width', printPreferences({ orientation: 'portrait', flipHorizontal: true }), [66, 90]],
+    ['portrait mirrored across its height', printPreferences({ orientation: 'portrait', flipVertical: true }), [1200 - 66, 3000 - 90]],
+    ['landscape mirrored both ways', printPreferences({ flipHorizontal: true, flipVertical: true }), [3000 - 90, 1200 - 66]],
   ] as const)('draws the crossing bar where the page needs it: %s', async (_name, printPreferences, [x, y]) => {
     const image = await pixels(await renderChequePng({ template: probeTemplate, cheque: cheque(), printPreferences, includeBackgroundImage: false }));
     expect(image.dark(x - 1, y - 1)).toBe(true);
@@ -185,8 +177,8 @@ describe('renderChequePng', () => {
   });
 
   it.each([
-    ['the turned canvas', prefs({ orientation: 'portrait' }), ROTATED_CONTEXT_ERROR],
-    ['the mirrored canvas', prefs({ flipHorizontal: true }), TRANSFORMED_CONTEXT_ERROR],
+    ['the turned canvas', printPreferences({ orientation: 'portrait' }), ROTATED_CONTEXT_ERROR],
+    ['the mirrored canvas', printPreferences({ flipHorizontal: true }), TRANSFORMED_CONTEXT_ERROR],
   ])('fails when %s gets no context', async (_name, printPreferences, message) => {
     const original = HTMLCanvasElement.prototype.getContext;
     let calls = 0;
@@ -223,11 +215,11 @@ describe('renderChequePieces', () => {
   }
 
   it.each([
-    ['landscape', prefs()],
+    ['landscape', printPreferences()],
     ['no preferences', null],
-    ['portrait', prefs({ orientation: 'portrait' })],
-    ['portrait mirrored across its width', prefs({ orientation: 'portrait', flipHorizontal: true })],
-    ['landscape mirrored both ways', prefs({ flipHorizontal: true, flipVertical: true })],
+    ['portrait', printPreferences({ orientation: 'portrait' })],
+    ['portrait mirrored across its width', printPreferences({ orientation: 'portrait', flipHorizontal: true })],
+    ['landscape mirrored both ways', printPreferences({ flipHorizontal: true, flipVertical: true })],
   ])('prints exactly what the whole picture holds, %s', async (_name, printPreferences) => {
     const input = { template: full, cheque: cheque({ memo: 'Rent for March' }), printPreferences };
     const whole = await pixels(await renderChequePng({ ...input, includeBackgroundImage: false }));

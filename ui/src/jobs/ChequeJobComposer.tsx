@@ -1,10 +1,12 @@
 import { memo, useState, type ReactNode } from 'react';
 import type { ChequeJobMode, Payee, PayeeInput } from '@/data';
-import { contractPeriodOptions, currencyTable, decimalPlaceOptions, intervalOptions } from '@/engine';
+import { contractPeriodOptions, intervalOptions } from '@/engine';
 import { Input, Label, Select, SelectContent, SelectItem, SelectTrigger, SelectValue, ToggleGroup, ToggleGroupItem, cn } from '@/kit';
 import { AmountInput } from './AmountInput';
 import { CrossingSelect } from './CrossingSelect';
+import { CurrencySelect } from './CurrencySelect';
 import { DatePickerPopover } from './DatePickerPopover';
+import { DecimalPlacesSelect } from './DecimalPlacesSelect';
 import { chequeCountFromDigits, choosePaymentMode, paymentModes, type ChequeJobValues, type JobDetailKey } from './jobValues';
 import { PayeePicker } from './PayeePicker';
 
@@ -100,32 +102,16 @@ function ComposerView(props: ChequeJobComposerProps) {
           />
         </Field>
         <Field label="Currency" htmlFor="currency">
-          <Select value={values.currencyCode} onValueChange={props.setCurrencyCode}>
-            <SelectTrigger id="currency" className={CONTROL}>
-              <SelectValue placeholder="Select currency" />
-            </SelectTrigger>
-            <SelectContent>
-              {currencyTable.map((row) => (
-                <SelectItem key={row.code} value={row.code}>
-                  {row.code}
-                </SelectItem>
-              ))}
-            </SelectContent>
-          </Select>
+          <CurrencySelect id="currency" value={values.currencyCode} onChange={props.setCurrencyCode} triggerClassName={CONTROL} />
         </Field>
         <Field label="Decimal" htmlFor="decimal">
-          <Select value={String(values.decimalPlaces)} onValueChange={(value) => props.setDecimalPlaces(Number(value))}>
-            <SelectTrigger id="decimal" className={CONTROL}>
-              <SelectValue placeholder="Select decimal" />
-            </SelectTrigger>
-            <SelectContent>
-              {decimalPlaceOptions.map((places) => (
-                <SelectItem key={places} value={String(places)}>
-                  {places}
-                </SelectItem>
-              ))}
-            </SelectContent>
-          </Select>
+          <DecimalPlacesSelect
+            id="decimal"
+            value={values.decimalPlaces}
+            onChange={props.setDecimalPlaces}
+            placeholder="Select decimal"
+            triggerClassName={CONTROL}
+          />
         </Field>
         {hasCrossingField ? (
           <Field label="Crossing" htmlFor="crossing">

@@ -4,8 +4,7 @@ import { afterEach, describe, expect, it, vi } from 'vitest';
 import '@/kit/theme.css';
 import type { ChequeJob, ChequeTemplate, Payee } from '@/data';
 import { defaultFields, field } from '@/engine/test-fixtures';
-import { ChequeJobTable } from './ChequeJobTable';
-import { useChequeJobState } from './useChequeJobState';
+import { JobTableHarness } from './testing/JobTableHarness';
 
 afterEach(() => {
   cleanup();
@@ -17,27 +16,9 @@ const template: ChequeTemplate = {
 const payee = (id: string, name: string): Payee => ({ id, name, phone: null, address: null, createdAt: '', updatedAt: '' });
 const payees = [payee('p1', 'ACME Co Ltd'), payee('p2', 'Harbour Trust')];
 const savePayee = async () => true;
-const noop = () => {};
 
 function Job({ job, tpl = template }: { job: Partial<ChequeJob>; tpl?: ChequeTemplate }) {
-  const state = useChequeJobState({ template: tpl, effective: tpl, initialJob: job as ChequeJob, today: '01/04/2026' });
-  const has = (key: string) => tpl.fields.some((f) => f.key === key && f.visible);
-  return (
-    <ChequeJobTable
-      template={tpl}
-      cheques={state.cheques}
-      payees={payees}
-      decimalPlaces={state.values.decimalPlaces}
-      printedChequeIds={state.values.printedChequeIds}
-      chequePrintableFieldVisibility={state.values.chequePrintableFieldVisibility}
-      hasCrossingField={has('crossing')}
-      hasMemoField={has('memo')}
-      onSavePayee={savePayee}
-      {...state.chequeActions}
-      onPrintCheque={noop}
-      onReprintCheque={noop}
-    />
-  );
+  return <JobTableHarness job={job} template={tpl} payees={payees} onSavePayee={savePayee} />;
 }
 
 const row = (n: number) => document.querySelector<HTMLElement>(`tr[data-cheque-number="${n}"]`)!;

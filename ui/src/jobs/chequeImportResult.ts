@@ -1,5 +1,7 @@
 // What a spreadsheet import of cheques hands to the job page.
 
+import type { ChequeJob } from '@/data';
+
 export interface ImportedCheque {
   /** "DD/MM/YYYY". */
   date: string;
@@ -10,15 +12,10 @@ export interface ImportedCheque {
   memo: string;
 }
 
-export interface ChequeImportResult {
+/** The job details come from the first row, trimmed, empty when their column is absent. */
+export interface ChequeImportResult extends Pick<ChequeJob, 'voucherNo' | 'customer' | 'unit' | 'contactNo' | 'propertyRef' | 'memo'> {
   sheetName: string;
   chequeCount: number;
-  voucherNo: string;
-  customer: string;
-  unit: string;
-  contactNo: string;
-  propertyRef: string;
-  memo: string;
   currencyCode: string | null;
   decimalPlaces: number | null;
   cheques: ImportedCheque[];

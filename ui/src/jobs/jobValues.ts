@@ -19,28 +19,30 @@ export const DEFAULT_FREQUENCY = '1m';
 export const DEFAULT_CONTRACT_PERIOD = '12m';
 
 /** Per cheque id, per field key; only false switches a field off. */
-export type PrintSwitches = Record<string, Record<string, boolean>>;
+export type PrintSwitches = ChequeJob['chequePrintableFieldVisibility'];
 
-export interface ChequeJobValues {
-  payee: string;
-  crossing: string;
-  memo: string;
-  currencyCode: string;
-  decimalPlaces: number;
-  amount: string;
-  mode: ChequeJobMode;
-  frequency: string;
-  chequeCount: number;
-  startDate: string;
-  voucherNo: string;
-  customer: string;
-  unit: string;
-  contactNo: string;
-  propertyRef: string;
-  printedChequeIds: string[];
-  chequeOverrides: Record<string, ChequeOverride>;
-  chequePrintableFieldVisibility: PrintSwitches;
-}
+/** Everything of a job that the page edits, saves and resets. */
+export type ChequeJobValues = Pick<
+  ChequeJob,
+  | 'payee'
+  | 'crossing'
+  | 'memo'
+  | 'currencyCode'
+  | 'decimalPlaces'
+  | 'amount'
+  | 'mode'
+  | 'frequency'
+  | 'chequeCount'
+  | 'startDate'
+  | 'voucherNo'
+  | 'customer'
+  | 'unit'
+  | 'contactNo'
+  | 'propertyRef'
+  | 'printedChequeIds'
+  | 'chequeOverrides'
+  | 'chequePrintableFieldVisibility'
+>;
 
 export type JobDetailKey = 'voucherNo' | 'customer' | 'unit' | 'contactNo' | 'propertyRef';
 export const jobDetailKeys: readonly JobDetailKey[] = ['voucherNo', 'customer', 'unit', 'contactNo', 'propertyRef'];
