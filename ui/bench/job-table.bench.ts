@@ -56,20 +56,6 @@ type TableApi = { open(n: number): Promise<{ rowsMs: number; frameMs: number; dr
 
 it('opens and edits jobs of 12 and 500 cheques', async () => {
   const lines = [`job table, Chromium, median of ${RUNS}:`];
-  if (process.env.PROFILE) {
-    const cdp = await page.context().newCDPSession(page);
-    await cdp.send('Profiler.enable');
-    await cdp.send('Profiler.setSamplingInterval', { interval: 100 });
-    await cdp.send('Profiler.start');
-    for (let i = 0; i < 5; i += 1) await page.evaluate(() => (window as unknown as { __table: TableApi }).__table.open(12));
-    const { profile } = (await cdp.send('Profiler.stop')) as { profile: { nodes: { id: number; callFrame: { functionName: string; url: string; lineNumber: number }; hitCount: number }[] } };
-    const self = new Map<string, number>();
-    for (const node of profile.nodes) {
-      const key = `${node.callFrame.functionName || '(anon)'} ${node.callFrame.url.split('/').pop()}:${node.callFrame.lineNumber}`;
-      self.set(key, (self.get(key) ?? 0) + node.hitCount);
-    }
-    console.log([...self.entries()].sort((a, b) => b[1] - a[1]).slice(0, 30).map(([k, v]) => `${v} ${k}`).join('\n'));
-  }
   for (const count of [12, 500]) {
     const opens = [];
     const keys = [];

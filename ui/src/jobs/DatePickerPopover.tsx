@@ -89,7 +89,8 @@ export function DatePickerPopover({ value, onChange, hideIcon = false, triggerCl
     setOpen(false);
   };
 
-  const trigger = triggerRef.current?.getBoundingClientRect();
+  // Read only while open: a layout read in every row's render makes the browser lay out the table again and again.
+  const trigger = open ? triggerRef.current?.getBoundingClientRect() : undefined;
   const hiddenLeft = trigger ? Math.max(16, trigger.right - PANEL_WIDTH_PX) : 0;
   const hiddenTop = trigger ? trigger.bottom + 8 : 0;
 

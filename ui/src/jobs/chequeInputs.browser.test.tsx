@@ -5,6 +5,7 @@ import { afterEach, describe, expect, it, vi } from 'vitest';
 import '@/kit/theme.css';
 import { formatChequeDate, today } from '@/engine';
 import { AddPayeeDialog } from './AddPayeeDialog';
+import { CrossingSelect } from './CrossingSelect';
 import { DATE_PANEL_ID, DatePickerPopover } from './DatePickerPopover';
 import { filterPayees, findSavedPayeeId } from './payeeNames';
 import { PayeePicker } from './PayeePicker';
@@ -168,5 +169,28 @@ describe('PayeePicker and AddPayeeDialog', () => {
     await userEvent.click(screen.getByRole('button', { name: 'Save payee' }));
     await vi.waitFor(() => expect(screen.queryByRole('dialog')).toBeNull());
     expect(screen.getByRole('combobox').textContent).toBe('Harbour Trust');
+  });
+});
+
+describe('CrossingSelect', () => {
+  it.each([
+    ['a press', async (trigger: HTMLElement) => userEvent.click(trigger)],
+    ['the keyboard', async (trigger: HTMLElement) => {
+      trigger.focus();
+      await userEvent.keyboard('{Enter}');
+    }],
+  ])('opens its list at the first use by %s and reports the chosen crossing', async (_name, open) => {
+    const chosen: string[] = [];
+    function Harness() {
+      const [value, setValue] = useState('no_crossing');
+      return <CrossingSelect aria-label="Crossing" value={value} onChange={(next) => { chosen.push(next); setValue(next); }} />;
+    }
+    render(<Harness />);
+    const trigger = screen.getByRole('combobox', { name: 'Crossing' });
+    expect(trigger.textContent).toBe('None');
+    await open(trigger);
+    await userEvent.click(await screen.findByRole('option', { name: 'A/C Payee' }));
+    expect(chosen).toEqual(['A/C Payee']);
+    await vi.waitFor(() => expect(screen.getByRole('combobox', { name: 'Crossing' }).textContent).toBe('A/C Payee'));
   });
 });
