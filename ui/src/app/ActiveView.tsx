@@ -9,12 +9,12 @@ import {
   ChequebooksScreen,
   GeneralChequeEntry,
   PayeesDirectory,
-  SavedPaymentVouchersScreen,
   TemplatePicker,
   TemplatesAndBanksScreen,
 } from './placeholderScreens';
 import { ChequeJobPage, SavedChequeJobsScreen } from '@/jobs';
 import { SettingsScreen } from '@/settings';
+import { SavedPaymentVouchersScreen } from '@/vouchers';
 
 export interface ViewActions {
   selectBank: (bank: Bank) => void;

@@ -198,10 +198,6 @@ export function TemplatesAndBanksScreen() {
   );
 }
 
-export function SavedPaymentVouchersScreen(_: { registration: AccountRecord }) {
-  return <Placeholder view="payment-vouchers" title="Saved Payment Vouchers" />;
-}
-
 export interface PayeesDirectoryProps {
   payees: Payee[];
   onSavePayee: (input: PayeeInput) => Promise<boolean>;
