@@ -7,3 +7,4 @@ export { readFirstPopulatedSheet, type RowParser } from './readFirstPopulatedShe
 export type { ChequeImportOutcome, ChequeImportResult, ImportedCheque, ImportOutcome } from './chequeImportTypes';
 export type { PopulatedSheet, SheetRow } from './sheetRows';
 export { ChequeImportDialog, type ChequeImportDialogProps } from './ChequeImportDialog';
+export { BacksidePrintScreen, type BacksidePrintScreenProps } from './BacksidePrintScreen';
