@@ -81,7 +81,7 @@ export function JobVoucherSheet(props: JobVoucherSheetProps) {
       )}
       <table
         data-slot="voucher-cheques"
-        className={`${isFirstPage ? 'mt-8' : 'mt-5'} w-full border-collapse border-t border-zinc-600 text-left text-[0.9rem] leading-snug`}
+        className={`${isFirstPage ? 'mt-8' : 'mt-5'} w-full border-collapse border-t border-zinc-600 text-left text-[0.9rem] leading-tight`}
       >
         <thead>
           <tr className="border-b border-zinc-600 font-bold">

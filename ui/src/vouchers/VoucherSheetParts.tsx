@@ -109,7 +109,7 @@ export function VoucherAmountRow({
 
 export function VoucherTitle({ title }: { title: string }) {
   return (
-    <h2 data-slot="voucher-title" className="mt-2 text-center text-[1.9rem] leading-tight font-black tracking-tight uppercase">
+    <h2 data-slot="voucher-title" className="mt-2 text-center text-[1.9rem] leading-none font-black tracking-tight uppercase">
       {title}
     </h2>
   );

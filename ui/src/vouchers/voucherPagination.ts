@@ -6,16 +6,17 @@ export const FIRST_PAGE_CHEQUES = 12;
 export const CONTINUATION_PAGE_CHEQUES = 20;
 /**
  * Rows of the last continuation sheet, which also carries the total row and
- * the signature lines. Measured in Chromium and WebKitGTK with the sheet's
- * own styles: 20 rows with both need about 1,160 px of the 1,032 px inside
- * the margins and spill onto a second sheet; 16 rows fit with room left.
+ * the signature lines. Measured with the sheet's own styles: one-line rows
+ * are 35 px, and of the 1,030 px inside the margins the page's head, the
+ * table header, the total row and the signatures take 476 px, so 20 rows
+ * overflow onto a second sheet and 16 still do by 5 px; 15 fit.
  */
-export const LAST_CONTINUATION_PAGE_CHEQUES = 16;
+export const LAST_CONTINUATION_PAGE_CHEQUES = 15;
 
 /**
  * The pages of a job voucher, each a list of cheques in order. The first page
  * takes up to 12; every further page up to 20, except that the last one holds
- * at most 16, so a page that would have to carry more rows than that and the
+ * at most 15, so a page that would have to carry more rows than that and the
  * footer keeps one row back for a page of its own.
  */
 export function paginateVoucherCheques<T>(cheques: readonly T[]): T[][] {

@@ -21,12 +21,12 @@ describe('voucher pagination', () => {
     [1, [1]],
     [12, [12]],
     [13, [12, 1]],
-    [28, [12, 16]],
-    // The last sheet carries the total and the signatures: 16 rows at most.
-    [29, [12, 16, 1]],
+    [27, [12, 15]],
+    // The last sheet carries the total and the signatures: 15 rows at most.
+    [28, [12, 15, 1]],
     [32, [12, 19, 1]],
     [33, [12, 20, 1]],
-    [48, [12, 20, 16]],
+    [47, [12, 20, 15]],
     [52, [12, 20, 19, 1]],
     [53, [12, 20, 20, 1]],
   ])('%i cheques make pages of %j', (count, sizes) => {
@@ -42,7 +42,7 @@ describe('voucher pagination', () => {
       expect(pages[0]!.length).toBeLessThanOrEqual(12);
       pages.slice(1).forEach((page, index) => {
         expect(page.length).toBeGreaterThan(0);
-        expect(page.length).toBeLessThanOrEqual(index === pages.length - 2 ? 16 : 20);
+        expect(page.length).toBeLessThanOrEqual(index === pages.length - 2 ? 15 : 20);
       });
     }
   });
