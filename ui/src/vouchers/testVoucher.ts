@@ -1,5 +1,6 @@
-// A voucher of realistic texts for the sheet tests: the longest texts an
-// office commonly writes in each column, so a row stays on one line.
+// A voucher for the sheet tests, its cheques' texts each short enough to stay
+// on one line of the table (a longer payee or remark wraps and makes its row
+// taller).
 
 import type { AccountRecord } from '@/data/records';
 import type { JobCheque } from '@/engine/types';
