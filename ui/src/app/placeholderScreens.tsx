@@ -14,10 +14,7 @@ import {
   type GeneralCheque,
   type Payee,
   type PayeeInput,
-  type PaymentVoucher,
 } from '@/data';
-import type { JobCheque } from '@/engine';
-import type { ChequeImportResult } from '@/jobs/chequeImportResult';
 import { Button, Dialog, DialogContent, DialogDescription, DialogHeader, DialogTitle, Input } from '@/kit';
 import { TemplateEditorPage } from '@/studio/TemplateEditorPage';
 
@@ -63,53 +60,6 @@ export interface TemplateOverrideEditorProps {
 
 export function TemplateOverrideEditor({ open, onOpenChange }: TemplateOverrideEditorProps) {
   return <PlaceholderDialog open={open} onOpenChange={onOpenChange} title="Edit Template" />;
-}
-
-export interface ChequeImportDialogProps {
-  open: boolean;
-  onOpenChange: (open: boolean) => void;
-  decimalPlaces: number;
-  onImport: (result: ChequeImportResult) => void;
-}
-
-export function ChequeImportDialog({ open, onOpenChange }: ChequeImportDialogProps) {
-  return <PlaceholderDialog open={open} onOpenChange={onOpenChange} title="Import Cheques" />;
-}
-
-export interface PaymentVoucherDialogProps
-  extends Pick<PaymentVoucher, 'voucherNo' | 'customer' | 'unit' | 'contactNo' | 'propertyRef' | 'memo' | 'currencyCode' | 'decimalPlaces'> {
-  open: boolean;
-  onOpenChange: (open: boolean) => void;
-  registration: AccountRecord;
-  bank: Bank;
-  template: ChequeTemplate;
-  cheques: readonly JobCheque[];
-  printActive: boolean;
-  onPrint: () => void;
-}
-
-export function PaymentVoucherDialog({ open, onOpenChange }: PaymentVoucherDialogProps) {
-  return <PlaceholderDialog open={open} onOpenChange={onOpenChange} title="Payment Voucher" />;
-}
-
-export interface BacksidePrintScreenProps {
-  template: ChequeTemplate;
-  templateName: string;
-  initialChequeCount: number;
-  initialText: string;
-  onBack: () => void;
-}
-
-export function BacksidePrintScreen({ onBack }: BacksidePrintScreenProps) {
-  return (
-    <Placeholder view="create-cheque-job" title="Print Backside">
-      <div>
-        <Button variant="outline" onClick={onBack}>
-          Back
-        </Button>
-      </div>
-    </Placeholder>
-  );
 }
 
 export function ChequebooksScreen(_: { onOpenChequebook: (chequebook: Chequebook) => void }) {

@@ -27,12 +27,8 @@ import {
 } from '@/engine';
 import { Button } from '@/kit';
 import { desktopBridge } from '@/platform/bridge';
-import {
-  BacksidePrintScreen,
-  ChequeImportDialog,
-  PaymentVoucherDialog,
-  TemplateOverrideEditor,
-} from '@/app/placeholderScreens';
+import { TemplateOverrideEditor } from '@/app/placeholderScreens';
+import { BacksidePrintScreen, ChequeImportDialog, PaymentVoucherDialog } from '@/vouchers';
 import { BankWatermark } from './BankWatermark';
 import { ChequeJobComposer } from './ChequeJobComposer';
 import { ChequeJobTable } from './ChequeJobTable';

@@ -3,6 +3,7 @@
 import { formatMinorUnits, parseAmount, toMinorUnits } from '@/engine/amounts';
 import { amountToWords, findCurrency } from '@/engine/words';
 import type { AccountRecord } from '@/data/records';
+import { buildBacksideText } from '@/jobs/jobValues';
 
 export const VOUCHER_TITLE = 'Payment Voucher';
 export const NO_VALUE = '-';
@@ -77,18 +78,10 @@ export interface VoucherReferences {
   memo: string;
 }
 
-/** "Being": the references that are filled in, joined with "; ". */
+/** "Being": the job's references that are filled in and its remarks, joined with "; ". */
 export function voucherBeing(references: VoucherReferences): string {
-  const parts = [
-    ['Property Reference: ', references.propertyRef],
-    ['Contract No: ', references.voucherNo],
-    ['Unit Reference: ', references.unit],
-    ['Contact No: ', references.contactNo],
-    ['Remarks: ', references.memo],
-  ]
-    .map(([label, value]) => [label, value!.trim()] as const)
-    .filter(([, value]) => value !== '')
-    .map(([label, value]) => `${label}${value}`);
+  const memo = references.memo.trim();
+  const parts = [buildBacksideText(references), memo !== '' ? `Remarks: ${memo}` : ''].filter((part) => part !== '');
   return parts.length > 0 ? parts.join('; ') : NO_VALUE;
 }
 
