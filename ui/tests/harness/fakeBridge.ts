@@ -50,6 +50,11 @@ export interface BridgeRecorder {
   prints(): number;
   /** Every print request in order, with the deck it printed. */
   printed(): BridgeRecord[];
+  /**
+   * Runs `action` inside every later print request, before the page hears
+   * back: the active deck is still there (for a PDF of it, say).
+   */
+  whilePrinting(action: ((record: BridgeRecord) => Promise<void>) | null): void;
   restarts(): number;
 }
 
@@ -168,8 +173,11 @@ export async function installFakeBridge(
   host: PrivateHostProcess | undefined,
 ): Promise<BridgeRecorder> {
   const calls: BridgeRecord[] = [];
-  await context.exposeBinding('__vellumoHarnessRecord', (_source, command: string, args: unknown, deck?: PrintedDeck | null) => {
-    calls.push(deck === undefined ? { command, args } : { command, args, deck });
+  let duringPrint: ((record: BridgeRecord) => Promise<void>) | null = null;
+  await context.exposeBinding('__vellumoHarnessRecord', async (_source, command: string, args: unknown, deck?: PrintedDeck | null) => {
+    const record = deck === undefined ? { command, args } : { command, args, deck };
+    calls.push(record);
+    if (deck !== undefined && duringPrint) await duringPrint(record);
   });
   await context.exposeBinding('__vellumoHarnessHost', async (_source, command: string, args: Record<string, unknown>) => {
     if (!HOST_COMMANDS.has(command)) return { error: `Command ${command} not found` };
@@ -185,5 +193,8 @@ export async function installFakeBridge(
     prints: () => count('window.print') + count('print_current_webview'),
     printed: () => calls.filter((call) => call.command === 'window.print' || call.command === 'print_current_webview'),
     restarts: () => count('plugin:process|restart'),
+    whilePrinting: (action) => {
+      duringPrint = action;
+    },
   };
 }
