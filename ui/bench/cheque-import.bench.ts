@@ -6,8 +6,8 @@
 // same run (the dialog's fixed costs), a 500-row XLSX of good rows, a 500-row
 // XLSX whose every amount is refused (500 errors listed), and a CSV of
 // exactly 5 MiB (past the 500-row limit, read whole). In Debian's headless
-// Chromium on the app page of a real Private host's job page. A warm-up each,
-// then the median of five; figures and the ratio to the baseline only,
+// Chromium on the app page of a real Private host's job page. A warm-up pass
+// over all of them, then the median of five; figures and the ratio to the baseline only,
 // nothing fails on an absolute time. The same workloads run in the real
 // window through bench/cheque_import_webkit.py.
 //
@@ -61,23 +61,25 @@ it('reads and checks 500 rows and 5 MiB in the import dialog', async () => {
   const lines = [`cheque import, Chromium, from the file's change to the outcome on screen, median of ${RUNS}:`];
   let baseline = 0;
   let n = 0;
-  for (const workload of importWorkloads()) {
-    const base64 = Buffer.from(workload.bytes).toString('base64');
-    const times: number[] = [];
-    let shown = '';
-    for (let run = 0; run <= RUNS; run += 1) {
-      const result = await desk.page.evaluate(
-        ([source, data, name]) =>
-          new Promise<{ ms: number; outcome: string; text: string }>((done) => {
-            new Function(source!)(data, name, done);
-          }),
-        [probe, base64, `${n++}-${workload.file}`],
-      );
-      expect(result.outcome, `${workload.name}: ${result.text}`).toBe(workload.expect);
-      shown = result.text;
-      if (run > 0) times.push(result.ms);
-    }
-    const ms = median(times);
+  const workloads = importWorkloads().map((workload) => ({ ...workload, base64: Buffer.from(workload.bytes).toString('base64') }));
+  const read = async (workload: (typeof workloads)[number]) => {
+    const result = await desk.page.evaluate(
+      ([source, data, name]) =>
+        new Promise<{ ms: number; outcome: string; text: string }>((done) => {
+          new Function(source!)(data, name, done);
+        }),
+      [probe, workload.base64, `${n++}-${workload.file}`],
+    );
+    expect(result.outcome, `${workload.name}: ${result.text}`).toBe(workload.expect);
+    return result;
+  };
+  // A warm-up pass over every workload before any is measured.
+  for (const workload of workloads) for (let i = 0; i < 2; i += 1) await read(workload);
+  for (const workload of workloads) {
+    const results = [];
+    for (let run = 0; run < RUNS; run += 1) results.push(await read(workload));
+    const shown = results.at(-1)!.text;
+    const ms = median(results.map((result) => result.ms));
     if (baseline === 0) baseline = ms;
     lines.push(
       `  ${workload.name.padEnd(32)} ${(workload.bytes.length / 1024).toFixed(0).padStart(6)} KiB ${ms.toFixed(0).padStart(6)} ms  ×${(ms / baseline).toFixed(1).padStart(6)}  (${shown})`,
