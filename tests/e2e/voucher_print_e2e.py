@@ -12,23 +12,17 @@ bank, template and payee are made through the host's own routes. Every
 address used is on loopback; every wait is bounded.
 """
 
-import argparse
 import os
-import re
 import shutil
-import socket
 import subprocess
 import sys
-import tempfile
 import time
-import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from job_print_e2e import PX_PER_MM, read_pgm  # noqa: E402
 from office_e2e import Office  # noqa: E402
-from webdriver_e2e import UPDATE_ENDPOINT, Window, isolated_env, new_session, start_driver, stop_process, wait_for  # noqa: E402
-
-ARGS = None
+from print_dialog_e2e import print_to_file, sheet_sizes  # noqa: E402
+from webdriver_e2e import FreshApplication, wait_for  # noqa: E402
 
 # The template: a 200 × 90 mm cheque from a 1600 × 720 image, at 8 mm / 12 mm on a 216 × 279 mm sheet.
 SHEET_MM = (216, 279)
@@ -36,23 +30,6 @@ OFFSET_MM = (8, 12)
 CHEQUE_MM = (200, 90)
 IMAGE_PX = (1600, 720)
 A4_MM = (210, 297)
-
-
-def sheet_sizes(pdf):
-    """Every sheet of the PDF as (width, height) in millimetres."""
-    info = subprocess.run(["pdfinfo", "-f", "1", "-l", "9999", pdf], capture_output=True, text=True, check=True).stdout
-    return [(float(w) * 25.4 / 72, float(h) * 25.4 / 72)
-            for w, h in re.findall(r"^Page\s+\d+ size:\s+([\d.]+) x ([\d.]+) pts", info, re.MULTILINE)]
-
-
-def print_dialog_shown():
-    """True once GTK's print dialog (a toplevel named "Print") is mapped on the display."""
-    tree = subprocess.run(["xwininfo", "-root", "-tree"], capture_output=True, text=True, timeout=10).stdout
-    for window in re.findall(r'^\s+(0x[0-9a-f]+) "Print": ', tree, re.MULTILINE):
-        info = subprocess.run(["xwininfo", "-id", window], capture_output=True, text=True, timeout=10).stdout
-        if "Map State: IsViewable" in info:
-            return True
-    return False
 
 
 def marks_box(page, below):
@@ -73,47 +50,34 @@ def marks_box(page, below):
     return tuple(v / PX_PER_MM for v in (left, top, right, bottom))
 
 
-class VoucherAndBacksidePrint(unittest.TestCase):
-    @classmethod
-    def setUpClass(cls):
-        with socket.socket() as probe:
-            if probe.connect_ex(("127.0.0.1", 3584)) == 0:
-                raise unittest.SkipTest("port 3584 is in use by another process")
-        cls.home = tempfile.mkdtemp(prefix="vellumo-voucher-print-")
-        # GTK's "Print to File" writes output.pdf into the program's working directory.
-        cls.work = os.path.join(cls.home, "work")
-        os.makedirs(cls.work)
-        env = isolated_env(cls.home)
-        env["VELLUMO_UPDATER_ENDPOINT"] = UPDATE_ENDPOINT
-        cls.driver_process, cls.d = start_driver(env, seconds=30, cwd=cls.work)
-        cls.w = Window(cls.d, ARGS.screenshot_dir)
-        new_session(cls.d, ARGS.app)
-        wait_for(lambda: cls.d.s("GET", "/title") == "VELLUMO", "the page title")
-        cls.office = Office(cls.d, cls.w)
-        cls.office.set_up({"imageWidth": IMAGE_PX[0], "imageHeight": IMAGE_PX[1], "chequeWidthMm": CHEQUE_MM[0],
-                           "chequeHeightMm": CHEQUE_MM[1], "pageWidthMm": SHEET_MM[0], "pageHeightMm": SHEET_MM[1],
-                           "offsetLeftMm": OFFSET_MM[0], "offsetTopMm": OFFSET_MM[1]})
-        cls.office.save_job(voucherNo="PV-13", customer="Thirteen Tenants", payee="Dubai Electricity & Water",
-                            amount="1,000.00", chequeCount=13, propertyRef="Marina Tower", unit="A-102")
-        cls.office.open_saved_job("PV-13")
+class VoucherAndBacksidePrint(FreshApplication):
+    home_prefix = "vellumo-voucher-print-"
+    options = ("--x-input", "--x-screenshot")
 
     @classmethod
-    def tearDownClass(cls):
+    def setUpClass(cls):
+        super().setUpClass()
         try:
-            if cls.d.session:
-                cls.d.invoke("stop_private_server")
-                cls.d.call("DELETE", f"/session/{cls.d.session}", timeout=30)
-        finally:
-            stop_process(cls.driver_process)
-            shutil.rmtree(cls.home, ignore_errors=True)
+            cls.office = Office(cls.d, cls.w)
+            cls.office.set_up({"imageWidth": IMAGE_PX[0], "imageHeight": IMAGE_PX[1], "chequeWidthMm": CHEQUE_MM[0],
+                               "chequeHeightMm": CHEQUE_MM[1], "pageWidthMm": SHEET_MM[0], "pageHeightMm": SHEET_MM[1],
+                               "offsetLeftMm": OFFSET_MM[0], "offsetTopMm": OFFSET_MM[1]})
+            cls.office.save_job(voucherNo="PV-13", customer="Thirteen Tenants", payee="Dubai Electricity & Water",
+                                amount="1,000.00", chequeCount=13, propertyRef="Marina Tower", unit="A-102")
+            cls.office.open_saved_job("PV-13")
+        except BaseException:
+            # unittest runs no tearDownClass after a failed setUpClass: end the window here.
+            cls.tearDownClass()
+            raise
 
     def shot(self, name):
         time.sleep(0.4)
         self.w.shot(name)
 
     def x_shot(self, name):
-        if ARGS.x_screenshot and ARGS.screenshot_dir:
-            subprocess.run([ARGS.x_screenshot, os.path.join(ARGS.screenshot_dir, name)], check=True, timeout=30)
+        """The whole X screen: the GTK print dialog is no page WebDriver can picture."""
+        if self.screenshot_dir:
+            subprocess.run([self.x_screenshot, os.path.join(self.screenshot_dir, name)], check=True, timeout=30)
 
     def open_job(self, voucher_no):
         """A job saved on the host after the list was read: searching for it fetches the list again."""
@@ -132,31 +96,12 @@ class VoucherAndBacksidePrint(unittest.TestCase):
             "arguments[0](!!c && c.getAnimations().length === 0 && getComputedStyle(c).opacity === '1')"), "the open dialog")
 
     def print_to_file(self, press, name):
-        """Presses Print, prints through the dialog's file printer and answers the PDF's path (kept as `name`)."""
-        pdf = os.path.join(self.work, "output.pdf")
-        if os.path.exists(pdf):
-            os.remove(pdf)
-        press()
-        # The print dialog may take seconds to map the first time (GTK looks for its printers).
-        wait_for(print_dialog_shown, "the print dialog", seconds=30)
-        time.sleep(1.0)
-        self.x_shot(f"{name}-dialog.png")
-        # "Print to File" is the only printer under Xvfb: select it, then Print (Alt+P).
-        subprocess.run([ARGS.x_input, "key", "Down"], check=True, timeout=10)
-        time.sleep(0.5)
-        subprocess.run([ARGS.x_input, "key", "alt+p"], check=True, timeout=10)
-
-        def written():
-            if not os.path.exists(pdf):
-                return False
-            size = os.path.getsize(pdf)
-            time.sleep(0.5)
-            return size > 0 and size == os.path.getsize(pdf)
-        wait_for(written, "the printed PDF", seconds=30)
+        """Prints through the dialog's file printer and answers the PDF, kept as `name`.pdf."""
+        pdf = print_to_file(self.x_input, self.work, press, before_keys=lambda: self.x_shot(f"{name}-dialog.png"))
         kept = os.path.join(self.work, name + ".pdf")
         shutil.move(pdf, kept)
-        if ARGS.screenshot_dir:
-            shutil.copy(kept, os.path.join(ARGS.screenshot_dir, name + ".pdf"))
+        if self.screenshot_dir:
+            shutil.copy(kept, os.path.join(self.screenshot_dir, name + ".pdf"))
         return kept
 
     def test_1_a_13_cheque_voucher_prints_as_two_a4_sheets(self):
@@ -239,17 +184,5 @@ class VoucherAndBacksidePrint(unittest.TestCase):
         wait_for(lambda: self.w.present("//button[normalize-space()='Print Backside']"), "the job page")
 
 
-def main():
-    global ARGS
-    parser = argparse.ArgumentParser()
-    parser.add_argument("--app", required=True)
-    parser.add_argument("--x-input", required=True)
-    parser.add_argument("--x-screenshot")
-    parser.add_argument("--screenshot-dir")
-    ARGS, rest = parser.parse_known_args()
-    ARGS.app = os.path.abspath(ARGS.app)
-    unittest.main(argv=[sys.argv[0]] + rest, verbosity=2)
-
-
 if __name__ == "__main__":
-    main()
+    VoucherAndBacksidePrint.main()

@@ -17,7 +17,7 @@ import { readFile } from 'node:fs/promises';
 import { afterAll, beforeAll, expect, it } from 'vitest';
 import { buildAppPage } from '../tests/app/appPage';
 import { startHarness, type Harness, type Workstation } from '../tests/harness';
-import { HOST_DEVICE_ID, registration, saveJobOnHost, setUpOffice } from '../tests/jobs/jobFixtures';
+import { jobRecord, openOfficeDesk, saveJobOnHost, setUpOffice } from '../tests/jobs/jobFixtures';
 import { importWorkloads } from './importWorkloads.mjs';
 
 const RUNS = 5;
@@ -30,20 +30,8 @@ beforeAll(async () => {
   const pageDir = await buildAppPage();
   harness = await startHarness({ pageDir, removeOnClose: [pageDir], host: { lanAccess: false } });
   const office = await setUpOffice(harness);
-  await saveJobOnHost(harness, {
-    bank: office.bank, template: office.template, payee: '', crossing: 'no_crossing', memo: '', currencyCode: 'AED',
-    decimalPlaces: 2, amount: '', mode: 'repeat', frequency: '1m', chequeCount: 1, startDate: '01/04/2026',
-    voucherNo: 'BENCH-IMPORT', customer: '', unit: '', contactNo: '', propertyRef: '', printedChequeIds: [],
-    chequeOverrides: {}, chequePrintableFieldVisibility: {}, cheques: [],
-  });
-  desk = await harness.workstation({ machineId: HOST_DEVICE_ID, deviceName: 'BENCH' });
-  await desk.page.setViewportSize({ width: 1440, height: 900 });
-  await desk.open();
-  await desk.setStorage({
-    'tallyquiverpro.runtimeConfig': JSON.stringify({ mode: 'private', apiBaseUrl: harness.host!.localUrl, lanSharing: false }),
-    'tallyquiverpro.registration': JSON.stringify(registration),
-  });
-  await desk.open();
+  await saveJobOnHost(harness, jobRecord(office, { voucherNo: 'BENCH-IMPORT' }));
+  desk = await openOfficeDesk(harness, 'BENCH');
   const page = desk.page;
   await page.getByRole('navigation', { name: 'Main' }).first().getByRole('link', { name: 'Saved Cheque Jobs' }).click();
   await page.locator('article[data-saved-job]').filter({ hasText: 'BENCH-IMPORT' }).getByRole('button', { name: 'View' }).click();

@@ -1,4 +1,5 @@
 import { ChequeFieldOverlay } from './ChequeFieldOverlay';
+import { PrintSheet } from './PrintSheet';
 import { computePrintLayout } from './geometry';
 import type { PrintPieces } from './render-pieces';
 import type { ChequeTemplate, JobCheque, PrintableFieldVisibility, PrintPreferences } from './types';
@@ -72,56 +73,30 @@ export function PrintPage(props: PrintPageProps) {
   const { template, cheque, renderedPageImageUrl, renderedPieces, printPreferences } = props;
   const layout = computePrintLayout(template, printPreferences);
   return (
-    <div
-      className="print-page"
-      data-cheque-id={cheque.id}
-      style={{
-        position: 'relative',
-        display: 'block',
-        background: '#ffffff',
-        width: mm(layout.pageWidthMm),
-        minWidth: mm(layout.pageWidthMm),
-        height: mm(layout.pageHeightMm),
-        minHeight: mm(layout.pageHeightMm),
-        overflow: 'hidden',
-      }}
-    >
-      <div
-        className="print-cheque-stage"
-        style={{
-          position: 'absolute',
-          left: mm(layout.offsetLeftMm),
-          top: mm(layout.offsetTopMm),
-          width: mm(layout.chequeWidthMm),
-          height: mm(layout.chequeHeightMm),
-          overflow: 'hidden',
-          background: '#ffffff',
-        }}
-      >
-        {renderedPieces ? (
-          renderedPieces.pieces.map((piece, index) => (
-            <div
-              key={index}
-              data-print-piece=""
-              style={{ position: 'absolute', left: mm(piece.leftMm), top: mm(piece.topMm), width: mm(piece.widthMm), height: mm(piece.heightMm), overflow: 'hidden' }}
-            >
-              <img
-                src={renderedPieces.url}
-                alt=""
-                style={{ position: 'absolute', left: mm(-piece.sourceLeftMm), top: mm(-piece.sourceTopMm), width: mm(renderedPieces.widthMm), height: mm(renderedPieces.heightMm), maxWidth: 'none' }}
-              />
-            </div>
-          ))
-        ) : renderedPageImageUrl ? (
-          <img
-            src={renderedPageImageUrl}
-            alt={template.name}
-            style={{ position: 'absolute', left: 0, top: 0, width: mm(layout.chequeWidthMm), height: mm(layout.chequeHeightMm) }}
-          />
-        ) : (
-          <FallbackCheque {...props} />
-        )}
-      </div>
-    </div>
+    <PrintSheet layout={layout} data-cheque-id={cheque.id} stageClassName="print-cheque-stage">
+      {renderedPieces ? (
+        renderedPieces.pieces.map((piece, index) => (
+          <div
+            key={index}
+            data-print-piece=""
+            style={{ position: 'absolute', left: mm(piece.leftMm), top: mm(piece.topMm), width: mm(piece.widthMm), height: mm(piece.heightMm), overflow: 'hidden' }}
+          >
+            <img
+              src={renderedPieces.url}
+              alt=""
+              style={{ position: 'absolute', left: mm(-piece.sourceLeftMm), top: mm(-piece.sourceTopMm), width: mm(renderedPieces.widthMm), height: mm(renderedPieces.heightMm), maxWidth: 'none' }}
+            />
+          </div>
+        ))
+      ) : renderedPageImageUrl ? (
+        <img
+          src={renderedPageImageUrl}
+          alt={template.name}
+          style={{ position: 'absolute', left: 0, top: 0, width: mm(layout.chequeWidthMm), height: mm(layout.chequeHeightMm) }}
+        />
+      ) : (
+        <FallbackCheque {...props} />
+      )}
+    </PrintSheet>
   );
 }

@@ -22,4 +22,5 @@ export { ChequeFieldOverlay, type ChequeFieldOverlayProps } from './ChequeFieldO
 export { ScaledChequePreview, previewStageHeight, type ScaledChequePreviewProps } from './ScaledChequePreview';
 export { PrintDeckFrame, pageSizeRule, type PrintDeckFrameProps, type PrintDeckRoot, type PrintPageSize } from './PrintDeckFrame';
 export { PrintPage, type PrintPageProps } from './PrintPage';
+export { PrintSheet, type PrintSheetProps } from './PrintSheet';
 export { PrintDeck, chequesToPrint, printRequestKey, type PrintDeckProps, type PrintTarget, type RenderRecord } from './PrintDeck';

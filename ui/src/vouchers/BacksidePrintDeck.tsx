@@ -1,6 +1,7 @@
 import { useMemo } from 'react';
 import { computePrintLayout } from '@/engine/geometry';
 import { PrintDeckFrame } from '@/engine/PrintDeckFrame';
+import { PrintSheet } from '@/engine/PrintSheet';
 import type { ChequeTemplate, PrintPreferences } from '@/engine/types';
 
 export interface BacksidePrintDeckProps {
@@ -35,58 +36,24 @@ export function BacksidePrintDeck({ template, printCount, imageUrl, isActive, pr
       pageSize={{ widthMm: layout.pageWidthMm, heightMm: layout.pageHeightMm }}
     >
       {Array.from({ length: printCount }, (_, index) => (
-        <div
-          key={index}
-          className="print-page"
-          data-backside-page={index + 1}
-          style={{
-            position: 'relative',
-            display: 'block',
-            background: '#ffffff',
-            width: mm(layout.pageWidthMm),
-            minWidth: mm(layout.pageWidthMm),
-            height: mm(layout.pageHeightMm),
-            minHeight: mm(layout.pageHeightMm),
-            overflow: 'hidden',
-          }}
-        >
-          <div
-            data-slot="backside-box"
-            style={{
-              position: 'absolute',
-              left: mm(layout.offsetLeftMm),
-              top: mm(layout.offsetTopMm),
-              width: mm(layout.chequeWidthMm),
-              height: mm(layout.chequeHeightMm),
-              overflow: 'hidden',
-              background: '#ffffff',
-            }}
-          >
-            <div
+        <PrintSheet key={index} layout={layout} data-backside-page={index + 1} stageClassName="print-backside-stage">
+          <div style={{ position: 'absolute', inset: 0, transformOrigin: 'center', transform: mirror }}>
+            <img
+              src={imageUrl}
+              alt=""
               style={{
                 position: 'absolute',
-                inset: 0,
-                transformOrigin: 'center',
-                transform: mirror,
+                left: 0,
+                top: 0,
+                width: mm(layout.contentWidthMm),
+                height: mm(layout.contentHeightMm),
+                maxWidth: 'none',
+                transformOrigin: '0 0',
+                transform: turn,
               }}
-            >
-              <img
-                src={imageUrl}
-                alt=""
-                style={{
-                  position: 'absolute',
-                  left: 0,
-                  top: 0,
-                  width: mm(layout.contentWidthMm),
-                  height: mm(layout.contentHeightMm),
-                  maxWidth: 'none',
-                  transformOrigin: '0 0',
-                  transform: turn,
-                }}
-              />
-            </div>
+            />
           </div>
-        </div>
+        </PrintSheet>
       ))}
     </PrintDeckFrame>
   );

@@ -126,7 +126,7 @@ describe('the backside screen', () => {
     await printImage();
     const element = deck()!;
     // Laid out on screen inside the hidden deck, so the geometry can be read.
-    const box = element.querySelector<HTMLElement>('[data-slot="backside-box"]')!;
+    const box = element.querySelector<HTMLElement>('.print-backside-stage')!;
     const image = box.querySelector('img')!;
     const px = (mm: number) => (mm / 25.4) * 96;
     const boxRect = box.getBoundingClientRect();

@@ -1,16 +1,20 @@
 import type { PaymentDetail } from '@/data/records';
 import type { VoucherSheetTexts } from './JobVoucherSheet';
 import { VoucherLabelLine } from './VoucherLabelLine';
-import { VoucherAmountRow, VoucherLetterhead, VoucherSheetFrame, VoucherSignatures, VoucherTitle } from './VoucherSheetParts';
+import { VoucherSheetFrame, VoucherSheetHead, VoucherSignatures } from './VoucherSheetParts';
 import { formatVoucherDate } from './voucherDate';
 import { cellText, NO_VALUE, sumLineText } from './voucherTexts';
 
-export interface GeneralVoucherSheetProps extends VoucherSheetTexts {
+/** What only a general cheque's voucher shows. */
+export interface GeneralVoucherFields {
   paymentDetails: readonly PaymentDetail[];
   chequeNumber: number | null;
   chequeDate: string;
   issueDate: string;
   payeeName: string;
+}
+
+export interface GeneralVoucherSheetProps extends VoucherSheetTexts, GeneralVoucherFields {
   printMode: boolean;
 }
 
@@ -29,19 +33,7 @@ export function GeneralVoucherSheet(props: GeneralVoucherSheetProps) {
   const number = chequeNumber === null || String(chequeNumber).trim() === '' ? NO_VALUE : String(chequeNumber);
   return (
     <VoucherSheetFrame printMode={printMode} data-voucher-page={1}>
-      <VoucherLetterhead
-        companyName={props.companyName}
-        companyAddressLines={props.companyAddressLines}
-        companyLogoUrl={props.companyLogoUrl}
-      />
-      <VoucherAmountRow
-        currencyCode={props.currencyCode}
-        totalAmount={props.totalAmount}
-        voucherNo={props.voucherNo}
-        dateText={formatVoucherDate(props.issueDate)}
-        wide
-      />
-      <VoucherTitle title={props.voucherTitle} />
+      <VoucherSheetHead texts={props} dateText={formatVoucherDate(props.issueDate)} wide />
       <VoucherLabelLine className="mt-4" label="Paid To" value={cellText(props.payeeName)} />
       <VoucherLabelLine className="mt-4" label="Sum of Dhs." value={sumLineText(props.totalAmountWords)} />
       <div className="mt-4 flex gap-6 text-[0.95rem] leading-snug">

@@ -1,21 +1,16 @@
 import type { JobCheque } from '@/engine/types';
+import type { VoucherDetails } from './voucherRecord';
 import { VoucherLabelLine } from './VoucherLabelLine';
-import { VoucherAmountRow, VoucherLetterhead, VoucherSheetFrame, VoucherSignatures, VoucherTitle } from './VoucherSheetParts';
+import { VoucherSheetFrame, VoucherSheetHead, VoucherSignatures } from './VoucherSheetParts';
 import { formatVoucherDate } from './voucherDate';
 import { cellText, sumLineText, voucherBeing, voucherPaidTo } from './voucherTexts';
 
-export interface VoucherSheetTexts {
+/** What every sheet of one voucher shows alike. */
+export interface VoucherSheetTexts extends Omit<VoucherDetails, 'decimalPlaces'> {
   voucherTitle: string;
   companyName: string;
   companyAddressLines: readonly string[];
   companyLogoUrl: string;
-  voucherNo: string;
-  customer: string;
-  unit: string;
-  contactNo: string;
-  propertyRef: string;
-  memo: string;
-  currencyCode: string;
   totalAmount: string;
   totalAmountWords: string;
 }
@@ -40,18 +35,7 @@ export function JobVoucherSheet(props: JobVoucherSheetProps) {
   const first = allCheques[0];
   return (
     <VoucherSheetFrame printMode={printMode} data-voucher-page={pageNumber}>
-      <VoucherLetterhead
-        companyName={props.companyName}
-        companyAddressLines={props.companyAddressLines}
-        companyLogoUrl={props.companyLogoUrl}
-      />
-      <VoucherAmountRow
-        currencyCode={props.currencyCode}
-        totalAmount={props.totalAmount}
-        voucherNo={props.voucherNo}
-        dateText={formatVoucherDate(first?.date ?? '')}
-      />
-      <VoucherTitle title={props.voucherTitle} />
+      <VoucherSheetHead texts={props} dateText={formatVoucherDate(first?.date ?? '')} />
       <p data-slot="voucher-page-line" className="text-right text-[0.78rem] leading-snug font-medium tracking-[0.14em] text-zinc-500 uppercase">
         Page {pageNumber} of {pageCount}
       </p>

@@ -6,7 +6,7 @@ import { createQueryClient, paymentVoucherQueries, type ChequeTemplate, type Pay
 import { signIn } from '@/data/testing/accounts';
 import { useLoopbackServer } from '@/data/testing/loopbackServer';
 import { PaymentVoucherDialog, type PaymentVoucherDialogProps } from './PaymentVoucherDialog';
-import { testCheques, testRegistration } from './testVoucher';
+import { testCheques, testDetails, testRegistration } from './testVoucher';
 
 const server = useLoopbackServer({ cors: true });
 
@@ -27,14 +27,7 @@ function open(props: Partial<PaymentVoucherDialogProps> = {}) {
     bank: { id: 'b1', name: 'Harbour Trust Bank' },
     template,
     cheques: testCheques(2),
-    voucherNo: 'PV-1001',
-    customer: 'Sample Tenant',
-    unit: 'A-102',
-    contactNo: '+971500000000',
-    propertyRef: 'Marina Tower',
-    memo: 'Rent',
-    currencyCode: 'AED',
-    decimalPlaces: 2,
+    ...testDetails,
     printActive: false,
     onPrint: () => {},
     ...props,

@@ -1,40 +1,28 @@
 import { PrinterIcon, SaveIcon } from 'lucide-react';
 import { useMemo, type ReactNode } from 'react';
-import { mutationErrorMessage, useSavePaymentVoucherMutation, type AccountRecord, type Bank, type ChequeTemplate, type PaymentDetail } from '@/data';
+import { mutationErrorMessage, useSavePaymentVoucherMutation, type AccountRecord, type Bank, type ChequeTemplate } from '@/data';
 import type { JobCheque } from '@/engine/types';
 import { Button, Dialog, DialogContent, DialogHeader, DialogTitle, cn } from '@/kit';
 import { PaymentVoucherSheets, type VoucherVariant } from './PaymentVoucherSheets';
 import { VoucherPrintDeck } from './VoucherPrintDeck';
-import { paymentVoucherRecord } from './voucherRecord';
+import type { GeneralVoucherFields } from './GeneralVoucherSheet';
+import { paymentVoucherRecord, type VoucherDetails } from './voucherRecord';
 import { VOUCHER_TITLE, voucherAddressLines, voucherCompanyName, voucherTotal } from './voucherTexts';
 
 export const VOUCHER_SAVED = 'Payment voucher saved.';
 export const VOUCHER_ALREADY_SAVED = 'This payment voucher job is already saved.';
 export const VOUCHER_SAVE_FAILED = 'Failed to save payment voucher.';
 
-export interface PaymentVoucherDialogProps {
+export interface PaymentVoucherDialogProps extends VoucherDetails, Partial<GeneralVoucherFields> {
   open: boolean;
   onOpenChange: (open: boolean) => void;
   registration: AccountRecord;
   bank: Bank;
   template: ChequeTemplate;
   cheques: readonly JobCheque[];
-  voucherNo: string;
-  customer: string;
-  unit: string;
-  contactNo: string;
-  propertyRef: string;
-  memo: string;
-  currencyCode: string;
-  decimalPlaces: number;
   printActive: boolean;
   onPrint: () => void;
   variant?: VoucherVariant;
-  paymentDetails?: readonly PaymentDetail[];
-  chequeNumber?: number | null;
-  chequeDate?: string;
-  issueDate?: string;
-  payeeName?: string;
 }
 
 /** The dialog of the size every voucher dialog has: sheets in the middle, its own footer. */

@@ -1,32 +1,15 @@
-import type { AccountRecord, PaymentDetail } from '@/data/records';
+import type { AccountRecord } from '@/data/records';
 import type { JobCheque } from '@/engine/types';
-import { GeneralVoucherSheet } from './GeneralVoucherSheet';
-import { JobVoucherSheet } from './JobVoucherSheet';
+import { GeneralVoucherSheet, type GeneralVoucherFields } from './GeneralVoucherSheet';
+import { JobVoucherSheet, type VoucherSheetTexts } from './JobVoucherSheet';
 import { paginateVoucherCheques } from './voucherPagination';
 
 export type VoucherVariant = 'job' | 'general';
 
-export interface PaymentVoucherSheetsProps {
+export interface PaymentVoucherSheetsProps extends Omit<VoucherSheetTexts, 'companyLogoUrl'>, Partial<GeneralVoucherFields> {
   registration: AccountRecord;
   cheques: readonly JobCheque[];
-  voucherTitle: string;
-  companyName: string;
-  companyAddressLines: readonly string[];
-  voucherNo: string;
-  customer: string;
-  unit: string;
-  contactNo: string;
-  propertyRef: string;
-  memo: string;
-  currencyCode: string;
-  totalAmount: string;
-  totalAmountWords: string;
   variant?: VoucherVariant;
-  paymentDetails?: readonly PaymentDetail[];
-  chequeNumber?: number | null;
-  chequeDate?: string;
-  issueDate?: string;
-  payeeName?: string;
   printMode?: boolean;
 }
 

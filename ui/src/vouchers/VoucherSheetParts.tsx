@@ -3,6 +3,7 @@
 
 import type { ReactNode } from 'react';
 import { cn } from '@/kit';
+import type { VoucherSheetTexts } from './JobVoucherSheet';
 import { letterheadInitials, NO_VALUE } from './voucherTexts';
 
 export function VoucherSheetFrame({
@@ -112,6 +113,38 @@ export function VoucherTitle({ title }: { title: string }) {
     <h2 data-slot="voucher-title" className="mt-2 text-center text-[1.9rem] leading-none font-black tracking-tight uppercase">
       {title}
     </h2>
+  );
+}
+
+/** Letterhead, amount row and title: the top of every voucher sheet. */
+export function VoucherSheetHead({
+  texts,
+  dateText,
+  wide,
+}: {
+  texts: Pick<
+    VoucherSheetTexts,
+    'companyName' | 'companyAddressLines' | 'companyLogoUrl' | 'currencyCode' | 'totalAmount' | 'voucherNo' | 'voucherTitle'
+  >;
+  dateText: string;
+  wide?: boolean;
+}) {
+  return (
+    <>
+      <VoucherLetterhead
+        companyName={texts.companyName}
+        companyAddressLines={texts.companyAddressLines}
+        companyLogoUrl={texts.companyLogoUrl}
+      />
+      <VoucherAmountRow
+        currencyCode={texts.currencyCode}
+        totalAmount={texts.totalAmount}
+        voucherNo={texts.voucherNo}
+        dateText={dateText}
+        wide={wide}
+      />
+      <VoucherTitle title={texts.voucherTitle} />
+    </>
   );
 }
 

@@ -1,4 +1,4 @@
-import { afterAll, beforeAll, describe, expect, it } from 'vitest';
+import { describe, expect, it } from 'vitest';
 import { importHeaderField, mapImportRow } from './chequeImportColumns';
 import {
   importValueText,
@@ -9,15 +9,9 @@ import {
   parseImportDate,
   parseImportDecimalPlaces,
 } from './importValues';
+import { describeInTimeZones } from './testTimeZones';
 
-describe.each(['Asia/Dubai', 'America/Los_Angeles'])('import dates in %s', (zone) => {
-  const previous = process.env.TZ;
-  beforeAll(() => {
-    process.env.TZ = zone;
-  });
-  afterAll(() => {
-    process.env.TZ = previous;
-  });
+describeInTimeZones('import dates in %s', () => {
 
   it.each([
     ['15/05/2026', '15/05/2026'],

@@ -1,5 +1,5 @@
 import { utils, write, type WorkSheet } from '@e965/xlsx';
-import { afterAll, beforeAll, describe, expect, it } from 'vitest';
+import { describe, expect, it } from 'vitest';
 import type { ChequeImportResult } from './chequeImportTypes';
 import { parseChequeImport } from './parseChequeImport';
 import {
@@ -12,6 +12,7 @@ import {
 } from './readFirstPopulatedSheet';
 import { SAMPLE_FILE_NAME, sampleImportCsv } from './sampleImportFile';
 import type { PopulatedSheet } from './sheetRows';
+import { describeInTimeZones } from './testTimeZones';
 
 const echo: RowParser<PopulatedSheet> = (sheet) => ({ fileName: sheet.fileName, errors: [], data: sheet });
 const cheques = (places: number): RowParser<ChequeImportResult> => (sheet) =>
@@ -91,14 +92,7 @@ describe('the spreadsheet reader', () => {
     ]);
   });
 
-  describe.each(['Asia/Dubai', 'America/Los_Angeles'])('in %s', (zone) => {
-    const previous = process.env.TZ;
-    beforeAll(() => {
-      process.env.TZ = zone;
-    });
-    afterAll(() => {
-      process.env.TZ = previous;
-    });
+  describeInTimeZones('in %s', () => {
 
     it.each(['xlsx', 'xls', 'ods'] as const)('reads a date cell of a %s file as its calendar day', async (bookType) => {
       const file = workbookFile(`dates.${bookType}`, bookType, [['S', serialDateSheet()]]);

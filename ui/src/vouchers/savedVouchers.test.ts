@@ -8,6 +8,7 @@ import {
   savedVoucherDetailItems,
   savedVoucherTitle,
 } from './savedVoucherList';
+import { testDetails } from './testVoucher';
 import { paymentVoucherRecord, savedVoucherCheques, savedVoucherDetails } from './voucherRecord';
 
 const cheque = (number: number, changes: Partial<JobCheque> = {}): JobCheque => ({
@@ -23,16 +24,7 @@ const cheque = (number: number, changes: Partial<JobCheque> = {}): JobCheque => 
   ...changes,
 });
 
-const details = {
-  voucherNo: 'PV-1001',
-  customer: 'Sample Tenant',
-  unit: 'A-102',
-  contactNo: '+971500000000',
-  propertyRef: 'Marina Tower',
-  memo: 'Rent',
-  currencyCode: 'AED',
-  decimalPlaces: 2,
-};
+const details = testDetails;
 
 describe('the record Save sends', () => {
   it('carries the details, the total and each cheque’s texts as they are, without an id', () => {

@@ -3,6 +3,7 @@
 // taller).
 
 import type { AccountRecord } from '@/data/records';
+import type { VoucherDetails } from './voucherRecord';
 import type { JobCheque } from '@/engine/types';
 
 export const testRegistration = {
@@ -27,3 +28,15 @@ export function testCheques(count: number): JobCheque[] {
     memo: 'September rent',
   }));
 }
+
+/** A job's details as the sample import fills them, with a memo. */
+export const testDetails: VoucherDetails = {
+  voucherNo: 'PV-1001',
+  customer: 'Sample Tenant',
+  unit: 'A-102',
+  contactNo: '+971500000000',
+  propertyRef: 'Marina Tower',
+  memo: 'Rent',
+  currencyCode: 'AED',
+  decimalPlaces: 2,
+};

@@ -4,16 +4,11 @@
 import type { Bank, ChequeTemplate, JobCheque, PaymentVoucher } from '@/data/records';
 import { normaliseDecimalPlaces } from '@/engine/amounts';
 
-export interface VoucherDetails {
-  voucherNo: string;
-  customer: string;
-  unit: string;
-  contactNo: string;
-  propertyRef: string;
-  memo: string;
-  currencyCode: string;
-  decimalPlaces: number;
-}
+/** The job's details a voucher carries. */
+export type VoucherDetails = Pick<
+  PaymentVoucher,
+  'voucherNo' | 'customer' | 'unit' | 'contactNo' | 'propertyRef' | 'memo' | 'currencyCode' | 'decimalPlaces'
+>;
 
 /** The bank's name, else the template's own bank label. */
 export function voucherBankLabel(bank: Pick<Bank, 'name'>, template: Pick<ChequeTemplate, 'bankLabel'>): string {

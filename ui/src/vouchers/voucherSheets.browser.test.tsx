@@ -5,7 +5,7 @@ import { page } from 'vitest/browser';
 import { afterEach, beforeAll, describe, expect, it } from 'vitest';
 import { JobVoucherSheet } from './JobVoucherSheet';
 import { PaymentVoucherSheets } from './PaymentVoucherSheets';
-import { testCheques, testRegistration } from './testVoucher';
+import { testCheques, testDetails, testRegistration } from './testVoucher';
 import { voucherTotal } from './voucherTexts';
 
 afterEach(cleanup);
@@ -22,13 +22,7 @@ const texts = {
   voucherTitle: 'Payment Voucher',
   companyName: 'Harbour Lettings LLC',
   companyAddressLines: ['Harbour Road 9, Dubai Marina', 'PO Box 1234, Dubai'],
-  voucherNo: 'PV-1001',
-  customer: 'Sample Tenant',
-  unit: 'A-102',
-  contactNo: '+971500000000',
-  propertyRef: 'Marina Tower',
-  memo: 'Rent',
-  currencyCode: 'AED',
+  ...testDetails,
   totalAmount: total.text,
   totalAmountWords: total.words,
 };

@@ -1,4 +1,4 @@
-import { afterAll, beforeAll, describe, expect, it } from 'vitest';
+import { describe, expect, it } from 'vitest';
 import { formatVoucherDate } from './voucherDate';
 import { paginateVoucherCheques } from './voucherPagination';
 import {
@@ -12,6 +12,7 @@ import {
   voucherPaidTo,
   voucherTotal,
 } from './voucherTexts';
+import { describeInTimeZones } from './testTimeZones';
 
 const numbers = (count: number) => Array.from({ length: count }, (_, i) => i + 1);
 
@@ -48,14 +49,7 @@ describe('voucher pagination', () => {
   });
 });
 
-describe.each(['Asia/Dubai', 'America/Los_Angeles'])('voucher dates in %s', (zone) => {
-  const previous = process.env.TZ;
-  beforeAll(() => {
-    process.env.TZ = zone;
-  });
-  afterAll(() => {
-    process.env.TZ = previous;
-  });
+describeInTimeZones('voucher dates in %s', () => {
 
   it.each([
     ['05/05/2026', '05 May 2026'],

@@ -135,7 +135,8 @@ describe.skipIf(!hostRunnerAvailable())('cheque jobs on a real Private host', ()
     expect(print.command).toBe('print_current_webview');
     expect(print.args).toEqual({ pageWidthMm: 210, pageHeightMm: 297 });
     expect(print.deck).toMatchObject({ pages: 1, chequeIds: ['split-2'], pageRule: '@page { size: 210mm 297mm; margin: 0; }' });
-    await expect.poll(() => desk.page.locator('.print-deck').count()).toBe(0);
+    // The cheque deck goes; the voucher dialog's own deck stays, inactive.
+    await expect.poll(() => desk.page.locator('.print-deck[data-print-deck-root="true"]').count()).toBe(0);
     // Printing does not mark the cheque printed; the user ticks the mark.
     expect(await row(3).getByRole('checkbox', { name: 'Cheque 3 printed' }).getAttribute('data-state')).toBe('unchecked');
   });

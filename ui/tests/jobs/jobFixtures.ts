@@ -2,7 +2,7 @@
 // cheque image, and a few payees, made through the host's own routes.
 
 import { defaultFields } from '@/engine/test-fixtures';
-import type { Harness } from '../harness';
+import type { Harness, Workstation } from '../harness';
 import { makePng } from '../harness';
 
 export const HOST_DEVICE_ID = 'win-jobs-e2e-0001-front-desk';
@@ -83,6 +83,34 @@ export async function setUpOffice(harness: Harness): Promise<OfficeFixture> {
   return { bank, template };
 }
 
+/** A job of the office's bank and template as the job page stores one, with these values. */
+export function jobRecord(office: OfficeFixture, changes: Record<string, unknown> = {}) {
+  return {
+    bank: office.bank,
+    template: office.template,
+    payee: '',
+    crossing: 'no_crossing',
+    memo: '',
+    currencyCode: 'AED',
+    decimalPlaces: 2,
+    amount: '',
+    mode: 'repeat',
+    frequency: '1m',
+    chequeCount: 1,
+    startDate: '01/04/2026',
+    voucherNo: '',
+    customer: '',
+    unit: '',
+    contactNo: '',
+    propertyRef: '',
+    printedChequeIds: [],
+    chequeOverrides: {},
+    chequePrintableFieldVisibility: {},
+    cheques: [],
+    ...changes,
+  };
+}
+
 /** A saved job as the job page stores one, straight through the host. */
 export async function saveJobOnHost(harness: Harness, job: Record<string, unknown>) {
   return (await hostJson(harness, 'POST', '/api/app/cheque-jobs', job)).job as Record<string, unknown>;
@@ -93,4 +121,18 @@ export async function listJobsOnHost(harness: Harness, query = '') {
     jobs: Array<Record<string, unknown>>;
     pagination: { total: number; totalPages: number };
   };
+}
+
+/** The host's own workstation with the office's account stored, its shell open, 1440 × 900. */
+export async function openOfficeDesk(harness: Harness, deviceName = 'FRONT-DESK'): Promise<Workstation> {
+  const desk = await harness.workstation({ machineId: HOST_DEVICE_ID, deviceName });
+  await desk.page.setViewportSize({ width: 1440, height: 900 });
+  await desk.open();
+  await desk.setStorage({
+    'tallyquiverpro.runtimeConfig': JSON.stringify({ mode: 'private', apiBaseUrl: harness.host!.localUrl, lanSharing: false }),
+    'tallyquiverpro.registration': JSON.stringify(registration),
+  });
+  await desk.open();
+  await desk.page.getByTestId('app-shell').waitFor();
+  return desk;
 }

@@ -12,7 +12,7 @@ import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import { sampleImportCsv } from '@/vouchers/sampleImportFile';
 import { hostRunnerAvailable, startHarness, type Harness, type Workstation } from '../harness';
 import { buildAppPage, screenshotDir } from '../app/appPage';
-import { HOST_DEVICE_ID, registration, saveJobOnHost, setUpOffice, type OfficeFixture } from '../jobs/jobFixtures';
+import { HOST_DEVICE_ID, jobRecord, openOfficeDesk, saveJobOnHost, setUpOffice, type OfficeFixture } from '../jobs/jobFixtures';
 import { inkBox, pdfSheets, rasterSheet } from './pdfSheets';
 
 let harness: Harness;
@@ -28,32 +28,8 @@ const SHEET_MM = { width: 216, height: 279 };
 const CHEQUE_MM = { left: 8, top: 12, width: 200, height: 90 };
 let letterTemplate: Record<string, unknown>;
 
-function storedJob(changes: Record<string, unknown>) {
-  return {
-    bank: office.bank,
-    template: office.template,
-    payee: 'Thirteen Tenants',
-    crossing: 'no_crossing',
-    memo: '',
-    currencyCode: 'AED',
-    decimalPlaces: 2,
-    amount: '1,000.00',
-    mode: 'repeat',
-    frequency: '1m',
-    chequeCount: 1,
-    startDate: '01/04/2026',
-    voucherNo: '',
-    customer: '',
-    unit: '',
-    contactNo: '',
-    propertyRef: '',
-    printedChequeIds: [],
-    chequeOverrides: {},
-    chequePrintableFieldVisibility: {},
-    cheques: [],
-    ...changes,
-  };
-}
+const storedJob = (changes: Record<string, unknown>) =>
+  jobRecord(office, { payee: 'Thirteen Tenants', amount: '1,000.00', ...changes });
 
 async function navigate(label: string) {
   await desk.page.getByRole('navigation', { name: 'Main' }).first().getByRole('link', { name: label }).click();
@@ -109,15 +85,7 @@ describe.skipIf(!hostRunnerAvailable())('vouchers, import and backsides on a rea
       },
     });
     letterTemplate = (made.json as { template: Record<string, unknown> }).template;
-    desk = await harness.workstation({ machineId: HOST_DEVICE_ID, deviceName: 'FRONT-DESK' });
-    await desk.page.setViewportSize({ width: 1440, height: 900 });
-    await desk.open();
-    await desk.setStorage({
-      'tallyquiverpro.runtimeConfig': JSON.stringify({ mode: 'private', apiBaseUrl: harness.host!.localUrl, lanSharing: false }),
-      'tallyquiverpro.registration': JSON.stringify(registration),
-    });
-    await desk.open();
-    await desk.page.getByTestId('app-shell').waitFor();
+    desk = await openOfficeDesk(harness);
   });
 
   afterAll(async () => {
