@@ -8,7 +8,7 @@ import type { Page } from 'playwright-core';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import { hostRunnerAvailable, startHarness, type Harness, type Workstation } from '../harness';
 import { buildAppPage, screenshotDir } from '../app/appPage';
-import { HOST_DEVICE_ID, PAYEES, listJobsOnHost, registration, saveJobOnHost, setUpOffice, type OfficeFixture } from './jobFixtures';
+import { HOST_DEVICE_ID, jobRecord, PAYEES, listJobsOnHost, registration, saveJobOnHost, setUpOffice, type OfficeFixture } from './jobFixtures';
 
 let harness: Harness;
 let desk: Workstation;
@@ -25,32 +25,7 @@ const rows = () => desk.page.locator('tr[data-cheque-row]');
 const row = (number: number) => desk.page.locator(`tr[data-cheque-number="${number}"]`);
 
 /** A stored job with the values the page would save. */
-function storedJob(changes: Record<string, unknown>) {
-  return {
-    bank: office.bank,
-    template: office.template,
-    payee: '',
-    crossing: 'no_crossing',
-    memo: '',
-    currencyCode: 'AED',
-    decimalPlaces: 2,
-    amount: '',
-    mode: 'repeat',
-    frequency: '1m',
-    chequeCount: 1,
-    startDate: '01/04/2026',
-    voucherNo: '',
-    customer: '',
-    unit: '',
-    contactNo: '',
-    propertyRef: '',
-    printedChequeIds: [],
-    chequeOverrides: {},
-    chequePrintableFieldVisibility: {},
-    cheques: [],
-    ...changes,
-  };
-}
+const storedJob = (changes: Record<string, unknown>) => jobRecord(office, changes);
 
 async function choose(label: string, option: string) {
   await desk.page.getByRole('combobox', { name: label, exact: true }).click();

@@ -2,6 +2,7 @@
 // cheque image, and a few payees, made through the host's own routes.
 
 import { defaultFields } from '@/engine/test-fixtures';
+import { newJobValues } from '@/jobs/jobValues';
 import type { Harness, Workstation } from '../harness';
 import { makePng } from '../harness';
 
@@ -83,32 +84,9 @@ export async function setUpOffice(harness: Harness): Promise<OfficeFixture> {
   return { bank, template };
 }
 
-/** A job of the office's bank and template as the job page stores one, with these values. */
+/** A job of the office's bank and template as the job page stores one: a new job's values, then these. */
 export function jobRecord(office: OfficeFixture, changes: Record<string, unknown> = {}) {
-  return {
-    bank: office.bank,
-    template: office.template,
-    payee: '',
-    crossing: 'no_crossing',
-    memo: '',
-    currencyCode: 'AED',
-    decimalPlaces: 2,
-    amount: '',
-    mode: 'repeat',
-    frequency: '1m',
-    chequeCount: 1,
-    startDate: '01/04/2026',
-    voucherNo: '',
-    customer: '',
-    unit: '',
-    contactNo: '',
-    propertyRef: '',
-    printedChequeIds: [],
-    chequeOverrides: {},
-    chequePrintableFieldVisibility: {},
-    cheques: [],
-    ...changes,
-  };
+  return { bank: office.bank, template: office.template, ...newJobValues('AED', '01/04/2026'), cheques: [], ...changes };
 }
 
 /** A saved job as the job page stores one, straight through the host. */
