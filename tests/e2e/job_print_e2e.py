@@ -108,7 +108,7 @@ class JobPrint(FreshApplication):
           window.__deckSettledAt = null;
           const started = performance.now();
           new MutationObserver((_, observer) => {
-            if (document.querySelector('.print-deck[data-print-deck-settled="true"]')) {
+            if (document.querySelector('.print-deck[data-print-deck-root="true"][data-print-deck-settled="true"]')) {
               window.__deckSettledAt = performance.now() - started;
               observer.disconnect();
             }
@@ -116,7 +116,8 @@ class JobPrint(FreshApplication):
           arguments[0](true);""")
         self.w.click("//button[normalize-space()='Print All']")
         settled = wait_for(lambda: self.d.run_async("arguments[0](window.__deckSettledAt)"), "the settled deck", seconds=20)
-        pages = self.d.run_async("arguments[0](document.querySelectorAll('.print-deck .print-page').length)")
+        # The cheque deck's pages: the voucher dialog keeps a deck of its own.
+        pages = self.d.run_async("arguments[0](document.querySelectorAll('.print-deck[data-print-deck-root=\"true\"] .print-page').length)")
         self.assertEqual(pages, 3)
         # The print dialog opens once the deck has settled.
         time.sleep(2.0)
