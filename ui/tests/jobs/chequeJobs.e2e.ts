@@ -8,7 +8,7 @@ import type { Page } from 'playwright-core';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import { hostRunnerAvailable, startHarness, type Harness, type Workstation } from '../harness';
 import { buildAppPage, screenshotDir } from '../app/appPage';
-import { HOST_DEVICE_ID, jobRecord, PAYEES, listJobsOnHost, registration, saveJobOnHost, setUpOffice, type OfficeFixture } from './jobFixtures';
+import { jobRecord, listJobsOnHost, openOfficeDesk, PAYEES, saveJobOnHost, setUpOffice, type OfficeFixture } from './jobFixtures';
 
 let harness: Harness;
 let desk: Workstation;
@@ -38,15 +38,7 @@ describe.skipIf(!hostRunnerAvailable())('cheque jobs on a real Private host', ()
     const pageDir = await buildAppPage();
     harness = await startHarness({ pageDir, removeOnClose: [pageDir], host: { lanAccess: false } });
     office = await setUpOffice(harness);
-    desk = await harness.workstation({ machineId: HOST_DEVICE_ID, deviceName: 'FRONT-DESK' });
-    await desk.page.setViewportSize({ width: 1440, height: 900 });
-    await desk.open();
-    await desk.setStorage({
-      'tallyquiverpro.runtimeConfig': JSON.stringify({ mode: 'private', apiBaseUrl: harness.host!.localUrl, lanSharing: false }),
-      'tallyquiverpro.registration': JSON.stringify(registration),
-    });
-    await desk.open();
-    await desk.page.getByTestId('app-shell').waitFor();
+    desk = await openOfficeDesk(harness);
   });
 
   afterAll(async () => {
