@@ -11,7 +11,7 @@ apt_packages=(
   libboost-dev nlohmann-json3-dev libspdlog-dev libssl-dev libicu-dev
   libgtest-dev libgmock-dev
   libwebkit2gtk-4.1-dev libcups2-dev libcurl4-openssl-dev libbrotli-dev
-  webkit2gtk-driver xvfb xauth chromium wrk curl poppler-utils
+  webkit2gtk-driver xvfb xauth libxtst-dev chromium wrk curl poppler-utils
   cups-daemon cups-client minisign
 )
 

@@ -111,14 +111,15 @@ def isolated_env(home):
     return env
 
 
-def start_driver(env, *extra, log=None, seconds=20):
+def start_driver(env, *extra, log=None, seconds=20, cwd=None):
     """WebKitWebDriver on a free loopback port, once it answers /status; its
-    output (and the output of the program it starts) goes to `log` when given."""
+    output (and the output of the program it starts) goes to `log` when given.
+    The program it starts works in `cwd` (where GTK's "Print to File" writes)."""
     port = free_port()
     out = open(log, "ab") if log else subprocess.DEVNULL
     try:
         process = subprocess.Popen(["/usr/bin/WebKitWebDriver", f"--port={port}", "--host=127.0.0.1", *extra],
-                                   env=env, stdout=out, stderr=subprocess.STDOUT)
+                                   env=env, stdout=out, stderr=subprocess.STDOUT, cwd=cwd)
     finally:
         if log:
             out.close()
@@ -238,6 +239,8 @@ class FreshApplication(unittest.TestCase):
     app = None
     screenshot_dir = None
     home_prefix = "vellumo-e2e-"
+    # Further options a script takes ("--x-input" becomes the class attribute x_input).
+    options = ()
 
     @classmethod
     def setUpClass(cls):
@@ -248,20 +251,29 @@ class FreshApplication(unittest.TestCase):
         cls.home = tempfile.mkdtemp(prefix=cls.home_prefix)
         env = isolated_env(cls.home)
         env["VELLUMO_UPDATER_ENDPOINT"] = UPDATE_ENDPOINT
-        cls.driver_process, cls.d = start_driver(env, seconds=30)
+        # The program's working directory, where GTK's "Print to File" writes its output.pdf.
+        cls.work = os.path.join(cls.home, "work")
+        os.makedirs(cls.work)
+        cls.driver_process, cls.d = start_driver(env, seconds=30, cwd=cls.work)
         cls.w = Window(cls.d, cls.screenshot_dir)
         new_session(cls.d, cls.app)
         wait_for(lambda: cls.d.s("GET", "/title") == "VELLUMO", "the page title")
 
     @classmethod
     def main(cls):
-        """Runs the class's tests: `--app <vellumo> [--screenshot-dir <dir>]` and unittest's own arguments."""
+        """Runs the class's tests: `--app <vellumo> [--screenshot-dir <dir>]`, the class's
+        own options and unittest's own arguments."""
         parser = argparse.ArgumentParser()
         parser.add_argument("--app", required=True)
         parser.add_argument("--screenshot-dir")
+        for option in cls.options:
+            parser.add_argument(option, required=True)
         args, rest = parser.parse_known_args()
         cls.app = os.path.abspath(args.app)
         cls.screenshot_dir = args.screenshot_dir
+        for option in cls.options:
+            name = option.lstrip("-").replace("-", "_")
+            setattr(cls, name, getattr(args, name))
         unittest.main(argv=[sys.argv[0]] + rest, verbosity=2)
 
     @classmethod

@@ -5,15 +5,14 @@ import type { AccountRecord, Bank, ChequeJob, Chequebook, ChequeTemplate, Genera
 import type { Selection } from './navigation';
 import { BankPicker, TemplatePicker, TemplatesAndBanksScreen } from '@/banks';
 import {
-  ChequeJobPage,
   ChequeRegister,
   ChequebooksScreen,
   GeneralChequeEntry,
   PayeesDirectory,
-  SavedChequeJobsScreen,
-  SavedPaymentVouchersScreen,
 } from './placeholderScreens';
+import { ChequeJobPage, SavedChequeJobsScreen } from '@/jobs';
 import { SettingsScreen } from '@/settings';
+import { SavedPaymentVouchersScreen } from '@/vouchers';
 
 export interface ViewActions {
   selectBank: (bank: Bank) => void;

@@ -6,10 +6,7 @@ import { useState, type FormEvent, type ReactNode } from 'react';
 import {
   failureText,
   type AccountRecord,
-  type Bank,
-  type ChequeJob,
   type Chequebook,
-  type ChequeTemplate,
   type GeneralCheque,
   type Payee,
   type PayeeInput,
@@ -24,25 +21,6 @@ function Placeholder({ view, title, children }: { view: string; title: string; c
       {children}
     </section>
   );
-}
-
-export interface ChequeJobPageProps {
-  bank: Bank;
-  template: ChequeTemplate;
-  registration: AccountRecord;
-  payees: Payee[];
-  onSavePayee: (input: PayeeInput) => Promise<boolean>;
-  initialJob: ChequeJob | null;
-  onBack: () => void;
-  backLabel: string;
-}
-
-export function ChequeJobPage(_: ChequeJobPageProps) {
-  return <Placeholder view="create-cheque-job" title="Cheque job" />;
-}
-
-export function SavedChequeJobsScreen(_: { onOpenJob: (job: ChequeJob) => void }) {
-  return <Placeholder view="saved-cheque-jobs" title="Saved Cheque Jobs" />;
 }
 
 export function ChequebooksScreen(_: { onOpenChequebook: (chequebook: Chequebook) => void }) {
@@ -68,10 +46,6 @@ export function ChequeRegister({ mode }: { mode: 'directory' | 'reconciliation';
   ) : (
     <Placeholder view="saved-general-cheques-reconciliation" title="Cheques Reconciliation" />
   );
-}
-
-export function SavedPaymentVouchersScreen(_: { registration: AccountRecord }) {
-  return <Placeholder view="payment-vouchers" title="Saved Payment Vouchers" />;
 }
 
 export interface PayeesDirectoryProps {

@@ -2,23 +2,7 @@
 
 import type { QueryClient } from '@tanstack/react-query';
 import { bankQueries, chequeTemplateQueries, paymentVoucherQueries, templateOverrideQueries } from './queries';
-import type { ChequeTemplate, PaymentVoucher, TemplateField, TemplateOverride } from './records';
-
-/** After an override is applied or reset, the bank's cached template list shows its font size and fields. */
-export function setCachedTemplateLayout(
-  client: QueryClient,
-  bankId: string,
-  templateId: string,
-  layout: (cached: ChequeTemplate) => { fontSize: number; fields: TemplateField[] },
-): void {
-  client.setQueryData(chequeTemplateQueries.list(bankId).queryKey, (cached) => {
-    if (!cached) return cached;
-    const templates = cached.templates.map((template: ChequeTemplate) =>
-      template.id === templateId ? { ...template, ...layout(template) } : template,
-    );
-    return { ...cached, templates };
-  });
-}
+import type { PaymentVoucher, TemplateOverride } from './records';
 
 export function setCachedTemplateOverride(client: QueryClient, templateId: string, override: TemplateOverride | null): void {
   client.setQueryData(templateOverrideQueries.detail(templateId).queryKey, { override });

@@ -8,6 +8,7 @@ import {
   useDeleteChequeTemplateMutation,
   useSetPrivateHostLanSharingMutation,
   useSavePaymentVoucherMutation,
+  useDeleteTemplateOverrideMutation,
   useSaveTemplateOverrideMutation,
   useCreatePayeeMutation,
 } from './mutations';
@@ -53,18 +54,29 @@ describe('write hooks', () => {
     expect(client.getQueryState(paymentVoucherQueries.all())?.isInvalidated).toBe(true);
   });
 
-  it('an applied override is cached and merged into its bank’s template list by key', async () => {
+  it('an applied or reset override is cached under its key; its bank’s template list is fetched again, not edited', async () => {
     const { client, wrapper } = setUp();
     const template = { id: 't1', fontSize: 12, fields: [field('payee', 0.1), field('date', 0.5)] } as ChequeTemplate;
     client.setQueryData(chequeTemplateQueries.list('b1').queryKey, { templates: [template] });
+    client.setQueryData(chequeTemplateQueries.list('b2').queryKey, { templates: [] });
     const override = { templateId: 't1', fontSize: 14, fields: [field('date', 0.7), field('memo', 0.2)] };
     server.answer({ body: JSON.stringify({ override }) });
     const { result } = renderHook(() => useSaveTemplateOverrideMutation(), { wrapper });
     await act(() => result.current.mutateAsync({ templateId: 't1', bankId: 'b1', fontSize: 14, fields: override.fields }));
     expect(client.getQueryData(templateOverrideQueries.detail('t1').queryKey)).toEqual({ override });
-    const [cached] = client.getQueryData(chequeTemplateQueries.list('b1').queryKey)!.templates;
-    expect(cached.fontSize).toBe(14);
-    expect(cached.fields.map((f) => [f.key, f.x])).toEqual([['payee', 0.1], ['date', 0.7], ['memo', 0.2]]);
+    // An edited list would carry the override into the next job's raw template.
+    expect(client.getQueryData(chequeTemplateQueries.list('b1').queryKey)!.templates).toEqual([template]);
+    expect(client.getQueryState(['cheque-templates', 'b1'])?.isInvalidated).toBe(true);
+    expect(client.getQueryState(['cheque-templates', 'b2'])?.isInvalidated).toBe(false);
+
+    client.setQueryData(chequeTemplateQueries.list('b1').queryKey, { templates: [template] });
+    server.answer({ body: '{"success":true}' });
+    const reset = renderHook(() => useDeleteTemplateOverrideMutation(), { wrapper });
+    await act(() => reset.result.current.mutateAsync({ templateId: 't1', bankId: 'b1' }));
+    expect(server.requests.map((r) => r.method)).toEqual(['PUT', 'DELETE']);
+    expect(JSON.parse(server.requests[1]!.body)).toEqual({ templateId: 't1' });
+    expect(client.getQueryData(templateOverrideQueries.detail('t1').queryKey)).toEqual({ override: null });
+    expect(client.getQueryState(['cheque-templates', 'b1'])?.isInvalidated).toBe(true);
   });
 
   it('a template delete marks the banks and that bank’s templates stale, not other banks', async () => {

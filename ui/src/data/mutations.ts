@@ -3,15 +3,9 @@
 // (messages are screen matters) through the usual options.
 
 import { useMutation, useQueryClient, type QueryClient, type UseMutationOptions } from '@tanstack/react-query';
-import { mergeTemplateOverride } from '@/engine/field-texts';
 import { saveCompanyProfile, updateAccountProfile, type CompanyProfileDraft } from './accountProfile';
 import { createBank, deleteBank, updateBank, type BankInput } from './banks';
-import {
-  putCachedPaymentVoucher,
-  refetchCatalogQueries,
-  setCachedTemplateLayout,
-  setCachedTemplateOverride,
-} from './cacheUpdates';
+import { putCachedPaymentVoucher, refetchCatalogQueries, setCachedTemplateOverride } from './cacheUpdates';
 import { createChequebook, deleteChequebook, updateChequebook } from './chequebooks';
 import { deleteChequeJob, saveChequeJob, savePaymentVoucher } from './chequeJobs';
 import {
@@ -122,7 +116,10 @@ export const useDeleteChequeTemplateMutation = (options?: WriteOptions<void, Del
     options,
   );
 
-// Template overrides: the cache is set from the answer, not refetched.
+// Template overrides: the override's own key is set from the answer; the
+// bank's template list is fetched again rather than edited, so that it
+// always holds the templates as stored and an opener lays the override over
+// them exactly once.
 export interface SaveOverrideVariables {
   templateId: string;
   bankId: string;
@@ -136,10 +133,7 @@ export const useSaveTemplateOverrideMutation = (
     (v: SaveOverrideVariables) => saveTemplateOverride({ templateId: v.templateId, fontSize: v.fontSize, fields: v.fields }),
     (client, data, v) => {
       setCachedTemplateOverride(client, v.templateId, data.override);
-      setCachedTemplateLayout(client, v.bankId, v.templateId, (cached) => ({
-        fontSize: data.override.fontSize,
-        fields: mergeTemplateOverride(cached.fields, data.override.fields),
-      }));
+      return client.invalidateQueries({ queryKey: chequeTemplateQueries.list(v.bankId).queryKey });
     },
     options,
   );
@@ -147,15 +141,13 @@ export const useSaveTemplateOverrideMutation = (
 export interface ResetOverrideVariables {
   templateId: string;
   bankId: string;
-  /** The template's own font size and fields, which the cached list gets back. */
-  template: { fontSize: number; fields: TemplateField[] };
 }
 export const useDeleteTemplateOverrideMutation = (options?: WriteOptions<unknown, ResetOverrideVariables>) =>
   useWrite(
     (v: ResetOverrideVariables) => deleteTemplateOverride(v.templateId),
     (client, _data, v) => {
       setCachedTemplateOverride(client, v.templateId, null);
-      setCachedTemplateLayout(client, v.bankId, v.templateId, () => v.template);
+      return client.invalidateQueries({ queryKey: chequeTemplateQueries.list(v.bankId).queryKey });
     },
     options,
   );

@@ -1,8 +1,8 @@
 import { describe, expect, it } from 'vitest';
-import { invalidateCatalogQueries, putCachedPaymentVoucher, setCachedTemplateLayout } from './cacheUpdates';
+import { invalidateCatalogQueries, putCachedPaymentVoucher } from './cacheUpdates';
 import { chequeTemplateQueries, paymentVoucherQueries, bankQueries } from './queries';
 import { createQueryClient } from './queryClient';
-import type { ChequeTemplate, PaymentVoucher, TemplateField } from './records';
+import type { PaymentVoucher } from './records';
 
 describe('the query cache', () => {
   it('has the page-wide defaults', () => {
@@ -15,23 +15,6 @@ describe('the query cache', () => {
   it('keys start with the resource name in kebab-case', () => {
     expect(chequeTemplateQueries.list('b1').queryKey).toEqual(['cheque-templates', 'b1']);
     expect(chequeTemplateQueries.list('').enabled).toBe(false);
-  });
-
-  it('an override edits only its template in the bank’s cached list', () => {
-    const client = createQueryClient();
-    const field = { key: 'payee', x: 0.1 } as TemplateField;
-    const templates = [
-      { id: 't1', fontSize: 12, fields: [] },
-      { id: 't2', fontSize: 12, fields: [] },
-    ] as unknown as ChequeTemplate[];
-    client.setQueryData(chequeTemplateQueries.list('b1').queryKey, { templates });
-    setCachedTemplateLayout(client, 'b1', 't2', () => ({ fontSize: 14, fields: [field] }));
-    expect(client.getQueryData(chequeTemplateQueries.list('b1').queryKey)?.templates).toEqual([
-      { id: 't1', fontSize: 12, fields: [] },
-      { id: 't2', fontSize: 14, fields: [field] },
-    ]);
-    setCachedTemplateLayout(client, 'b-uncached', 't2', () => ({ fontSize: 9, fields: [] }));
-    expect(client.getQueryData(chequeTemplateQueries.list('b-uncached').queryKey)).toBeUndefined();
   });
 
   it('a saved voucher goes first unless its id is already cached', () => {

@@ -140,7 +140,8 @@ export interface ChequeJob {
   propertyRef: string;
   printedChequeIds: string[];
   chequeOverrides: Record<string, ChequeOverride>;
-  chequePrintableFieldVisibility: Record<string, Record<string, false>>;
+  /** Per cheque id, per field key: false does not print the field; true or absent prints it. */
+  chequePrintableFieldVisibility: Record<string, Record<string, boolean>>;
   cheques: JobCheque[];
   createdAt?: string;
   updatedAt?: string;

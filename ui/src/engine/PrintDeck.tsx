@@ -3,7 +3,7 @@ import { computePrintLayout } from './geometry';
 import { readStoredPrintPreferences } from './print-preferences';
 import { PrintDeckFrame } from './PrintDeckFrame';
 import { PrintPage } from './PrintPage';
-import { renderChequePng } from './render-png';
+import { renderChequePieces, type PrintPieces } from './render-pieces';
 import type { ChequeTemplate, JobCheque, PrintableFieldVisibility, PrintPreferences } from './types';
 
 /** Nothing, every cheque, or one cheque's id. */
@@ -24,7 +24,8 @@ export interface PrintDeckProps {
 
 export interface RenderRecord {
   requestKey: string;
-  renderedPageImageUrls: (string | null)[];
+  /** Per page, its rendered pieces, or null when rendering it failed. */
+  renderedPages: (PrintPieces | null)[];
   status: 'ready' | 'error';
 }
 
@@ -88,8 +89,9 @@ function yieldToPage(): Promise<void> {
 }
 
 /**
- * The cheque deck: one printed page per cheque to print, each with its PNG
- * once rendered and its HTML form until then (or when rendering failed).
+ * The cheque deck: one printed page per cheque to print, each with its
+ * rendered pieces once drawn and its HTML form until then (or when
+ * rendering failed).
  */
 export function PrintDeck({ template, cheques, printTarget, printableFieldVisibility, printPreferences }: PrintDeckProps) {
   const [storedPreferences] = useState(() => (printPreferences === undefined ? readStoredPrintPreferences() : null));
@@ -108,18 +110,17 @@ export function PrintDeck({ template, cheques, printTarget, printableFieldVisibi
     let current = true;
     const key = requestKey;
     void (async () => {
-      let images: (string | null)[] = [];
+      let images: (PrintPieces | null)[] = [];
       try {
-        // One cheque at a time, yielding between them: encoding a large
-        // canvas blocks the page, and a deck of them blocks it for seconds.
+        // One cheque at a time, yielding between them: encoding blocks the
+        // page, and a deck of cheques would block it for a long while.
         for (const cheque of printing) {
           try {
             images.push(
-              await renderChequePng({
+              await renderChequePieces({
                 template,
                 cheque,
                 printableFieldVisibility: printableFieldVisibility?.[cheque.id],
-                includeBackgroundImage: false,
                 printPreferences: preferences,
               }),
             );
@@ -137,7 +138,7 @@ export function PrintDeck({ template, cheques, printTarget, printableFieldVisibi
       if (!current) return;
       setRecord({
         requestKey: key,
-        renderedPageImageUrls: images,
+        renderedPages: images,
         status: images.length === printing.length && images.every((image) => image !== null) ? 'ready' : 'error',
       });
     })();
@@ -150,7 +151,7 @@ export function PrintDeck({ template, cheques, printTarget, printableFieldVisibi
 
   if (printing.length === 0) return null;
   const counts = record !== null && record.requestKey === requestKey;
-  const settled = counts && record.renderedPageImageUrls.length === printing.length;
+  const settled = counts && record.renderedPages.length === printing.length;
   const ready = settled && record.status === 'ready';
 
   return (
@@ -167,7 +168,7 @@ export function PrintDeck({ template, cheques, printTarget, printableFieldVisibi
           key={`${index}:${cheque.id}`}
           template={template}
           cheque={cheque}
-          renderedPageImageUrl={counts ? record.renderedPageImageUrls[index] : null}
+          renderedPieces={counts ? record.renderedPages[index] : null}
           printableFieldVisibility={printableFieldVisibility?.[cheque.id]}
           printPreferences={preferences}
         />

@@ -1,5 +1,7 @@
 import { ChequeFieldOverlay } from './ChequeFieldOverlay';
+import { PrintSheet } from './PrintSheet';
 import { computePrintLayout } from './geometry';
+import type { PrintPieces } from './render-pieces';
 import type { ChequeTemplate, JobCheque, PrintableFieldVisibility, PrintPreferences } from './types';
 import { millimetresToPixels } from './units';
 
@@ -7,6 +9,8 @@ export interface PrintPageProps {
   template: ChequeTemplate;
   cheque: JobCheque;
   renderedPageImageUrl?: string | null;
+  /** The page as rendered pieces (none for a cheque that prints nothing); wins over the page image. */
+  renderedPieces?: PrintPieces | null;
   printableFieldVisibility?: PrintableFieldVisibility | null;
   printPreferences: PrintPreferences | null;
 }
@@ -66,45 +70,33 @@ function FallbackCheque({ template, cheque, printableFieldVisibility, printPrefe
 
 /** One printed sheet: white, the paper's size, the cheque stage at its place on it. */
 export function PrintPage(props: PrintPageProps) {
-  const { template, cheque, renderedPageImageUrl, printPreferences } = props;
+  const { template, cheque, renderedPageImageUrl, renderedPieces, printPreferences } = props;
   const layout = computePrintLayout(template, printPreferences);
   return (
-    <div
-      className="print-page"
-      data-cheque-id={cheque.id}
-      style={{
-        position: 'relative',
-        display: 'block',
-        background: '#ffffff',
-        width: mm(layout.pageWidthMm),
-        minWidth: mm(layout.pageWidthMm),
-        height: mm(layout.pageHeightMm),
-        minHeight: mm(layout.pageHeightMm),
-        overflow: 'hidden',
-      }}
-    >
-      <div
-        className="print-cheque-stage"
-        style={{
-          position: 'absolute',
-          left: mm(layout.offsetLeftMm),
-          top: mm(layout.offsetTopMm),
-          width: mm(layout.chequeWidthMm),
-          height: mm(layout.chequeHeightMm),
-          overflow: 'hidden',
-          background: '#ffffff',
-        }}
-      >
-        {renderedPageImageUrl ? (
-          <img
-            src={renderedPageImageUrl}
-            alt={template.name}
-            style={{ position: 'absolute', left: 0, top: 0, width: mm(layout.chequeWidthMm), height: mm(layout.chequeHeightMm) }}
-          />
-        ) : (
-          <FallbackCheque {...props} />
-        )}
-      </div>
-    </div>
+    <PrintSheet layout={layout} data-cheque-id={cheque.id} stageClassName="print-cheque-stage">
+      {renderedPieces ? (
+        renderedPieces.pieces.map((piece, index) => (
+          <div
+            key={index}
+            data-print-piece=""
+            style={{ position: 'absolute', left: mm(piece.leftMm), top: mm(piece.topMm), width: mm(piece.widthMm), height: mm(piece.heightMm), overflow: 'hidden' }}
+          >
+            <img
+              src={renderedPieces.url}
+              alt=""
+              style={{ position: 'absolute', left: mm(-piece.sourceLeftMm), top: mm(-piece.sourceTopMm), width: mm(renderedPieces.widthMm), height: mm(renderedPieces.heightMm), maxWidth: 'none' }}
+            />
+          </div>
+        ))
+      ) : renderedPageImageUrl ? (
+        <img
+          src={renderedPageImageUrl}
+          alt={template.name}
+          style={{ position: 'absolute', left: 0, top: 0, width: mm(layout.chequeWidthMm), height: mm(layout.chequeHeightMm) }}
+        />
+      ) : (
+        <FallbackCheque {...props} />
+      )}
+    </PrintSheet>
   );
 }

@@ -46,7 +46,7 @@ export function renderScale(template: ChequeTemplate): number {
   return Math.min(MAX_RENDER_SCALE, Math.max(1, dpiCap));
 }
 
-function createCanvas(width: number, height: number, error: string): [HTMLCanvasElement, CanvasRenderingContext2D] {
+export function createCanvas(width: number, height: number, error: string): [HTMLCanvasElement, CanvasRenderingContext2D] {
   if (typeof document === 'undefined') throw new Error(error);
   if (!(width >= 1 && height >= 1 && width <= MAX_CANVAS_SIDE && height <= MAX_CANVAS_SIDE)) throw new Error(error);
   const canvas = document.createElement('canvas');
@@ -93,7 +93,7 @@ function blobToDataUrl(blob: Blob): Promise<string> {
  * the engine can (measured in Chromium: about half the time of `toDataURL`
  * on a 2362 × 1063 canvas, and the page stays responsive meanwhile).
  */
-async function canvasToPngDataUrl(canvas: HTMLCanvasElement): Promise<string> {
+export async function canvasToPngDataUrl(canvas: HTMLCanvasElement): Promise<string> {
   if (typeof canvas.toBlob === 'function') {
     const blob = await new Promise<Blob | null>((resolve) => canvas.toBlob(resolve, 'image/png'));
     if (blob && blob.size > 0) return blobToDataUrl(blob);
@@ -104,7 +104,7 @@ async function canvasToPngDataUrl(canvas: HTMLCanvasElement): Promise<string> {
   return url;
 }
 
-function drawField(context: CanvasRenderingContext2D, planned: PlannedField): void {
+export function drawField(context: CanvasRenderingContext2D, planned: PlannedField): void {
   const { box, textBox, bars } = planned;
   if (bars) {
     context.fillStyle = CROSSING_BAR_COLOUR;

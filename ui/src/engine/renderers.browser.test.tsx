@@ -11,9 +11,9 @@ import {
   ROTATED_CONTEXT_ERROR,
   TRANSFORMED_CONTEXT_ERROR,
 } from './render-png';
+import { renderChequePieces, type PrintPieces } from './render-pieces';
 import { ScaledChequePreview } from './ScaledChequePreview';
-import { cheque, field, template } from './test-fixtures';
-import type { PrintPreferences } from './types';
+import { cheque, field, printPreferences, template } from './test-fixtures';
 
 beforeAll(async () => {
   await ensureChequeFont();
@@ -24,13 +24,6 @@ afterEach(() => {
   vi.restoreAllMocks();
 });
 
-const prefs = (overrides: Partial<PrintPreferences> = {}): PrintPreferences => ({
-  orientation: 'landscape',
-  alignment: 'top-left',
-  flipHorizontal: false,
-  flipVertical: false,
-  ...overrides,
-});
 
 // A 1000 × 400 image with no physical size: 264.58 mm at 96 ppi, so the
 // renderer keeps its full scale of 3. The crossing box is 300 × 40 pixels
@@ -54,6 +47,7 @@ async function pixels(dataUrl: string) {
   return {
     width: canvas.width,
     height: canvas.height,
+    context,
     dark: (x: number, y: number) => {
       const [r, g, b] = context.getImageData(x, y, 1, 1).data;
       return r! < 64 && g! < 64 && b! < 64;
@@ -127,8 +121,8 @@ describe('ScaledChequePreview', () => {
 
 describe('renderChequePng', () => {
   it.each([
-    ['landscape', prefs(), 3000, 1200],
-    ['portrait', prefs({ orientation: 'portrait' }), 1200, 3000],
+    ['landscape', printPreferences(), 3000, 1200],
+    ['portrait', printPreferences({ orientation: 'portrait' }), 1200, 3000],
     ['no preferences', null, 3000, 1200],
   ])('renders a 1000 × 400 image %s at three times its size', async (_name, printPreferences, width, height) => {
     const image = await pixels(await renderChequePng({ template: probeTemplate, cheque: cheque(), printPreferences, includeBackgroundImage: false }));
@@ -145,11 +139,11 @@ describe('renderChequePng', () => {
 
   it.each([
     // Image pixel (30, 22) lies on the upper bar: canvas (90, 66) at scale 3.
-    ['landscape', prefs(), [90, 66]],
-    ['portrait turns a quarter clockwise', prefs({ orientation: 'portrait' }), [1200 - 66, 90]],
-    ['portrait mirrored across its width', prefs({ orientation: 'portrait', flipHorizontal: true }), [66, 90]],
-    ['portrait mirrored across its height', prefs({ orientation: 'portrait', flipVertical: true }), [1200 - 66, 3000 - 90]],
-    ['landscape mirrored both ways', prefs({ flipHorizontal: true, flipVertical: true }), [3000 - 90, 1200 - 66]],
+    ['landscape', printPreferences(), [90, 66]],
+    ['portrait turns a quarter clockwise', printPreferences({ orientation: 'portrait' }), [1200 - 66, 90]],
+    ['portrait mirrored across its width', printPreferences({ orientation: 'portrait', flipHorizontal: true }), [66, 90]],
+    ['portrait mirrored across its height', printPreferences({ orientation: 'portrait', flipVertical: true }), [1200 - 66, 3000 - 90]],
+    ['landscape mirrored both ways', printPreferences({ flipHorizontal: true, flipVertical: true }), [3000 - 90, 1200 - 66]],
   ] as const)('draws the crossing bar where the page needs it: %s', async (_name, printPreferences, [x, y]) => {
     const image = await pixels(await renderChequePng({ template: probeTemplate, cheque: cheque(), printPreferences, includeBackgroundImage: false }));
     expect(image.dark(x - 1, y - 1)).toBe(true);
@@ -183,8 +177,8 @@ describe('renderChequePng', () => {
   });
 
   it.each([
-    ['the turned canvas', prefs({ orientation: 'portrait' }), ROTATED_CONTEXT_ERROR],
-    ['the mirrored canvas', prefs({ flipHorizontal: true }), TRANSFORMED_CONTEXT_ERROR],
+    ['the turned canvas', printPreferences({ orientation: 'portrait' }), ROTATED_CONTEXT_ERROR],
+    ['the mirrored canvas', printPreferences({ flipHorizontal: true }), TRANSFORMED_CONTEXT_ERROR],
   ])('fails when %s gets no context', async (_name, printPreferences, message) => {
     const original = HTMLCanvasElement.prototype.getContext;
     let calls = 0;
@@ -193,5 +187,78 @@ describe('renderChequePng', () => {
       return calls === 2 ? null : (original.apply(this, args as Parameters<typeof original>) as never);
     });
     await expect(renderChequePng({ template: probeTemplate, cheque: cheque(), printPreferences, includeBackgroundImage: false })).rejects.toThrow(message);
+  });
+});
+
+describe('renderChequePieces', () => {
+  // Every field in use, so the pieces are many and some lie close together.
+  const full = template();
+
+  /** The pieces laid on a white box of the whole picture's pixels, as the printed page lays them. */
+  async function composite(rendered: PrintPieces, width: number, height: number, boxWidthMm: number, boxHeightMm: number) {
+    const canvas = document.createElement('canvas');
+    canvas.width = width;
+    canvas.height = height;
+    const context = canvas.getContext('2d')!;
+    context.fillStyle = '#ffffff';
+    context.fillRect(0, 0, width, height);
+    if (rendered.url === '') return context;
+    const sheet = new Image();
+    sheet.src = rendered.url;
+    await sheet.decode();
+    const [x, y] = [width / boxWidthMm, height / boxHeightMm];
+    for (const piece of rendered.pieces) {
+      const [w, h] = [Math.round(piece.widthMm * x), Math.round(piece.heightMm * y)];
+      context.drawImage(sheet, Math.round(piece.sourceLeftMm * x), Math.round(piece.sourceTopMm * y), w, h, Math.round(piece.leftMm * x), Math.round(piece.topMm * y), w, h);
+    }
+    return context;
+  }
+
+  it.each([
+    ['landscape', printPreferences()],
+    ['no preferences', null],
+    ['portrait', printPreferences({ orientation: 'portrait' })],
+    ['portrait mirrored across its width', printPreferences({ orientation: 'portrait', flipHorizontal: true })],
+    ['landscape mirrored both ways', printPreferences({ flipHorizontal: true, flipVertical: true })],
+  ])('prints exactly what the whole picture holds, %s', async (_name, printPreferences) => {
+    const input = { template: full, cheque: cheque({ memo: 'Rent for March' }), printPreferences };
+    const whole = await pixels(await renderChequePng({ ...input, includeBackgroundImage: false }));
+    const rendered = await renderChequePieces(input);
+    const portrait = printPreferences?.orientation === 'portrait';
+    const [boxW, boxH] = portrait ? [105.83, 264.58] : [264.58, 105.83];
+    const laid = await composite(rendered, whole.width, whole.height, boxW, boxH);
+    const expected = whole.context.getImageData(0, 0, whole.width, whole.height).data;
+    const actual = laid.getImageData(0, 0, whole.width, whole.height).data;
+    // Text drawn turned or mirrored is anti-aliased a little differently from
+    // a turned picture of it, so compare where the ink is, within a pixel.
+    const dark = (data: Uint8ClampedArray, x: number, y: number) =>
+      x >= 0 && y >= 0 && x < whole.width && y < whole.height && data[(y * whole.width + x) * 4]! < 96;
+    const nearby = (data: Uint8ClampedArray, x: number, y: number) =>
+      [-1, 0, 1].some((dx) => [-1, 0, 1].some((dy) => dark(data, x + dx, y + dy)));
+    let ink = 0;
+    let missing = 0;
+    let stray = 0;
+    for (let y = 0; y < whole.height; y += 1) {
+      for (let x = 0; x < whole.width; x += 1) {
+        if (dark(expected, x, y)) {
+          ink += 1;
+          if (!nearby(actual, x, y)) missing += 1;
+        } else if (dark(actual, x, y) && !nearby(expected, x, y)) {
+          stray += 1;
+        }
+      }
+    }
+    expect(ink).toBeGreaterThan(10_000);
+    expect([missing, stray].map((count) => count < ink / 500)).toEqual([true, true]);
+    // The point of pieces: far fewer pixels to encode than the whole picture.
+    const sheet = new Image();
+    sheet.src = rendered.url;
+    await sheet.decode();
+    expect(sheet.naturalWidth * sheet.naturalHeight).toBeLessThan((whole.width * whole.height) / 4);
+  });
+
+  it('gives a cheque with nothing to print no image', async () => {
+    const blank = cheque({ payee: '', amount: '', amountWordsLine1: '', amountWordsLine2: '', date: '', crossing: 'no_crossing', memo: '' });
+    expect(await renderChequePieces({ template: full, cheque: blank })).toEqual({ url: '', widthMm: 0, heightMm: 0, pieces: [] });
   });
 });

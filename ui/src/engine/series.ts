@@ -57,6 +57,24 @@ export function generateChequeSeries(input: ChequeSeriesInput, options: MeasureO
   const share = total / BigInt(count);
   const rest = total % BigInt(count);
 
+  // A series has at most two distinct amounts; each is laid out in words once
+  // (500 cheques of one amount would otherwise measure the same words 500 times).
+  const wordsByAmount = new Map<string, { line1: string; line2: string }>();
+  const wordsOf = (amountText: string) => {
+    let words = wordsByAmount.get(amountText);
+    if (!words) {
+      const written = parseAmount(amountText, decimals);
+      words = written
+        ? splitAmountWords(written, currency, fields, input.template.imageWidth, input.template.fontSize, {
+            ...options,
+            decimalPlaces: decimals,
+          })
+        : { line1: '', line2: '' };
+      wordsByAmount.set(amountText, words);
+    }
+    return words;
+  };
+
   const cheques: JobCheque[] = [];
   for (let j = 0; j < count; j += 1) {
     const offset = input.mode === 'contract' ? contractOffset(months, j, count) : months * j;
@@ -65,13 +83,7 @@ export function generateChequeSeries(input: ChequeSeriesInput, options: MeasureO
     if (amount) {
       const minorUnits = divided ? (j === count - 1 ? share + rest : share) : total;
       amountText = formatMinorUnits(minorUnits, decimals);
-      const written = parseAmount(amountText, decimals);
-      if (written) {
-        words = splitAmountWords(written, currency, fields, input.template.imageWidth, input.template.fontSize, {
-          ...options,
-          decimalPlaces: decimals,
-        });
-      }
+      words = wordsOf(amountText);
     }
     cheques.push({
       id: `${input.mode}-${j}`,

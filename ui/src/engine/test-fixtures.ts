@@ -1,5 +1,5 @@
 // Shared fixtures of the engine's tests.
-import type { ChequeTemplate, JobCheque, TemplateField } from './types';
+import type { ChequeTemplate, JobCheque, PrintPreferences, TemplateField } from './types';
 
 /** Ten pixels per character whatever the size: splits become exact arithmetic. */
 export const tenPerChar = (text: string) => [...text].length * 10;
@@ -50,4 +50,9 @@ export function cheque(overrides: Partial<JobCheque> = {}): JobCheque {
     memo: 'Rent March',
     ...overrides,
   };
+}
+
+/** Landscape, top left, no flips, unless told otherwise. */
+export function printPreferences(overrides: Partial<PrintPreferences> = {}): PrintPreferences {
+  return { orientation: 'landscape', alignment: 'top-left', flipHorizontal: false, flipVertical: false, ...overrides };
 }

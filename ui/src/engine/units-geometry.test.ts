@@ -17,6 +17,26 @@ describe('units', () => {
     expect(pixelsToMillimetres(945)).toBe(250.03);
     expect(pixelsToMillimetres(96)).toBe(25.4);
   });
+
+  it.each([
+    [0, 0],
+    [1, 0.26],
+    [36, 9.53],
+    [756, 200.03],
+    [1600, 423.33],
+    [2268, 600.08],
+    [36.5, 9.66],
+    [-36, -9.53],
+  ])('gives %d px as %d mm, exact halves rounded up', (pixels, millimetres) => {
+    expect(pixelsToMillimetres(pixels)).toBe(millimetres);
+  });
+
+  it('rounds every exact half from 0 to 3,000 px up, as integer arithmetic does', () => {
+    // px × 2,540 / 96 is a half exactly when px × 2,540 mod 96 is 48.
+    const halves = Array.from({ length: 3001 }, (_, px) => px).filter((px) => (px * 2540) % 96 === 48);
+    expect(halves.length).toBeGreaterThan(38);
+    for (const px of halves) expect(Math.round(pixelsToMillimetres(px) * 100)).toBe((px * 2540 + 48) / 96);
+  });
 });
 
 describe('computeChequeGeometry', () => {

@@ -26,8 +26,34 @@ export function roundTo2(value: number): number {
   return Math.round(value * 100) / 100;
 }
 
+/**
+ * The number as the decimal it is written as (its shortest text): an integer
+ * count of units of 10^−scale. 36.5 is 365 at scale 1.
+ */
+function decimalUnits(value: number): { units: bigint; scale: number } {
+  const [mantissa = '0', exponentText = '0'] = String(value).toLowerCase().split('e');
+  const [whole = '0', fraction = ''] = mantissa.split('.');
+  const exponent = parseInt(exponentText, 10);
+  const units = BigInt(`${whole}${fraction}`);
+  const scale = fraction.length - exponent;
+  return scale >= 0 ? { units, scale } : { units: units * 10n ** BigInt(-scale), scale: 0 };
+}
+
+/**
+ * Millimetres to the hundredth, exactly: hundredths = px × 2,540 / 96 with
+ * halves rounded away from zero, in integers. Through binary floating point
+ * 38 exact halves between 0 and 3,000 px came out a hundredth low (36 px
+ * gave 9.52 for 9.525).
+ */
 export function pixelsToMillimetres(pixels: number): number {
-  return roundTo2((pixels / PIXELS_PER_INCH) * MILLIMETRES_PER_INCH);
+  if (!Number.isFinite(pixels)) return Number.NaN;
+  const { units, scale } = decimalUnits(pixels);
+  const negative = units < 0n;
+  const numerator = (negative ? -units : units) * 2540n;
+  const denominator = BigInt(PIXELS_PER_INCH) * 10n ** BigInt(scale);
+  const hundredths = (2n * numerator + denominator) / (2n * denominator);
+  const value = Number(hundredths) / 100;
+  return negative ? -value : value;
 }
 
 export function millimetresToPixels(millimetres: number): number {

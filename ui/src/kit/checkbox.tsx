@@ -11,17 +11,20 @@ export function Checkbox({ className, ...props }: ComponentProps<typeof Checkbox
       className={cn(
         // The ::after box widens the hit area (12 px each side, 8 px above
         // and below) without moving the 16 px box in its row.
-        'peer relative flex size-4 shrink-0 items-center justify-center rounded-[5px] border border-transparent bg-input transition-colors outline-none after:absolute after:-inset-x-3 after:-inset-y-2 focus-visible:border-ring focus-visible:ring-[3px] focus-visible:ring-ring/50 disabled:cursor-not-allowed disabled:opacity-50 aria-invalid:border-destructive aria-invalid:ring-[3px] aria-invalid:ring-destructive/20 data-[state=checked]:border-foreground data-[state=checked]:bg-foreground data-[state=checked]:text-background',
+        'peer group/checkbox relative flex size-4 shrink-0 items-center justify-center rounded-[5px] border border-transparent bg-input transition-colors outline-none after:absolute after:-inset-x-3 after:-inset-y-2 focus-visible:border-ring focus-visible:ring-[3px] focus-visible:ring-ring/50 disabled:cursor-not-allowed disabled:opacity-50 aria-invalid:border-destructive aria-invalid:ring-[3px] aria-invalid:ring-destructive/20 data-[state=checked]:border-foreground data-[state=checked]:bg-foreground data-[state=checked]:text-background',
         className,
       )}
       {...props}
     >
-      <CheckboxPrimitive.Indicator
+      {/* Always rendered and shown by the box's state: the primitive's own
+          indicator measures its computed style when it mounts, and a table of
+          checkboxes spent most of its first render there. */}
+      <span
         data-slot="checkbox-indicator"
-        className="grid place-content-center text-current transition-none [&>svg]:size-3.5"
+        className="hidden place-content-center text-current transition-none group-data-[state=checked]/checkbox:grid group-data-[state=indeterminate]/checkbox:grid [&>svg]:size-3.5"
       >
         <CheckIcon />
-      </CheckboxPrimitive.Indicator>
+      </span>
     </CheckboxPrimitive.Root>
   );
 }

@@ -3,8 +3,8 @@
 
 import { LoaderCircleIcon, SaveIcon } from 'lucide-react';
 import type { Dispatch } from 'react';
-import { decimalPlaceOptions } from '@/engine/options';
-import { currencyTable } from '@/engine/words';
+import { CurrencySelect } from '@/jobs/CurrencySelect';
+import { DecimalPlacesSelect } from '@/jobs/DecimalPlacesSelect';
 import { Button, Input, Label, Select, SelectContent, SelectItem, SelectTrigger, SelectValue } from '@/kit';
 import { A4PagePreview } from './A4PagePreview';
 import { PreviewDatePicker } from './PreviewDatePicker';
@@ -98,36 +98,16 @@ export function SaveTemplateStep({ state, banks, previewValues, dispatch, onSave
         )}
         <div className="grid content-start gap-2">
           <Label htmlFor="template-currency">Default Currency</Label>
-          <Select value={state.currency} onValueChange={(currency) => dispatch({ type: 'currency-chosen', currency })}>
-            <SelectTrigger id="template-currency" className="w-full">
-              <SelectValue placeholder="Select currency" />
-            </SelectTrigger>
-            <SelectContent>
-              {currencyTable.map((row) => (
-                <SelectItem key={row.code} value={row.code}>
-                  {row.code}
-                </SelectItem>
-              ))}
-            </SelectContent>
-          </Select>
+          <CurrencySelect id="template-currency" value={state.currency} onChange={(currency) => dispatch({ type: 'currency-chosen', currency })} />
         </div>
         <div className="grid content-start gap-2">
           <Label htmlFor="template-decimal-places">Decimal Places</Label>
-          <Select
-            value={String(state.decimalPlaces)}
-            onValueChange={(value) => dispatch({ type: 'decimal-places-chosen', decimalPlaces: Number(value) })}
-          >
-            <SelectTrigger id="template-decimal-places" className="w-full">
-              <SelectValue placeholder="Select decimal places" />
-            </SelectTrigger>
-            <SelectContent>
-              {decimalPlaceOptions.map((places) => (
-                <SelectItem key={places} value={String(places)}>
-                  {places}
-                </SelectItem>
-              ))}
-            </SelectContent>
-          </Select>
+          <DecimalPlacesSelect
+            id="template-decimal-places"
+            value={state.decimalPlaces}
+            onChange={(decimalPlaces) => dispatch({ type: 'decimal-places-chosen', decimalPlaces })}
+            placeholder="Select decimal places"
+          />
         </div>
       </section>
       <div className="grid gap-4 lg:grid-cols-[360px_minmax(0,1fr)]">

@@ -43,7 +43,7 @@ beforeEach(() => {
 });
 
 describe('applying and resetting an override', () => {
-  it('applied fields show at once, stay once saved, and the cache holds the answer', async () => {
+  it('applied fields show at once, stay once saved, the cache holds the answer and the template list is read again', async () => {
     const applied = { fontSize: 20, fields: [field('payee', 0.3), field('date', 0.7)] };
     const { release } = script({ body: JSON.stringify({ override: { templateId: 't1', ...applied } }) });
     const { client, hook } = setUp();
@@ -58,7 +58,9 @@ describe('applying and resetting an override', () => {
 
     expect(JSON.parse(server.requests.find((r) => r.method === 'PUT')!.body)).toEqual({ templateId: 't1', ...applied });
     expect(client.getQueryData(templateOverrideQueries.detail('t1').queryKey)).toEqual({ override: { templateId: 't1', ...applied } });
-    expect([cachedTemplate(client).fontSize, dateX(cachedTemplate(client))]).toEqual([20, 0.7]);
+    // The list is never edited with the override; it is read again.
+    expect(client.getQueryState(chequeTemplateQueries.list('b1').queryKey)!.isInvalidated).toBe(true);
+    expect(cachedTemplate(client).fontSize).toBe(16);
     expect(dateX(hook.result.current.effectiveTemplate)).toBe(0.7);
   });
 
@@ -75,7 +77,7 @@ describe('applying and resetting an override', () => {
     expect(dateX(hook.result.current.effectiveTemplate)).toBe(0.6);
   });
 
-  it('a reset shows the template at once; once done the cache holds no override and the list the template’s own layout', async () => {
+  it('a reset shows the template at once; once done the cache holds no override and the template list is read again', async () => {
     const { release } = script({ body: '{"success":true}' });
     const { client, hook } = setUp();
     await waitFor(() => expect(dateX(hook.result.current.effectiveTemplate)).toBe(0.6));
@@ -86,7 +88,7 @@ describe('applying and resetting an override', () => {
     await act(() => done);
     expect(JSON.parse(server.requests.find((r) => r.method === 'DELETE')!.body)).toEqual({ templateId: 't1' });
     expect(client.getQueryData(templateOverrideQueries.detail('t1').queryKey)).toEqual({ override: null });
-    expect([cachedTemplate(client).fontSize, dateX(cachedTemplate(client))]).toEqual([14, 0.5]);
+    expect(client.getQueryState(chequeTemplateQueries.list('b1').queryKey)!.isInvalidated).toBe(true);
     expect(hook.result.current.override).toBeNull();
   });
 

@@ -64,11 +64,7 @@ export function useTemplateOverride(template: ChequeTemplate, options: TemplateO
     },
     reset: () =>
       run(null, () =>
-        remove.mutateAsync({
-          templateId: template.id,
-          bankId,
-          template: { fontSize: template.fontSize, fields: template.fields },
-        }),
+        remove.mutateAsync({ templateId: template.id, bankId }),
       ),
   };
 }

@@ -7,11 +7,9 @@ import type { AddressInfo } from 'node:net';
 import { tmpdir } from 'node:os';
 import { extname, join, normalize, sep } from 'node:path';
 import { fileURLToPath } from 'node:url';
-import react from '@vitejs/plugin-react';
 import { chromium, type BrowserContext, type Page } from 'playwright-core';
-import { build } from 'vite';
+import { buildForProduction } from '../harness/productionBuild';
 import { CHROMIUM_FLAGS, CHROMIUM_PATH } from '../harness/chromium';
-import { uiRoot } from '../harness/paths';
 
 const here = fileURLToPath(new URL('.', import.meta.url));
 
@@ -29,15 +27,7 @@ export interface Fixture {
 }
 
 async function buildFixture(outDir: string): Promise<void> {
-  await build({
-    configFile: false,
-    logLevel: 'error',
-    root: join(here, 'fixture'),
-    base: './',
-    plugins: [react()],
-    resolve: { alias: { '@': join(uiRoot, 'src') } },
-    build: { outDir, emptyOutDir: true, assetsInlineLimit: 0 },
-  });
+  await buildForProduction({ configFile: join(here, 'fixture', 'vite.config.ts'), build: { outDir } });
 }
 
 function serve(root: string): Promise<Server> {

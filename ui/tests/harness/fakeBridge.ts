@@ -26,15 +26,35 @@ export interface WorkstationFixture {
   };
 }
 
+/** What the active print deck held when the page asked to print. */
+export interface PrintedDeck {
+  pages: number;
+  /** The deck's own page rule, e.g. "@page { size: 210mm 297mm; margin: 0; }", or null. */
+  pageRule: string | null;
+  chequeIds: string[];
+  /** Pages that print from their rendered image rather than their HTML form. */
+  imagePages: number;
+  settled: boolean;
+}
+
 export interface BridgeRecord {
   command: string;
   args: unknown;
+  /** For print requests: the active deck at that moment. */
+  deck?: PrintedDeck | null;
 }
 
 export interface BridgeRecorder {
   calls: BridgeRecord[];
   openedUrls(): string[];
   prints(): number;
+  /** Every print request in order, with the deck it printed. */
+  printed(): BridgeRecord[];
+  /**
+   * Runs `action` inside every later print request, before the page hears
+   * back: the active deck is still there (for a PDF of it, say).
+   */
+  whilePrinting(action: ((record: BridgeRecord) => Promise<void>) | null): void;
   restarts(): number;
 }
 
@@ -43,14 +63,27 @@ const HOST_COMMANDS = new Set(['start_private_server', 'stop_private_server', 'p
 const initScript = (fixture: WorkstationFixture) => {
   type Reply = { ok: unknown } | { error: string };
   const w = window as unknown as Record<string, unknown> & {
-    __vellumoHarnessRecord(command: string, args: unknown): Promise<void>;
+    __vellumoHarnessRecord(command: string, args: unknown, deck?: unknown): Promise<void>;
     __vellumoHarnessHost(command: string, args: unknown): Promise<Reply>;
   };
   if (w.__VELLUMO_BRIDGE__) return;
 
+  const activeDeck = () => {
+    const deck = document.querySelector('.print-deck[data-print-active="true"]');
+    if (!deck) return null;
+    const pages = [...deck.querySelectorAll('.print-page')];
+    return {
+      pages: pages.length,
+      pageRule: deck.querySelector('style[media="print"]')?.textContent ?? null,
+      chequeIds: pages.map((page) => page.getAttribute('data-cheque-id') ?? ''),
+      imagePages: pages.filter((page) => page.querySelector('.print-cheque-stage > img') !== null).length,
+      settled: deck.getAttribute('data-print-deck-settled') === 'true',
+    };
+  };
+
   // Headless Chromium's print() returns at once and later blocks page.pdf().
   window.print = () => {
-    void w.__vellumoHarnessRecord('window.print', null);
+    void w.__vellumoHarnessRecord('window.print', null, activeDeck());
   };
 
   const channels = new Map<number, { onmessage: (m: unknown) => void }>();
@@ -77,7 +110,7 @@ const initScript = (fixture: WorkstationFixture) => {
 
   async function invoke(command: string, args?: Record<string, unknown>): Promise<unknown> {
     const plainArgs = JSON.parse(JSON.stringify(args ?? {}));
-    await w.__vellumoHarnessRecord(String(command), plainArgs);
+    await w.__vellumoHarnessRecord(String(command), plainArgs, command === 'print_current_webview' ? activeDeck() : undefined);
     switch (command) {
       case 'get_machine_id':
         return scripted(fixture.machineId ?? { error: 'The machine id could not be read.' });
@@ -140,8 +173,11 @@ export async function installFakeBridge(
   host: PrivateHostProcess | undefined,
 ): Promise<BridgeRecorder> {
   const calls: BridgeRecord[] = [];
-  await context.exposeBinding('__vellumoHarnessRecord', (_source, command: string, args: unknown) => {
-    calls.push({ command, args });
+  let duringPrint: ((record: BridgeRecord) => Promise<void>) | null = null;
+  await context.exposeBinding('__vellumoHarnessRecord', async (_source, command: string, args: unknown, deck?: PrintedDeck | null) => {
+    const record = deck === undefined ? { command, args } : { command, args, deck };
+    calls.push(record);
+    if (deck !== undefined && duringPrint) await duringPrint(record);
   });
   await context.exposeBinding('__vellumoHarnessHost', async (_source, command: string, args: Record<string, unknown>) => {
     if (!HOST_COMMANDS.has(command)) return { error: `Command ${command} not found` };
@@ -155,6 +191,10 @@ export async function installFakeBridge(
     openedUrls: () =>
       calls.filter((call) => call.command === 'open_external_url').map((call) => (call.args as { url: string }).url),
     prints: () => count('window.print') + count('print_current_webview'),
+    printed: () => calls.filter((call) => call.command === 'window.print' || call.command === 'print_current_webview'),
     restarts: () => count('plugin:process|restart'),
+    whilePrinting: (action) => {
+      duringPrint = action;
+    },
   };
 }

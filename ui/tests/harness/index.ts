@@ -2,7 +2,7 @@ export { startHarness, type Harness, type HarnessOptions, type Workstation } fro
 export { launchChromium, CHROMIUM_FLAGS, CHROMIUM_PATH } from './chromium';
 export { startCloudStandIn, type CloudStandIn, type ScriptedFailure } from './cloudStandIn';
 export { cloudCatalog, catalogKeys, SHARED_ORIGINAL_KEY } from './cloudCatalog';
-export { installFakeBridge, type WorkstationFixture, type BridgeRecorder } from './fakeBridge';
+export { installFakeBridge, type WorkstationFixture, type BridgeRecorder, type BridgeRecord, type PrintedDeck } from './fakeBridge';
 export { PrivateHostProcess } from './privateHost';
 export type { PrivateHostStatus } from '@/data/records';
 export { serveStatic } from './staticServer';

@@ -3,6 +3,7 @@
 
 import { readFile, stat } from 'node:fs/promises';
 import { createServer, type Server } from 'node:http';
+import type { AddressInfo } from 'node:net';
 import { extname, join, normalize, sep } from 'node:path';
 
 const CONTENT_TYPES: Record<string, string> = {
@@ -54,7 +55,8 @@ export async function serveStatic(root: string, options: { host: string; port: n
     server.listen(options.port, options.host, () => resolve());
   });
   return {
-    url: `http://${options.host}:${options.port}/`,
+    // Port 0 takes a free port: the one bound is named.
+    url: `http://${options.host}:${(server.address() as AddressInfo).port}/`,
     close: () =>
       new Promise<void>((resolve) => {
         server.closeAllConnections();

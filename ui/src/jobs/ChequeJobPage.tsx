@@ -1,0 +1,294 @@
+import { useQuery } from '@tanstack/react-query';
+import { ArrowLeftIcon, FileUpIcon, PenLineIcon, PrinterIcon, ReceiptTextIcon, SaveIcon, ScrollTextIcon } from 'lucide-react';
+import { useCallback, useMemo, useRef, useState } from 'react';
+import { toast } from 'sonner';
+import {
+  collapseWhitespace,
+  mutationErrorMessage,
+  templateOverrideQueries,
+  useDeleteTemplateOverrideMutation,
+  useSaveChequeJobMutation,
+  useSaveTemplateOverrideMutation,
+  type AccountRecord,
+  type Bank,
+  type ChequeJob,
+  type ChequeTemplate,
+  type Payee,
+  type PayeeInput,
+} from '@/data';
+import {
+  PrintDeck,
+  computeChequeGeometry,
+  formatChequeDate,
+  runPrintSequence,
+  today as todayDate,
+  type PrintSequence,
+  type PrintTarget,
+} from '@/engine';
+import { Button } from '@/kit';
+import { desktopBridge } from '@/platform/bridge';
+import { TemplateOverrideEditor } from '@/studio/TemplateOverrideEditor';
+import { BacksidePrintScreen, ChequeImportDialog, PaymentVoucherDialog } from '@/vouchers';
+import { BankWatermark } from './BankWatermark';
+import { ChequeJobComposer } from './ChequeJobComposer';
+import { ChequeJobTable } from './ChequeJobTable';
+import { chequeJobSaveBody, type SavedJobIdentity } from './chequeJobSaveBody';
+import { effectiveTemplate, hasVisibleField, type PendingOverride } from './effectiveTemplate';
+import { buildBacksideText } from './jobValues';
+import { filterPayees, findSavedPayeeId } from './payeeNames';
+import { ResetJobButton } from './ResetJobButton';
+import { useChequeJobState } from './useChequeJobState';
+
+export const JOB_SAVED = 'Cheque job saved.';
+export const JOB_SAVE_FAILED = 'Failed to save cheque job.';
+export const OVERRIDE_SAVE_FAILED = 'Failed to save template override.';
+export const OVERRIDE_RESET_FAILED = 'Failed to reset template override.';
+
+export interface ChequeJobPageProps {
+  bank: Bank;
+  template: ChequeTemplate;
+  registration: AccountRecord;
+  payees: Payee[];
+  onSavePayee: (input: PayeeInput) => Promise<boolean>;
+  initialJob: ChequeJob | null;
+  onBack: () => void;
+  backLabel: string;
+}
+
+/** One cheque job: its form, its cheques, saving it and printing one cheque or all of them. */
+export function ChequeJobPage({ bank, template, registration, payees, onSavePayee, initialJob, onBack, backLabel }: ChequeJobPageProps) {
+  // "Today" is the day the page opened; it does not move while the page stays open.
+  const [today] = useState(() => formatChequeDate(todayDate()));
+  const [saved, setSaved] = useState<SavedJobIdentity | null>(() =>
+    initialJob?.id ? { id: initialJob.id, createdAt: typeof initialJob.createdAt === 'string' ? initialJob.createdAt : null } : null,
+  );
+
+  // The template as printed: the stored override (fetched for a new job; an
+  // opened job's saved template already carries it) or the pending one.
+  const overrideQuery = useQuery({ ...templateOverrideQueries.detail(template.id), enabled: initialJob === null });
+  const [pending, setPending] = useState<PendingOverride | null>(null);
+  const effective = useMemo(
+    () => effectiveTemplate(template, overrideQuery.data?.override, pending),
+    [template, overrideQuery.data, pending],
+  );
+  const hasCrossingField = hasVisibleField(effective, 'crossing');
+  const hasMemoField = hasVisibleField(effective, 'memo');
+
+  const job = useChequeJobState({ template, effective, initialJob, today });
+  const { values, cheques } = job;
+
+  const [payeeQuery, setPayeeQuery] = useState('');
+  const [payeeOpen, setPayeeOpen] = useState(false);
+  const [printTarget, setPrintTarget] = useState<PrintTarget>(null);
+  const [voucherPrintActive, setVoucherPrintActive] = useState(false);
+  const [editorOpen, setEditorOpen] = useState(false);
+  const [importOpen, setImportOpen] = useState(false);
+  const [voucherOpen, setVoucherOpen] = useState(false);
+  const [view, setView] = useState<'editor' | 'print-backside'>('editor');
+
+  const saveJob = useSaveChequeJobMutation({
+    onSuccess: () => void toast.success(JOB_SAVED),
+    onError: (error) => void toast.error(mutationErrorMessage(error, JOB_SAVE_FAILED)),
+  });
+  const saveOverride = useSaveTemplateOverrideMutation({
+    onError: () => void toast.error(OVERRIDE_SAVE_FAILED),
+    onSettled: () => setPending(null),
+  });
+  const resetOverride = useDeleteTemplateOverrideMutation({
+    onError: () => void toast.error(OVERRIDE_RESET_FAILED),
+    onSettled: () => setPending(null),
+  });
+
+  // Printing. Each sequence clears the target only while it still holds its own.
+  const printRun = useRef(0);
+  const geometry = computeChequeGeometry(effective);
+  const pageSize = { widthMm: geometry.pageWidthMm, heightMm: geometry.pageHeightMm };
+  const pageSizeRef = useRef(pageSize);
+  pageSizeRef.current = pageSize;
+  const printCheques = useCallback((target: Exclude<PrintTarget, null>) => {
+    printRun.current += 1;
+    const mine = printRun.current;
+    const sequence: PrintSequence = {
+      start: () => setPrintTarget(target),
+      waitForDeck: true,
+      waitForEnd: true,
+      end: () => {
+        if (printRun.current === mine) setPrintTarget(null);
+      },
+      pageSize: pageSizeRef.current,
+      bridge: desktopBridge() ?? null,
+    };
+    return runPrintSequence(sequence);
+  }, []);
+
+  const { onSetPrinted } = job.chequeActions;
+  const onPrintCheque = useCallback(
+    (chequeId: string) => {
+      // A failure here (no print dialog) is not reported: the cheque simply stays unprinted.
+      printCheques(chequeId).catch(() => undefined);
+    },
+    [printCheques],
+  );
+  const onReprintCheque = useCallback(
+    (chequeId: string) => {
+      onSetPrinted(chequeId, false);
+      onPrintCheque(chequeId);
+    },
+    [onSetPrinted, onPrintCheque],
+  );
+
+  const save = () => saveJob.mutateAsync(chequeJobSaveBody({ saved, bank, template: effective, values, cheques }));
+
+  const saveOnly = () => {
+    save().catch(() => undefined);
+  };
+
+  const printAll = async () => {
+    try {
+      await save();
+    } catch {
+      return;
+    }
+    try {
+      await printCheques('all');
+    } catch {
+      return;
+    }
+    job.clear();
+    setSaved(null);
+  };
+
+  const printVoucher = () => {
+    void runPrintSequence({
+      start: () => setVoucherPrintActive(true),
+      waitForDeck: false,
+      waitForEnd: true,
+      end: () => setVoucherPrintActive(false),
+      bridge: desktopBridge() ?? null,
+    }).catch(() => undefined);
+  };
+
+  const applyOverride = (edited: ChequeTemplate) => {
+    const override = { fontSize: edited.fontSize, fields: edited.fields };
+    setPending({ templateId: edited.id, override });
+    saveOverride.mutate({ templateId: edited.id, bankId: bank.id, ...override });
+  };
+  const resetTemplateOverride = () => {
+    setPending({ templateId: template.id, override: null });
+    resetOverride.mutate({ templateId: template.id, bankId: bank.id });
+  };
+
+  const filteredPayees = useMemo(() => filterPayees(payees, payeeQuery), [payees, payeeQuery]);
+
+  if (view === 'print-backside') {
+    return (
+      <BacksidePrintScreen
+        template={effective}
+        templateName={effective.name}
+        initialChequeCount={cheques.length}
+        initialText={buildBacksideText(values)}
+        onBack={() => setView('editor')}
+      />
+    );
+  }
+
+  return (
+    <div data-view="create-cheque-job" className="relative mx-auto flex w-full max-w-[96rem] flex-col gap-5 p-6">
+      <BankWatermark bank={bank} />
+      <header className="no-print relative z-10 flex flex-wrap items-center justify-between gap-3">
+        <div className="flex min-w-0 items-center gap-3">
+          <Button variant="ghost" onClick={onBack}>
+            <ArrowLeftIcon />
+            {backLabel}
+          </Button>
+          <h1 className="truncate text-xl font-semibold">{effective.name}</h1>
+        </div>
+        <div className="flex flex-wrap items-center gap-2">
+          <ResetJobButton onReset={job.restoreResetSnapshot} />
+          <Button variant="outline" onClick={() => setEditorOpen(true)}>
+            <PenLineIcon />
+            Edit Template
+          </Button>
+          <Button variant="outline" onClick={() => setView('print-backside')}>
+            <ScrollTextIcon />
+            Print Backside
+          </Button>
+          <Button variant="outline" onClick={() => setImportOpen(true)}>
+            <FileUpIcon />
+            Import
+          </Button>
+          <Button variant="outline" onClick={() => setVoucherOpen(true)}>
+            <ReceiptTextIcon />
+            Payment Voucher
+          </Button>
+          <Button variant="outline" onClick={saveOnly} isLoading={saveJob.isPending}>
+            {saveJob.isPending ? null : <SaveIcon />}
+            Save Job
+          </Button>
+          <Button onClick={() => void printAll()} disabled={saveJob.isPending}>
+            <PrinterIcon />
+            Print All
+          </Button>
+        </div>
+      </header>
+
+      <div className="relative z-10 flex flex-col gap-5">
+        <ChequeJobComposer
+          {...values}
+          {...job.setters}
+          hasCrossingField={hasCrossingField}
+          hasMemoField={hasMemoField}
+          payees={payees}
+          normalizedPayee={collapseWhitespace(values.payee)}
+          filteredPayees={filteredPayees}
+          selectedSavedPayeeId={findSavedPayeeId(payees, values.payee)}
+          payeeQuery={payeeQuery}
+          setPayeeQuery={setPayeeQuery}
+          isPayeeComboboxOpen={payeeOpen}
+          setIsPayeeComboboxOpen={setPayeeOpen}
+          onSavePayee={onSavePayee}
+        />
+        <div className="no-print min-w-[64rem]">
+          <ChequeJobTable
+            template={effective}
+            cheques={cheques}
+            payees={payees}
+            decimalPlaces={values.decimalPlaces}
+            printedChequeIds={values.printedChequeIds}
+            chequePrintableFieldVisibility={values.chequePrintableFieldVisibility}
+            hasCrossingField={hasCrossingField}
+            hasMemoField={hasMemoField}
+            onSavePayee={onSavePayee}
+            {...job.chequeActions}
+            onPrintCheque={onPrintCheque}
+            onReprintCheque={onReprintCheque}
+          />
+        </div>
+      </div>
+
+      <PrintDeck template={effective} cheques={cheques} printTarget={printTarget} printableFieldVisibility={values.chequePrintableFieldVisibility} />
+      {editorOpen ? (
+        <TemplateOverrideEditor open onOpenChange={setEditorOpen} template={effective} onApply={applyOverride} onReset={resetTemplateOverride} />
+      ) : null}
+      <ChequeImportDialog open={importOpen} onOpenChange={setImportOpen} decimalPlaces={values.decimalPlaces} onImport={job.importCheques} />
+      <PaymentVoucherDialog
+        open={voucherOpen}
+        onOpenChange={setVoucherOpen}
+        registration={registration}
+        bank={bank}
+        template={effective}
+        cheques={cheques}
+        voucherNo={values.voucherNo}
+        customer={values.customer}
+        unit={values.unit}
+        contactNo={values.contactNo}
+        propertyRef={values.propertyRef}
+        memo={values.memo}
+        currencyCode={values.currencyCode}
+        decimalPlaces={values.decimalPlaces}
+        printActive={voucherPrintActive}
+        onPrint={printVoucher}
+      />
+    </div>
+  );
+}

@@ -1,0 +1,215 @@
+import { memo } from 'react';
+import { collapseWhitespace, type ChequeTemplate, type JobCheque, type Payee, type PayeeInput } from '@/data';
+import { NO_CROSSING } from '@/engine';
+import { Button, Checkbox, Input, cn } from '@/kit';
+import { AmountInput } from './AmountInput';
+import { CrossingSelect } from './CrossingSelect';
+import { DatePickerPopover } from './DatePickerPopover';
+import { InlineChequePreview } from './InlineChequePreview';
+import type { JobTableColumn } from './jobTableColumns';
+import { PREVIEW_ROW_HEIGHT_PX, ROW_HEIGHT_PX } from './jobTableRows';
+import { filterPayees, findSavedPayeeId } from './payeeNames';
+import { PayeePicker } from './PayeePicker';
+import { isPrintableFieldChecked } from './printSwitches';
+
+/** The table's callbacks; the page makes each change, the table none. */
+export interface ChequeRowActions {
+  onUpdateChequePayee: (chequeId: string, payee: string) => void;
+  onUpdateChequeDate: (chequeId: string, date: string) => void;
+  onUpdateChequeCrossing: (chequeId: string, crossing: string) => void;
+  onUpdateChequeAmount: (chequeId: string, amount: string) => void;
+  onUpdateChequeMemo: (chequeId: string, memo: string) => void;
+  onTogglePrintableField: (chequeId: string, keys: readonly string[]) => void;
+  onPrintCheque: (chequeId: string) => void;
+  onReprintCheque: (chequeId: string) => void;
+  onSetPrinted: (chequeId: string, printed: boolean) => void;
+}
+
+export interface ChequeJobTableRowProps extends ChequeRowActions {
+  cheque: JobCheque;
+  template: ChequeTemplate;
+  columns: readonly JobTableColumn[];
+  payees: readonly Payee[];
+  decimalPlaces: number;
+  printed: boolean;
+  /** This cheque's own switches. */
+  switches: Record<string, boolean> | undefined;
+  previewOpen: boolean;
+  payeeOpen: boolean;
+  /** The table's payee search; empty unless this row's list is open. */
+  payeeQuery: string;
+  onTogglePreview: (chequeId: string) => void;
+  onPayeeOpenChange: (chequeId: string, open: boolean) => void;
+  setPayeeQuery: (query: string) => void;
+  onSavePayee: (input: PayeeInput) => Promise<boolean>;
+}
+
+const CELL = 'h-8 w-full min-w-0 rounded-lg border-transparent bg-transparent px-2 shadow-none hover:bg-muted/60';
+
+function SwitchBox({ checked, nothingToPrint, label, onToggle }: { checked: boolean; nothingToPrint?: boolean; label: string; onToggle: () => void }) {
+  return (
+    <Checkbox
+      checked={checked}
+      aria-label={label}
+      // Greyed: the switch still shows, but there is nothing on this cheque for it to print.
+      data-nothing-to-print={nothingToPrint ? 'true' : undefined}
+      title={nothingToPrint ? 'Nothing to print on this cheque' : undefined}
+      className={cn(nothingToPrint && 'opacity-40')}
+      onCheckedChange={onToggle}
+    />
+  );
+}
+
+function RowView(props: ChequeJobTableRowProps) {
+  const { cheque, template, columns, payees, decimalPlaces, printed, switches, previewOpen, payeeOpen, payeeQuery } = props;
+  const id = cheque.id;
+  const n = cheque.number;
+  const switchMap = { [id]: switches ?? {} };
+  const on = (keys: readonly string[]) => isPrintableFieldChecked(switchMap, id, keys);
+  const toggle = (keys: readonly string[]) => () => props.onTogglePrintableField(id, keys);
+  const words = [cheque.amountWordsLine1, cheque.amountWordsLine2].filter((line) => line !== '').join(' ');
+
+  const cell = (column: JobTableColumn) => {
+    switch (column.key) {
+      case 'payee':
+        return (
+          <>
+            <SwitchBox checked={on(column.switchKeys)} label={`Print payee on cheque ${n}`} onToggle={toggle(column.switchKeys)} />
+            <PayeePicker
+              triggerId={`cheque-payee-${id}`}
+              aria-label={`Payee of cheque ${n}`}
+              payees={payees}
+              filteredPayees={payeeOpen ? filterPayees(payees, payeeQuery) : payees}
+              normalizedPayee={collapseWhitespace(cheque.payee)}
+              selectedSavedPayeeId={payeeOpen ? findSavedPayeeId(payees, cheque.payee) : ''}
+              isOpen={payeeOpen}
+              setIsOpen={(open) => props.onPayeeOpenChange(id, open)}
+              payeeQuery={payeeOpen ? payeeQuery : ''}
+              setPayeeQuery={props.setPayeeQuery}
+              setPayee={(name) => props.onUpdateChequePayee(id, name)}
+              onSavePayee={props.onSavePayee}
+              hideChevron
+              triggerClassName={CELL}
+            />
+          </>
+        );
+      case 'date':
+        return (
+          <>
+            <SwitchBox checked={on(column.switchKeys)} label={`Print date on cheque ${n}`} onToggle={toggle(column.switchKeys)} />
+            <DatePickerPopover
+              aria-label={`Date of cheque ${n}`}
+              value={cheque.date}
+              onChange={(date) => props.onUpdateChequeDate(id, date)}
+              hideIcon
+              triggerClassName={CELL}
+            />
+          </>
+        );
+      case 'crossing':
+        return (
+          <>
+            <SwitchBox
+              checked={on(column.switchKeys)}
+              nothingToPrint={cheque.crossing === NO_CROSSING || cheque.crossing === ''}
+              label={`Print crossing on cheque ${n}`}
+              onToggle={toggle(column.switchKeys)}
+            />
+            <CrossingSelect
+              aria-label={`Crossing of cheque ${n}`}
+              value={cheque.crossing}
+              onChange={(crossing) => props.onUpdateChequeCrossing(id, crossing)}
+              hideChevron
+              triggerClassName={CELL}
+            />
+          </>
+        );
+      case 'memo':
+        return (
+          <>
+            <SwitchBox
+              checked={on(column.switchKeys)}
+              nothingToPrint={cheque.memo.trim() === ''}
+              label={`Print memo on cheque ${n}`}
+              onToggle={toggle(column.switchKeys)}
+            />
+            <Input
+              aria-label={`Memo of cheque ${n}`}
+              placeholder="None"
+              value={cheque.memo}
+              onChange={(event) => props.onUpdateChequeMemo(id, event.target.value)}
+              className={CELL}
+            />
+          </>
+        );
+      case 'amount':
+        return (
+          <>
+            <SwitchBox checked={on(column.switchKeys)} label={`Print amount on cheque ${n}`} onToggle={toggle(column.switchKeys)} />
+            <AmountInput
+              aria-label={`Amount of cheque ${n}`}
+              placeholder="Amount"
+              value={cheque.amount}
+              decimalPlaces={decimalPlaces}
+              onAmountChange={(amount) => props.onUpdateChequeAmount(id, amount)}
+              className={CELL}
+            />
+          </>
+        );
+      case 'amountWords':
+        return (
+          <>
+            <SwitchBox checked={on(column.switchKeys)} label={`Print amount in words on cheque ${n}`} onToggle={toggle(column.switchKeys)} />
+            <span className="min-w-0 truncate" title={words || undefined} data-slot="amount-words">
+              {words === '' ? '—' : words}
+            </span>
+          </>
+        );
+    }
+  };
+
+  return (
+    <>
+      <tr data-cheque-row={id} data-cheque-number={n} style={{ height: ROW_HEIGHT_PX }} className="border-b border-border">
+        <td className="sticky left-0 z-10 bg-white px-2 text-center text-muted-foreground tabular-nums">{n}</td>
+        {columns.map((column) => (
+          <td key={column.key} className="px-2">
+            <div className="flex items-center gap-2">{cell(column)}</div>
+          </td>
+        ))}
+        <td className="sticky right-0 z-10 bg-white px-2">
+          <div className="flex items-center justify-end gap-1">
+            <Button type="button" size="xs" variant="ghost" aria-label={`${previewOpen ? 'Hide' : 'View'} cheque ${n}`} onClick={() => props.onTogglePreview(id)}>
+              {previewOpen ? 'Hide' : 'View'}
+            </Button>
+            {printed ? (
+              <Button type="button" size="xs" variant="outline" aria-label={`Reprint cheque ${n}`} onClick={() => props.onReprintCheque(id)}>
+                Reprint
+              </Button>
+            ) : (
+              <Button type="button" size="xs" variant="outline" aria-label={`Print cheque ${n}`} onClick={() => props.onPrintCheque(id)}>
+                Print
+              </Button>
+            )}
+            <Checkbox
+              checked={printed}
+              aria-label={`Cheque ${n} printed`}
+              className="ml-1 size-6 rounded-md border-green-600 data-[state=checked]:border-green-600 data-[state=checked]:bg-green-600 data-[state=checked]:text-white"
+              onCheckedChange={(checked) => props.onSetPrinted(id, checked === true)}
+            />
+          </div>
+        </td>
+      </tr>
+      {previewOpen ? (
+        <tr data-cheque-preview-row={id} style={{ height: PREVIEW_ROW_HEIGHT_PX }} className="border-b border-border bg-muted/30">
+          <td colSpan={columns.length + 2} className="px-4 py-3 align-top">
+            <InlineChequePreview template={template} cheque={cheque} printableFieldVisibility={switches} />
+          </td>
+        </tr>
+      ) : null}
+    </>
+  );
+}
+
+/** A row draws again only when its own cheque, switches, mark or open state changes. */
+export const ChequeJobTableRow = memo(RowView);

@@ -1,0 +1,63 @@
+import type { AccountRecord } from '@/data/records';
+import type { JobCheque } from '@/engine/types';
+import { GeneralVoucherSheet, type GeneralVoucherFields } from './GeneralVoucherSheet';
+import { JobVoucherSheet, type VoucherSheetTexts } from './JobVoucherSheet';
+import { paginateVoucherCheques } from './voucherPagination';
+
+export type VoucherVariant = 'job' | 'general';
+
+export interface PaymentVoucherSheetsProps extends Omit<VoucherSheetTexts, 'companyLogoUrl'>, Partial<GeneralVoucherFields> {
+  registration: AccountRecord;
+  cheques: readonly JobCheque[];
+  variant?: VoucherVariant;
+  printMode?: boolean;
+}
+
+/** The voucher's sheets: one for a general cheque, one per page of cheques for a job. */
+export function PaymentVoucherSheets({
+  registration,
+  cheques,
+  variant = 'job',
+  paymentDetails = [],
+  chequeNumber = null,
+  chequeDate = '',
+  issueDate = '',
+  payeeName = '',
+  printMode = false,
+  ...texts
+}: PaymentVoucherSheetsProps) {
+  const companyLogoUrl = typeof registration.companyLogoUrl === 'string' ? registration.companyLogoUrl : '';
+  if (variant === 'general') {
+    return (
+      <GeneralVoucherSheet
+        {...texts}
+        companyLogoUrl={companyLogoUrl}
+        paymentDetails={paymentDetails}
+        chequeNumber={chequeNumber}
+        chequeDate={chequeDate}
+        issueDate={issueDate}
+        payeeName={payeeName}
+        printMode={printMode}
+      />
+    );
+  }
+  const pages = paginateVoucherCheques(cheques);
+  return (
+    <>
+      {pages.map((pageCheques, index) => (
+        <JobVoucherSheet
+          key={index}
+          {...texts}
+          companyLogoUrl={companyLogoUrl}
+          pageCheques={pageCheques}
+          allCheques={cheques}
+          pageNumber={index + 1}
+          pageCount={pages.length}
+          isFirstPage={index === 0}
+          isLastPage={index === pages.length - 1}
+          printMode={printMode}
+        />
+      ))}
+    </>
+  );
+}
