@@ -148,6 +148,30 @@ describe.skipIf(!hostRunnerAvailable())('cheque jobs on a real Private host', ()
     await expect.poll(() => page.getByTestId('saved-jobs-range').textContent()).toBe('Showing 1-10 of 12');
     expect(await page.getByRole('button', { name: 'Reset' }).isEnabled()).toBe(true);
     await page.getByRole('button', { name: 'Reset' }).click();
+
+    // Created today (the host dates by UTC, as this machine's clock runs).
+    const day = (offset: number) => {
+      const date = new Date();
+      date.setDate(date.getDate() + offset);
+      return date;
+    };
+    const pick = (date: Date) => page.locator(`[data-day="${date.toLocaleDateString('en-US')}"]`).first().click();
+    // One click picks a range of that day alone.
+    await page.getByRole('button', { name: 'Search by date' }).click();
+    await pick(day(0));
+    await page.keyboard.press('Escape');
+    const label = day(0).toLocaleDateString('en-US', { month: 'short', day: '2-digit', year: 'numeric' });
+    await page.getByRole('button', { name: `${label} - ${label}` }).waitFor();
+    await expect.poll(() => page.getByTestId('saved-jobs-range').textContent()).toBe('Showing 1-10 of 12');
+    await shot(page, '06b-saved-date-range');
+    await page.getByRole('button', { name: 'Reset' }).click();
+    // Yesterday alone: no job was created then.
+    await page.getByRole('button', { name: 'Search by date' }).click();
+    await pick(day(-1));
+    await page.keyboard.press('Escape');
+    await page.getByText('No cheque jobs match these filters').waitFor();
+    await page.getByRole('button', { name: 'Clear filters' }).click();
+    await expect.poll(() => page.getByTestId('saved-jobs-range').textContent()).toBe('Showing 1-10 of 12');
   });
 
   it('deleting the only job on the last page steps back a page', async () => {
