@@ -7,7 +7,7 @@ import { listBanks } from './banks';
 import { listChequebooks } from './chequebooks';
 import { listChequeJobs, listPaymentVouchers } from './chequeJobs';
 import { listChequeTemplates } from './chequeTemplates';
-import { listGeneralCheques } from './generalCheques';
+import { listEveryGeneralCheque, listGeneralCheques } from './generalCheques';
 import { listPayees } from './payees';
 import { getPrivateHostStatus, readPairingCode } from './privateHost';
 import type { ChequeJobFilters, GeneralChequeFilters } from './records';
@@ -47,11 +47,11 @@ export type ChequeRegisterMode = 'directory' | 'reconciliation';
 
 export const generalChequeQueries = {
   all: () => ['general-cheques'] as const,
-  /** The cheque entry's look-up of the numbers already used in one chequebook. */
+  /** The cheque entry's look-up of the numbers already used in one chequebook: every page of them. */
   byChequebook: (chequebookId: string) =>
     queryOptions({
       queryKey: [...generalChequeQueries.all(), chequebookId] as const,
-      queryFn: () => listGeneralCheques({ chequebookId }),
+      queryFn: () => listEveryGeneralCheque({ chequebookId }),
     }),
   /** `keyFilters` as the screen holds them (sentinels included); `request` as sent. */
   register: (mode: ChequeRegisterMode, keyFilters: object, request: GeneralChequeFilters) =>
