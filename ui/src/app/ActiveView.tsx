@@ -8,9 +8,9 @@ import {
   ChequeRegister,
   ChequebooksScreen,
   GeneralChequeEntry,
-  PayeesDirectory,
 } from './placeholderScreens';
 import { ChequeJobPage, SavedChequeJobsScreen } from '@/jobs';
+import { PayeesDirectory } from '@/payees/PayeesDirectory';
 import { SettingsScreen } from '@/settings';
 import { SavedPaymentVouchersScreen } from '@/vouchers';
 

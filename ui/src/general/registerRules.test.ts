@@ -108,7 +108,7 @@ describe('a row’s texts', () => {
 });
 
 describe('reconciliation', () => {
-  it.each([...chequeStatuses.map((s) => [s, s]), ['honored', 'Issued'], ['', 'Issued'], [null, 'Issued'], ['Paid', 'Issued']])(
+  it.each<[unknown, string]>([...chequeStatuses.map((s): [string, string] => [s, s]), ['honored', 'Issued'], ['', 'Issued'], [null, 'Issued'], ['Paid', 'Issued']])(
     'a stored status %j is handled as %j',
     (stored, shown) => {
       expect(normaliseChequeStatus(stored)).toBe(shown);
