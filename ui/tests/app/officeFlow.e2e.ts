@@ -110,7 +110,7 @@ describe('the office’s first day', () => {
     const page = hostDesk.page;
     await navigate(hostDesk, 'Payees Directory');
     await page.getByLabel('Payee name').fill('Dubai Electricity & Water');
-    await page.getByRole('button', { name: 'Add payee' }).click();
+    await page.getByRole('button', { name: 'Save payee' }).click();
     await page.getByRole('list', { name: 'Payees' }).getByText('Dubai Electricity & Water').waitFor();
 
     await navigate(hostDesk, 'Settings');
@@ -164,7 +164,7 @@ describe('the office’s first day', () => {
 
     const page = backDesk.page;
     await page.getByLabel('Payee name').fill('Emirates Facilities Management');
-    await page.getByRole('button', { name: 'Add payee' }).click();
+    await page.getByRole('button', { name: 'Save payee' }).click();
     await page.getByText('Private host unavailable').waitFor();
     expect(await page.getByTestId('host-address').textContent()).toBe('http://127.0.0.2:3584/');
     const shell = page.getByTestId('app-shell');
@@ -179,7 +179,7 @@ describe('the office’s first day', () => {
     await hostDesk.page.getByText('Other workstations on this network can now connect.').waitFor();
     await backDesk.page.getByText('Private host unavailable').waitFor({ state: 'detached', timeout: RECOVERY_MS });
     expect(await backDesk.page.getByLabel('Payee name').inputValue()).toBe('Emirates Facilities Management');
-    await backDesk.page.getByRole('button', { name: 'Add payee' }).click();
+    await backDesk.page.getByRole('button', { name: 'Save payee' }).click();
     await backDesk.page.getByRole('list', { name: 'Payees' }).getByText('Emirates Facilities Management').waitFor();
   });
 
@@ -189,7 +189,7 @@ describe('the office’s first day', () => {
     await navigate(hostDesk, 'Payees Directory');
     for (const desk of [hostDesk, backDesk]) {
       await desk.page.getByLabel('Payee name').fill('Sharjah Cooperative Society');
-      await desk.page.getByRole('button', { name: 'Add payee' }).click();
+      await desk.page.getByRole('button', { name: 'Save payee' }).click();
       await desk.page.getByText('Private host unavailable').waitFor();
     }
     // The host's own workstation may retry only; the address is its loopback.
