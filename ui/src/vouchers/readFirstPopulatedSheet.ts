@@ -126,16 +126,28 @@ export function parseFirstPopulatedSheet<T>(fileName: string, workbook: WorkBook
   return failedOutcome(fileName, NO_POPULATED_SHEET);
 }
 
+/** The largest file an import reads, and what it says of a larger one. */
+export interface FileSizeLimit {
+  maxBytes: number;
+  tooLarge: string;
+}
+
+export const CHEQUE_LIST_SIZE_LIMIT: FileSizeLimit = { maxBytes: MAX_IMPORT_FILE_BYTES, tooLarge: FILE_TOO_LARGE };
+
 /**
  * Reads the whole file and parses its first populated worksheet. A file of
- * another type or over 5 MB is refused before it is read; a file the reader
- * cannot open rejects (the caller turns that into its one error).
+ * another type or over the size limit is refused before it is read; a file
+ * the reader cannot open rejects (the caller turns that into its one error).
  */
-export async function readFirstPopulatedSheet<T>(file: File, parse: RowParser<T>): Promise<ImportOutcome<T>> {
+export async function readFirstPopulatedSheet<T>(
+  file: File,
+  parse: RowParser<T>,
+  limit: FileSizeLimit = CHEQUE_LIST_SIZE_LIMIT,
+): Promise<ImportOutcome<T>> {
   if (!(SPREADSHEET_EXTENSIONS as readonly string[]).includes(extensionOf(file.name))) {
     return failedOutcome(file.name, UNSUPPORTED_FILE);
   }
-  if (file.size > MAX_IMPORT_FILE_BYTES) return failedOutcome(file.name, FILE_TOO_LARGE);
+  if (file.size > limit.maxBytes) return failedOutcome(file.name, limit.tooLarge);
   const workbook = readWorkbook(file.name, await file.arrayBuffer());
   return parseFirstPopulatedSheet(file.name, workbook, parse);
 }

@@ -12,6 +12,10 @@ const SAMPLE_ROWS: readonly (readonly string[])[] = [
 const quoted = (cell: string) => `"${cell.replace(/"/g, '""')}"`;
 
 /** Every cell in double quotes, commas between cells, a line feed between lines and none after the last. */
+export function csvText(rows: readonly (readonly string[])[]): string {
+  return rows.map((row) => row.map(quoted).join(',')).join('\n');
+}
+
 export function sampleImportCsv(): string {
-  return SAMPLE_ROWS.map((row) => row.map(quoted).join(',')).join('\n');
+  return csvText(SAMPLE_ROWS);
 }
