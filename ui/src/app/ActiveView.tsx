@@ -5,12 +5,12 @@ import type { AccountRecord, Bank, ChequeJob, Chequebook, ChequeTemplate, Genera
 import type { Selection } from './navigation';
 import { BankPicker, TemplatePicker, TemplatesAndBanksScreen } from '@/banks';
 import {
-  ChequeRegister,
   ChequebooksScreen,
   GeneralChequeEntry,
 } from './placeholderScreens';
 import { ChequeJobPage, SavedChequeJobsScreen } from '@/jobs';
 import { PayeesDirectory } from '@/payees/PayeesDirectory';
+import { ChequeRegister } from '@/general/ChequeRegister';
 import { SettingsScreen } from '@/settings';
 import { SavedPaymentVouchersScreen } from '@/vouchers';
 

@@ -38,11 +38,3 @@ export interface GeneralChequeEntryProps {
 export function GeneralChequeEntry(_: GeneralChequeEntryProps) {
   return <Placeholder view="general-cheque-entry" title="General cheque" />;
 }
-
-export function ChequeRegister({ mode }: { mode: 'directory' | 'reconciliation'; onOpenCheque: (cheque: GeneralCheque) => void }) {
-  return mode === 'directory' ? (
-    <Placeholder view="saved-general-cheques" title="Cheques Directory" />
-  ) : (
-    <Placeholder view="saved-general-cheques-reconciliation" title="Cheques Reconciliation" />
-  );
-}

@@ -5,11 +5,8 @@ import { chequeStatuses, normaliseChequeStatus } from './chequeStatus';
 import {
   canReset,
   chequeTitle,
-  createdDateText,
   invoiceCountText,
-  pageAfterDelete,
   registerRequest,
-  showingText,
   startFilters,
   statusChangeRecord,
   type RegisterKey,
@@ -62,25 +59,6 @@ describe('the register’s list request', () => {
   });
 });
 
-describe('paging', () => {
-  it.each([
-    [3, 10, 3, 23, 'Showing 21-23 of 23'],
-    [1, 10, 10, 23, 'Showing 1-10 of 23'],
-    [2, 50, 1, 51, 'Showing 51-51 of 51'],
-    [1, 10, 0, 0, null],
-  ])('page %d at %d with %d rows of %d reads %j', (page, size, rows, total, expected) => {
-    expect(showingText(page, size, rows, total)).toBe(expected);
-  });
-
-  it.each([
-    [3, 1, 2],
-    [1, 1, 1],
-    [3, 2, 3],
-  ])('deleting on page %d with %d rows shows page %d', (page, rows, expected) => {
-    expect(pageAfterDelete(page, rows)).toBe(expected);
-  });
-});
-
 describe('a row’s texts', () => {
   it.each([
     [{ payeeName: '  Printed Name ', payee: 'Acme' }, 'Printed Name'],
@@ -98,12 +76,6 @@ describe('a row’s texts', () => {
     [undefined, '0 invoices'],
   ])('%j payment details read %j', (details, text) => {
     expect(invoiceCountText(details)).toBe(text);
-  });
-
-  it('dates the creation on the local calendar in the locale’s order', () => {
-    expect(createdDateText('2026-05-15T10:00:00.000Z', 'en-GB')).toBe('15 May 2026');
-    expect(createdDateText('2026-05-15T10:00:00.000Z', 'en-US')).toBe('May 15, 2026');
-    expect(createdDateText('not a date', 'en-GB')).toBe('');
   });
 });
 

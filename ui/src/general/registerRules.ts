@@ -76,18 +76,6 @@ export function canReset(filters: RegisterFilters, page: number, pageSize: numbe
   return filtersActive(filters) || page !== 1 || pageSize !== FIRST_PAGE_SIZE;
 }
 
-/** "Showing 21-23 of 23", or nothing while the answer holds no cheque. */
-export function showingText(page: number, pageSize: number, rowsShown: number, total: number): string | null {
-  if (!(total > 0)) return null;
-  const from = (page - 1) * pageSize + 1;
-  return `Showing ${from}-${from + rowsShown - 1} of ${total}`;
-}
-
-/** After a delete: the page before when the deleted cheque was alone on a later page. */
-export function pageAfterDelete(page: number, rowsShown: number): number {
-  return rowsShown === 1 && page > 1 ? page - 1 : page;
-}
-
 export function chequeTitle(cheque: Pick<GeneralCheque, 'payee' | 'payeeName'>): string {
   const name = typeof cheque.payeeName === 'string' ? cheque.payeeName.trim() : '';
   if (name !== '') return name;
@@ -98,14 +86,6 @@ export function chequeTitle(cheque: Pick<GeneralCheque, 'payee' | 'payeeName'>):
 export function invoiceCountText(details: unknown): string {
   const count = Array.isArray(details) ? details.length : 0;
   return `${count} invoice${count === 1 ? '' : 's'}`;
-}
-
-/** The creation day in the user's locale order: two-digit day, short month, year. */
-export function createdDateText(createdAt: unknown, locale?: string): string {
-  if (typeof createdAt !== 'string') return '';
-  const date = new Date(createdAt);
-  if (Number.isNaN(date.getTime())) return '';
-  return date.toLocaleDateString(locale, { day: '2-digit', month: 'short', year: 'numeric' });
 }
 
 /**
