@@ -34,7 +34,7 @@ export interface OfficeFixture {
   template: { id: string; name: string; pageWidthMm: number; pageHeightMm: number } & Record<string, unknown>;
 }
 
-async function hostJson(harness: Harness, method: string, path: string, body?: unknown) {
+export async function hostJson(harness: Harness, method: string, path: string, body?: unknown) {
   const answer = await harness.host!.request(method, path, { body, deviceId: HOST_DEVICE_ID });
   if (answer.status !== 200) throw new Error(`${method} ${path}: ${answer.status} ${answer.text}`);
   return answer.json as Record<string, unknown>;
@@ -53,9 +53,9 @@ async function uploadImage(harness: Harness, png: Buffer): Promise<{ key: string
   return ((await response.json()) as { upload: { key: string; url: string } }).upload;
 }
 
-/** The host's own account, a bank, a 200 × 90 mm template on A4 and three payees. */
-export async function setUpOffice(harness: Harness): Promise<OfficeFixture> {
-  await harness.host!.provision(registration);
+/** The host's own account (a real-estate office unless another is given), a bank, a 200 × 90 mm template on A4 and three payees. */
+export async function setUpOffice(harness: Harness, account: Record<string, unknown> = registration): Promise<OfficeFixture> {
+  await harness.host!.provision(account);
   const bank = (await hostJson(harness, 'POST', '/api/app/banks', { name: 'Harbour Trust Bank', logoUrl: null, logoKey: null }))
     .bank as OfficeFixture['bank'];
   const image = await uploadImage(harness, makePng(1600, 720, [246, 241, 226]));
