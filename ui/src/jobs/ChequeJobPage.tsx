@@ -1,6 +1,6 @@
 import { useQuery } from '@tanstack/react-query';
 import { ArrowLeftIcon, FileUpIcon, PenLineIcon, PrinterIcon, ReceiptTextIcon, SaveIcon, ScrollTextIcon } from 'lucide-react';
-import { useCallback, useMemo, useRef, useState } from 'react';
+import { useCallback, useMemo, useState } from 'react';
 import { toast } from 'sonner';
 import {
   collapseWhitespace,
@@ -16,17 +16,8 @@ import {
   type Payee,
   type PayeeInput,
 } from '@/data';
-import {
-  PrintDeck,
-  computeChequeGeometry,
-  formatChequeDate,
-  runPrintSequence,
-  today as todayDate,
-  type PrintSequence,
-  type PrintTarget,
-} from '@/engine';
+import { PrintDeck, formatChequeDate, today as todayDate } from '@/engine';
 import { Button } from '@/kit';
-import { desktopBridge } from '@/platform/bridge';
 import { TemplateOverrideEditor } from '@/studio/TemplateOverrideEditor';
 import { BacksidePrintScreen, ChequeImportDialog, PaymentVoucherDialog } from '@/vouchers';
 import { BankWatermark } from './BankWatermark';
@@ -38,6 +29,8 @@ import { buildBacksideText } from './jobValues';
 import { filterPayees, findSavedPayeeId } from './payeeNames';
 import { ResetJobButton } from './ResetJobButton';
 import { useChequeJobState } from './useChequeJobState';
+import { useChequePrinting } from './useChequePrinting';
+import { useVoucherPrinting } from './useVoucherPrinting';
 
 export const JOB_SAVED = 'Cheque job saved.';
 export const JOB_SAVE_FAILED = 'Failed to save cheque job.';
@@ -79,8 +72,7 @@ export function ChequeJobPage({ bank, template, registration, payees, onSavePaye
 
   const [payeeQuery, setPayeeQuery] = useState('');
   const [payeeOpen, setPayeeOpen] = useState(false);
-  const [printTarget, setPrintTarget] = useState<PrintTarget>(null);
-  const [voucherPrintActive, setVoucherPrintActive] = useState(false);
+  const { voucherPrintActive, printVoucher } = useVoucherPrinting();
   const [editorOpen, setEditorOpen] = useState(false);
   const [importOpen, setImportOpen] = useState(false);
   const [voucherOpen, setVoucherOpen] = useState(false);
@@ -99,27 +91,7 @@ export function ChequeJobPage({ bank, template, registration, payees, onSavePaye
     onSettled: () => setPending(null),
   });
 
-  // Printing. Each sequence clears the target only while it still holds its own.
-  const printRun = useRef(0);
-  const geometry = computeChequeGeometry(effective);
-  const pageSize = { widthMm: geometry.pageWidthMm, heightMm: geometry.pageHeightMm };
-  const pageSizeRef = useRef(pageSize);
-  pageSizeRef.current = pageSize;
-  const printCheques = useCallback((target: Exclude<PrintTarget, null>) => {
-    printRun.current += 1;
-    const mine = printRun.current;
-    const sequence: PrintSequence = {
-      start: () => setPrintTarget(target),
-      waitForDeck: true,
-      waitForEnd: true,
-      end: () => {
-        if (printRun.current === mine) setPrintTarget(null);
-      },
-      pageSize: pageSizeRef.current,
-      bridge: desktopBridge() ?? null,
-    };
-    return runPrintSequence(sequence);
-  }, []);
+  const { printTarget, printCheques } = useChequePrinting(effective);
 
   const { onSetPrinted } = job.chequeActions;
   const onPrintCheque = useCallback(
@@ -156,16 +128,6 @@ export function ChequeJobPage({ bank, template, registration, payees, onSavePaye
     }
     job.clear();
     setSaved(null);
-  };
-
-  const printVoucher = () => {
-    void runPrintSequence({
-      start: () => setVoucherPrintActive(true),
-      waitForDeck: false,
-      waitForEnd: true,
-      end: () => setVoucherPrintActive(false),
-      bridge: desktopBridge() ?? null,
-    }).catch(() => undefined);
   };
 
   const applyOverride = (edited: ChequeTemplate) => {
