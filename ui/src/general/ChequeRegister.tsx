@@ -14,18 +14,9 @@ import {
 import { LoadingScreen } from '@/app/LoadingScreen';
 import { DateRangeFilter } from '@/jobs/DateRangeFilter';
 import { pageAfterDelete, pageWithin, showingRange } from '@/jobs/savedJobs';
-import {
-  AlertDialog,
-  AlertDialogCancel,
-  AlertDialogContent,
-  AlertDialogDescription,
-  AlertDialogFooter,
-  AlertDialogHeader,
-  AlertDialogTitle,
-  Button,
-  Input,
-} from '@/kit';
+import { Button, Input } from '@/kit';
 import { chequebookLabel } from './chequebookJoin';
+import { ConfirmDialog } from './ConfirmDialog';
 import { ListPager } from './ListPager';
 import { RegisterCard } from './RegisterCard';
 import { RegisterStatusFilter } from './RegisterStatusFilter';
@@ -290,20 +281,16 @@ export function ChequeRegister({ mode, onOpenCheque }: ChequeRegisterProps) {
         />
       ) : null}
 
-      <AlertDialog open={deleting !== null} onOpenChange={(open) => !open && setDeleting(null)}>
-        <AlertDialogContent>
-          <AlertDialogHeader>
-            <AlertDialogTitle>Delete saved cheque?</AlertDialogTitle>
-            <AlertDialogDescription>This will permanently remove this saved cheque from the directory.</AlertDialogDescription>
-          </AlertDialogHeader>
-          <AlertDialogFooter>
-            <AlertDialogCancel>Cancel</AlertDialogCancel>
-            <Button variant="destructive" disabled={remove.isPending} onClick={confirmDelete}>
-              Delete
-            </Button>
-          </AlertDialogFooter>
-        </AlertDialogContent>
-      </AlertDialog>
+      <ConfirmDialog
+        open={deleting !== null}
+        onOpenChange={(open) => !open && setDeleting(null)}
+        title="Delete saved cheque?"
+        description="This will permanently remove this saved cheque from the directory."
+        actionLabel="Delete"
+        destructive
+        actionDisabled={remove.isPending}
+        onConfirm={confirmDelete}
+      />
     </section>
   );
 }

@@ -1,18 +1,8 @@
 import { BookUserIcon, UserPlusIcon } from 'lucide-react';
 import { useState, type FormEvent } from 'react';
 import { collapseWhitespace, mutationErrorMessage, type Payee, type PayeeInput } from '@/data';
-import {
-  AlertDialog,
-  AlertDialogCancel,
-  AlertDialogContent,
-  AlertDialogDescription,
-  AlertDialogFooter,
-  AlertDialogHeader,
-  AlertDialogTitle,
-  Button,
-  Input,
-  Label,
-} from '@/kit';
+import { ConfirmDialog } from '@/general/ConfirmDialog';
+import { Button, Input, Label } from '@/kit';
 import { PayeeCard } from './PayeeCard';
 import {
   DELETE_PAYEE_FAILED,
@@ -179,31 +169,24 @@ export function PayeesDirectory({ payees, onSavePayee, onEditPayee, onDeletePaye
         )}
       </div>
 
-      <AlertDialog
+      <ConfirmDialog
         open={confirming}
         onOpenChange={(open) => {
-          if (deleteRunning) return;
           setConfirming(open);
           if (!open) setChosen(null);
         }}
-      >
-        <AlertDialogContent>
-          <AlertDialogHeader>
-            <AlertDialogTitle>Delete payee?</AlertDialogTitle>
-            <AlertDialogDescription>
-              {chosen
-                ? `This will remove ${chosen.name} from your saved payee list.`
-                : 'This will remove the selected payee from your saved payee list.'}
-            </AlertDialogDescription>
-          </AlertDialogHeader>
-          <AlertDialogFooter>
-            <AlertDialogCancel disabled={deleteRunning}>Cancel</AlertDialogCancel>
-            <Button variant="destructive" disabled={deleteRunning || chosen === null} onClick={() => void remove()}>
-              Delete
-            </Button>
-          </AlertDialogFooter>
-        </AlertDialogContent>
-      </AlertDialog>
+        title="Delete payee?"
+        description={
+          chosen
+            ? `This will remove ${chosen.name} from your saved payee list.`
+            : 'This will remove the selected payee from your saved payee list.'
+        }
+        actionLabel="Delete"
+        destructive
+        busy={deleteRunning}
+        actionDisabled={chosen === null}
+        onConfirm={() => void remove()}
+      />
     </section>
   );
 }
