@@ -4,13 +4,11 @@
 import type { AccountRecord, Bank, ChequeJob, Chequebook, ChequeTemplate, GeneralCheque, Payee, PayeeInput } from '@/data';
 import type { Selection } from './navigation';
 import { BankPicker, TemplatePicker, TemplatesAndBanksScreen } from '@/banks';
-import {
-  ChequebooksScreen,
-  GeneralChequeEntry,
-} from './placeholderScreens';
 import { ChequeJobPage, SavedChequeJobsScreen } from '@/jobs';
-import { PayeesDirectory } from '@/payees/PayeesDirectory';
 import { ChequeRegister } from '@/general/ChequeRegister';
+import { ChequebooksScreen } from '@/general/ChequebooksScreen';
+import { GeneralChequeEntry } from '@/general/GeneralChequeEntry';
+import { PayeesDirectory } from '@/payees/PayeesDirectory';
 import { SettingsScreen } from '@/settings';
 import { SavedPaymentVouchersScreen } from '@/vouchers';
 

@@ -5,6 +5,8 @@ import { execFileSync } from 'node:child_process';
 import { mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
+import { expect } from 'vitest';
+import type { Workstation } from '../harness';
 
 export interface Sheet {
   widthMm: number;
@@ -68,4 +70,21 @@ export function inkBox(raster: Raster, below = 200): { left: number; top: number
   if (right < 0) return null;
   const mm = (px: number) => px / raster.pixelsPerMm;
   return { left: mm(left), top: mm(top), right: mm(right + 1), bottom: mm(bottom + 1) };
+}
+
+/** The PDF Chromium prints of the active deck while the page's print request is under way. */
+export async function printToPdf(desk: Workstation, press: () => Promise<void>): Promise<Buffer> {
+  let pdf: Buffer | null = null;
+  desk.bridge.whilePrinting(async () => {
+    pdf = await desk.page.pdf({ preferCSSPageSize: true, printBackground: true });
+  });
+  const before = desk.bridge.printed().length;
+  try {
+    await press();
+    await expect.poll(() => desk.bridge.printed().length, { timeout: 20_000 }).toBe(before + 1);
+    await expect.poll(() => pdf !== null, { timeout: 20_000 }).toBe(true);
+  } finally {
+    desk.bridge.whilePrinting(null);
+  }
+  return pdf!;
 }

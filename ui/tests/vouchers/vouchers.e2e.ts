@@ -13,7 +13,7 @@ import { sampleImportCsv } from '@/vouchers/sampleImportFile';
 import { hostRunnerAvailable, startHarness, type Harness, type Workstation } from '../harness';
 import { buildAppPage, screenshotDir } from '../app/appPage';
 import { HOST_DEVICE_ID, jobRecord, openOfficeDesk, saveJobOnHost, setUpOffice, type OfficeFixture } from '../jobs/jobFixtures';
-import { inkBox, pdfSheets, rasterSheet } from './pdfSheets';
+import { inkBox, pdfSheets, printToPdf as printToPdfOf, rasterSheet } from './pdfSheets';
 
 let harness: Harness;
 let desk: Workstation;
@@ -48,22 +48,7 @@ async function openJob(changes: Record<string, unknown>) {
 const rows = () => desk.page.locator('tr[data-cheque-row]');
 const row = (n: number) => desk.page.locator(`tr[data-cheque-number="${n}"]`);
 
-/** The PDF Chromium prints of the active deck while the page's print request is under way. */
-async function printToPdf(press: () => Promise<void>): Promise<Buffer> {
-  let pdf: Buffer | null = null;
-  desk.bridge.whilePrinting(async () => {
-    pdf = await desk.page.pdf({ preferCSSPageSize: true, printBackground: true });
-  });
-  const before = desk.bridge.printed().length;
-  try {
-    await press();
-    await expect.poll(() => desk.bridge.printed().length, { timeout: 20_000 }).toBe(before + 1);
-    await expect.poll(() => pdf !== null, { timeout: 20_000 }).toBe(true);
-  } finally {
-    desk.bridge.whilePrinting(null);
-  }
-  return pdf!;
-}
+const printToPdf = (press: () => Promise<void>) => printToPdfOf(desk, press);
 
 describe.skipIf(!hostRunnerAvailable())('vouchers, import and backsides on a real Private host', () => {
   beforeAll(async () => {

@@ -1,0 +1,274 @@
+import { useEffect, useMemo, useReducer, useRef, useState } from 'react';
+import { toast } from 'sonner';
+import {
+  mutationErrorMessage,
+  useDeleteGeneralChequeMutation,
+  useSaveGeneralChequeMutation,
+  type AccountRecord,
+  type Chequebook,
+  type ChequeTemplate,
+  type GeneralCheque,
+  type Payee,
+  type PayeeInput,
+} from '@/data';
+import { PrintDeck, formatChequeDate, generateChequeSeries, normaliseDecimalPlaces, today as todayDate } from '@/engine';
+import { templateSizeLabel } from '@/banks';
+import { TemplateOverrideEditor } from '@/studio/TemplateOverrideEditor';
+import { BankWatermark } from '@/jobs/BankWatermark';
+import { hasVisibleField } from '@/jobs/effectiveTemplate';
+import { useChequePrinting } from '@/jobs/useChequePrinting';
+import { useVoucherPrinting } from '@/jobs/useVoucherPrinting';
+import { useTemplateOverride } from '@/studio/useTemplateOverride';
+import { PaymentVoucherDialog } from '@/vouchers';
+import { ChequePreviewDialog } from './ChequePreviewDialog';
+import { chequeNumberChoices, suggestChequeNumber } from './chequeNumbers';
+import { ConfirmDialog } from './ConfirmDialog';
+import { EntryFormCard } from './EntryFormCard';
+import { changeEntry, entryFormFromCheque, newEntryForm } from './entryForm';
+import { EntryHeader } from './EntryHeader';
+import { generalChequeRecord, printedPayeeName } from './generalChequeRecord';
+import { PaymentDetailsImportDialog } from './PaymentDetailsImportDialog';
+import { PaymentDetailsTable } from './PaymentDetailsTable';
+import { toPaymentDetail, isEmptyRow } from './paymentDetailRows';
+import { useEntryNumbers } from './useEntryNumbers';
+
+export const SAVE_CHEQUE_FAILED = 'Failed to save cheque.';
+export const DELETE_CHEQUE_FAILED = 'Failed to delete cheque.';
+export const SAVE_BEFORE_DELETE = 'Save the cheque before deleting it.';
+export const TEMPLATE_UPDATED = 'Template updated.';
+export const TEMPLATE_RESET = 'Template reset.';
+export const TEMPLATE_UPDATE_FAILED = 'Failed to update template.';
+export const TEMPLATE_RESET_FAILED = 'Failed to reset template.';
+
+export interface GeneralChequeEntryProps {
+  /** With its `bank` and `template` (a reopened cheque's own, for a cheque opened from the directory). */
+  chequebook: Chequebook;
+  registration: AccountRecord;
+  payees: Payee[];
+  initialCheque: GeneralCheque | null;
+  onSavePayee: (input: PayeeInput) => Promise<boolean>;
+  onBack: () => void;
+}
+
+type Dialog = null | 'override' | 'import' | 'voucher' | 'preview' | 'reset' | 'delete';
+
+/** One general cheque from a chequebook: composed, saved, printed, its voucher printed, deleted. */
+export function GeneralChequeEntry({ chequebook, registration, payees, initialCheque, onSavePayee, onBack }: GeneralChequeEntryProps) {
+  const template = chequebook.template as ChequeTemplate;
+  const bank = chequebook.bank ?? { id: '', name: '' };
+  // "Today" is the day the screen opened; it does not move while the screen stays open.
+  const [today] = useState(() => formatChequeDate(todayDate()));
+  const decimals = normaliseDecimalPlaces(template.decimalPlaces);
+  const [form, change] = useReducer(changeEntry, null, () =>
+    initialCheque ? entryFormFromCheque(initialCheque, decimals) : newEntryForm(today, decimals),
+  );
+  const [dialog, setDialog] = useState<Dialog>(null);
+
+  const override = useTemplateOverride(template, { bankId: bank.id });
+  const effective = override.effectiveTemplate;
+  const { range, used, reading } = useEntryNumbers(chequebook, form.savedId);
+  const choices = useMemo(() => chequeNumberChoices(range, form.keptNumber), [range, form.keptNumber]);
+
+  // A new cheque takes the suggested number whenever it has none; a reopened one keeps its own.
+  const suggestion = reading ? null : suggestChequeNumber(range, used);
+  useEffect(() => {
+    if (!form.reopened && form.chequeNumber === '' && suggestion !== null) {
+      change({ type: 'set', field: 'chequeNumber', value: String(suggestion) });
+    }
+  }, [form.reopened, form.chequeNumber, suggestion]);
+
+  const composed = useMemo(
+    () =>
+      generateChequeSeries({
+        template: effective,
+        payee: printedPayeeName(form),
+        crossing: form.crossing,
+        memo: form.memo,
+        currencyCode: effective.currency ?? '',
+        decimalPlaces: decimals,
+        amountInput: form.amount,
+        mode: 'repeat',
+        frequency: '1m',
+        chequeCount: 1,
+        startDate: form.chequeDate,
+      })[0]!,
+    [effective, form],
+  );
+
+  const { printTarget, printCheques } = useChequePrinting(effective);
+  const { voucherPrintActive, printVoucher } = useVoucherPrinting();
+
+  const saveCheque = useSaveGeneralChequeMutation({
+    onError: (error) => void toast.error(mutationErrorMessage(error, SAVE_CHEQUE_FAILED)),
+  });
+  const removeCheque = useDeleteGeneralChequeMutation({
+    onError: (error) => void toast.error(mutationErrorMessage(error, DELETE_CHEQUE_FAILED)),
+  });
+  // One save at a time: a second click while one runs must not store the cheque twice.
+  const saving = useRef(false);
+  const saveBlocked = reading || saveCheque.isPending;
+
+  const save = async (): Promise<boolean> => {
+    if (saving.current || reading) return false;
+    saving.current = true;
+    try {
+      const record = generalChequeRecord(form, { chequebookId: String(chequebook.id ?? ''), bank: chequebook.bank, template: effective, range, payees });
+      const answer = await saveCheque.mutateAsync(record);
+      change({ type: 'saved', cheque: answer.cheque });
+      return true;
+    } catch {
+      return false;
+    } finally {
+      saving.current = false;
+    }
+  };
+
+  const print = async () => {
+    if (!(await save())) return;
+    setDialog('preview');
+    printCheques('all').catch(() => undefined);
+  };
+
+  const deleteCheque = () => {
+    if (form.savedId === null) {
+      toast.error(SAVE_BEFORE_DELETE);
+      return;
+    }
+    removeCheque.mutate(form.savedId, {
+      onSuccess: () => {
+        toast.success('Cheque deleted.');
+        setDialog(null);
+        onBack();
+      },
+    });
+  };
+
+  const applyOverride = (edited: ChequeTemplate) => {
+    setDialog(null);
+    override.apply(edited).then(
+      () => void toast.success(TEMPLATE_UPDATED),
+      (error: unknown) => void toast.error(mutationErrorMessage(error, TEMPLATE_UPDATE_FAILED)),
+    );
+  };
+  const resetOverride = () => {
+    setDialog(null);
+    override.reset().then(
+      () => void toast.success(TEMPLATE_RESET),
+      (error: unknown) => void toast.error(mutationErrorMessage(error, TEMPLATE_RESET_FAILED)),
+    );
+  };
+
+  const closeDialog = (open: boolean) => {
+    if (!open) setDialog(null);
+  };
+
+  return (
+    <div data-view="general-cheque-entry" className="relative mx-auto flex w-full max-w-[96rem] flex-col gap-5 p-6">
+      <BankWatermark bank={bank} />
+      <EntryHeader
+        title={effective.name}
+        bankName={bank.name}
+        onBack={onBack}
+        onReset={() => setDialog('reset')}
+        onEditTemplate={() => setDialog('override')}
+        onVoucher={() => setDialog('voucher')}
+        onImport={() => setDialog('import')}
+        onView={() => setDialog('preview')}
+        onSave={() => void save()}
+        onPrint={() => void print()}
+        onDelete={() => setDialog('delete')}
+        saving={saveCheque.isPending}
+        saveBlocked={saveBlocked}
+        canDelete={form.savedId !== null && !removeCheque.isPending}
+      />
+      <EntryFormCard
+        form={form}
+        bank={bank}
+        templateText={`${effective.name} (${templateSizeLabel(effective)})`}
+        showCrossing={hasVisibleField(effective, 'crossing')}
+        chequeNumbers={choices}
+        payees={payees}
+        onSavePayee={onSavePayee}
+        onSet={(field, value) => change({ type: 'set', field, value })}
+        onPickPayee={(name) => {
+          change({ type: 'set', field: 'payee', value: name });
+          change({ type: 'set', field: 'payeeName', value: name });
+        }}
+      />
+      <div className="no-print relative z-10 rounded-3xl border border-border bg-card p-5 shadow-sm">
+        <PaymentDetailsTable
+          rows={form.rows}
+          decimalPlaces={decimals}
+          total={form.total}
+          onEdit={(clientId, field, value) => change({ type: 'edit row', clientId, field, value })}
+          onAdd={() => change({ type: 'add row' })}
+          onRemove={(clientId) => change({ type: 'remove row', clientId })}
+        />
+      </div>
+
+      <PrintDeck template={effective} cheques={[composed]} printTarget={printTarget} />
+      {dialog === 'override' ? (
+        <TemplateOverrideEditor open onOpenChange={closeDialog} template={effective} onApply={applyOverride} onReset={resetOverride} />
+      ) : null}
+      <PaymentDetailsImportDialog
+        open={dialog === 'import'}
+        onOpenChange={closeDialog}
+        decimalPlaces={decimals}
+        onImport={(result) => change({ type: 'import', details: result })}
+      />
+      <PaymentVoucherDialog
+        open={dialog === 'voucher'}
+        onOpenChange={closeDialog}
+        variant="general"
+        registration={registration}
+        bank={bank}
+        template={effective}
+        cheques={[composed]}
+        voucherNo={form.voucherNo}
+        customer=""
+        unit=""
+        contactNo=""
+        propertyRef=""
+        memo={form.memo}
+        currencyCode={effective.currency ?? ''}
+        decimalPlaces={decimals}
+        paymentDetails={form.rows.filter((row) => !isEmptyRow(row)).map(toPaymentDetail)}
+        chequeNumber={/^\d+$/.test(form.chequeNumber) ? Number(form.chequeNumber) : null}
+        chequeDate={form.chequeDate}
+        issueDate={form.issueDate}
+        payeeName={printedPayeeName(form)}
+        printActive={voucherPrintActive}
+        onPrint={printVoucher}
+      />
+      <ChequePreviewDialog
+        open={dialog === 'preview'}
+        onOpenChange={closeDialog}
+        template={effective}
+        cheque={composed}
+        onPrint={() => void print()}
+        printDisabled={saveBlocked}
+      />
+      <ConfirmDialog
+        open={dialog === 'reset'}
+        onOpenChange={closeDialog}
+        title="Reset this cheque?"
+        description="This clears the current general cheque form and payment detail rows."
+        actionLabel="Reset"
+        onConfirm={() => {
+          change({ type: 'reset', today });
+          setDialog(null);
+        }}
+      />
+      <ConfirmDialog
+        open={dialog === 'delete'}
+        onOpenChange={closeDialog}
+        title="Delete cheque?"
+        description="This removes the saved cheque and its payment details from the general cheques collection."
+        actionLabel="Delete"
+        destructive
+        busy={removeCheque.isPending}
+        onConfirm={deleteCheque}
+      />
+    </div>
+  );
+}
