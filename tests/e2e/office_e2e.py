@@ -74,9 +74,10 @@ class Office:
             self.d.s("POST", f"/element/{element}/clear", {})
         self.d.s("POST", f"/element/{element}/value", {"text": text})
 
-    def set_up(self, template_geometry):
-        """The welcome screen's host set-up, then a bank, a template of that geometry and a payee."""
-        self.w.set_up_private_host()
+    def set_up(self, template_geometry, app_type="REAL_ESTATE"):
+        """The welcome screen's host set-up of an office of that app type, then a bank, a template of that
+        geometry and a payee."""
+        self.w.set_up_private_host(before_submit=lambda: self.w.press(f"//input[@type='radio'][@value='{app_type}']"))
         wait_for(lambda: self.w.present("//*[@data-testid='app-shell']"), "the shell", seconds=40)
         record = json.loads(self.w.storage("tallyquiverpro.registration"))
         self.device_id = record["deviceId"]

@@ -3,9 +3,9 @@
 // host's own routes, and the workstation signed in to it.
 
 import type { Harness, Workstation } from '../harness';
-import { HOST_DEVICE_ID, hostJson, registration as realEstateAccount, setUpOffice, type OfficeFixture } from '../jobs/jobFixtures';
+import { hostJson, openOfficeDesk, registration as realEstateAccount, setUpOffice, type OfficeFixture } from '../jobs/jobFixtures';
 
-export { HOST_DEVICE_ID, hostJson };
+export { hostJson };
 
 export const generalAccount = { ...realEstateAccount, appType: 'GENERAL', accountId: 'account-general-e2e' };
 
@@ -13,17 +13,9 @@ export async function setUpGeneralOffice(harness: Harness): Promise<OfficeFixtur
   return setUpOffice(harness, generalAccount);
 }
 
-export async function openSignedIn(harness: Harness): Promise<Workstation> {
-  const desk = await harness.workstation({ machineId: HOST_DEVICE_ID, deviceName: 'FRONT-DESK' });
-  await desk.page.setViewportSize({ width: 1440, height: 900 });
-  await desk.open();
-  await desk.setStorage({
-    'tallyquiverpro.runtimeConfig': JSON.stringify({ mode: 'private', apiBaseUrl: harness.host!.localUrl, lanSharing: false }),
-    'tallyquiverpro.registration': JSON.stringify(generalAccount),
-  });
-  await desk.open();
-  await desk.page.getByTestId('app-shell').waitFor();
-  return desk;
+/** The host's own workstation signed in to the GENERAL office, its shell open. */
+export function openSignedIn(harness: Harness): Promise<Workstation> {
+  return openOfficeDesk(harness, 'FRONT-DESK', generalAccount);
 }
 
 export async function navigate(desk: Workstation, label: string): Promise<void> {

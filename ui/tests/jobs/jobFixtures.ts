@@ -101,14 +101,18 @@ export async function listJobsOnHost(harness: Harness, query = '') {
   };
 }
 
-/** The host's own workstation with the office's account stored, its shell open, 1440 × 900. */
-export async function openOfficeDesk(harness: Harness, deviceName = 'FRONT-DESK'): Promise<Workstation> {
+/** The host's own workstation with the office's account (or another) stored, its shell open, 1440 × 900. */
+export async function openOfficeDesk(
+  harness: Harness,
+  deviceName = 'FRONT-DESK',
+  account: Record<string, unknown> = registration,
+): Promise<Workstation> {
   const desk = await harness.workstation({ machineId: HOST_DEVICE_ID, deviceName });
   await desk.page.setViewportSize({ width: 1440, height: 900 });
   await desk.open();
   await desk.setStorage({
     'tallyquiverpro.runtimeConfig': JSON.stringify({ mode: 'private', apiBaseUrl: harness.host!.localUrl, lanSharing: false }),
-    'tallyquiverpro.registration': JSON.stringify(registration),
+    'tallyquiverpro.registration': JSON.stringify(account),
   });
   await desk.open();
   await desk.page.getByTestId('app-shell').waitFor();
