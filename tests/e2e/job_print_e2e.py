@@ -59,6 +59,31 @@ def first_ink(page, box_mm):
     return None if left is None else (left / PX_PER_MM, top / PX_PER_MM)
 
 
+def check_marks(test, page, sheet):
+    """A printed sheet of the template: each text mark's first ink, the crossing's upper bar, within 0.5 mm of
+    where the template's boxes put them, and nothing above the cheque."""
+    # Where the template puts each mark's first ink, in millimetres of the sheet.
+    boxes = {key: (f["x"] * IMAGE_PX[0], f["y"] * IMAGE_PX[1], f["width"] * IMAGE_PX[0], f["height"] * IMAGE_PX[1])
+             for key, f in ((f["key"], f) for f in FIELDS)}
+    for key in ("payee", "amount_numbers", "date", "amount_words_line_1"):
+        x, y, w, h = boxes[key]
+        (bx0, by0), (bx1, by1) = image_mm(x, y), image_mm(x + w, y + h)
+        ink = first_ink(page, (bx0 - 3, by0, bx1, by1))
+        test.assertIsNotNone(ink, f"{sheet}: no {key}")
+        # A text starts 10 image pixels inside its box.
+        left_mm = image_mm(x + 10, 0)[0]
+        test.assertAlmostEqual(ink[0], left_mm, delta=0.5, msg=f"{sheet}: {key} starts at {ink[0]} mm")
+    # The crossing's upper bar starts at its box's top edge, 4 image pixels in.
+    x, y, w, h = boxes["crossing"]
+    (cx0, cy0), (cx1, cy1) = image_mm(x, y), image_mm(x + w, y + h)
+    bar = first_ink(page, (cx0 - 3, cy0 - 3, cx1, cy1))
+    test.assertIsNotNone(bar, f"{sheet}: no crossing")
+    test.assertAlmostEqual(bar[0], image_mm(x + 4, 0)[0], delta=0.5, msg=f"{sheet}: crossing left")
+    test.assertAlmostEqual(bar[1], cy0, delta=0.5, msg=f"{sheet}: crossing top")
+    # Nothing else prints: the sheet is blank above the cheque.
+    test.assertIsNone(first_ink(page, (0, 0, SHEET_MM[0], OFFSET_MM[1] - 0.5)), f"{sheet}: above the cheque")
+
+
 class JobPrint(FreshApplication):
     home_prefix = "vellumo-job-print-"
     options = ("--x-input", "--x-screenshot")
@@ -157,33 +182,8 @@ class JobPrint(FreshApplication):
         subprocess.run(["pdftoppm", "-r", str(int(PX_PER_MM * 25.4)), "-gray", pdf, raster], check=True, timeout=60)
         sheets = sorted(name for name in os.listdir(self.work) if name.startswith("sheet") and name.endswith(".pgm"))
         self.assertEqual(len(sheets), 3)
-        # Where the template puts each mark's first ink, in millimetres of the sheet.
-        boxes = {key: (f["x"] * IMAGE_PX[0], f["y"] * IMAGE_PX[1], f["width"] * IMAGE_PX[0], f["height"] * IMAGE_PX[1])
-                 for key, f in ((f["key"], f) for f in FIELDS)}
-        expected_left = {
-            # A text starts 10 image pixels inside its box.
-            "payee": image_mm(boxes["payee"][0] + 10, 0)[0],
-            "amount_numbers": image_mm(boxes["amount_numbers"][0] + 10, 0)[0],
-            "date": image_mm(boxes["date"][0] + 10, 0)[0],
-            "amount_words_line_1": image_mm(boxes["amount_words_line_1"][0] + 10, 0)[0],
-        }
         for index, name in enumerate(sheets):
-            page = read_pgm(os.path.join(self.work, name))
-            for key, left_mm in expected_left.items():
-                x, y, w, h = boxes[key]
-                (bx0, by0), (bx1, by1) = image_mm(x, y), image_mm(x + w, y + h)
-                ink = first_ink(page, (bx0 - 3, by0, bx1, by1))
-                self.assertIsNotNone(ink, f"sheet {index + 1}: no {key}")
-                self.assertAlmostEqual(ink[0], left_mm, delta=0.5, msg=f"sheet {index + 1}: {key} starts at {ink[0]} mm")
-            # The crossing's upper bar starts at its box's top edge, 4 image pixels in.
-            x, y, w, h = boxes["crossing"]
-            (cx0, cy0), (cx1, cy1) = image_mm(x, y), image_mm(x + w, y + h)
-            bar = first_ink(page, (cx0 - 3, cy0 - 3, cx1, cy1))
-            self.assertIsNotNone(bar, f"sheet {index + 1}: no crossing")
-            self.assertAlmostEqual(bar[0], image_mm(x + 4, 0)[0], delta=0.5, msg=f"sheet {index + 1}: crossing left")
-            self.assertAlmostEqual(bar[1], cy0, delta=0.5, msg=f"sheet {index + 1}: crossing top")
-            # Nothing else prints: the sheet is blank above the cheque.
-            self.assertIsNone(first_ink(page, (0, 0, SHEET_MM[0], OFFSET_MM[1] - 0.5)), f"sheet {index + 1}: above the cheque")
+            check_marks(self, read_pgm(os.path.join(self.work, name)), f"sheet {index + 1}")
 
         saved = self.office.request("GET", "/api/app/cheque-jobs?search=V-3")["jobs"]
         self.assertEqual(len(saved), 1)
