@@ -60,8 +60,8 @@ class GeneralChequePrint(FreshApplication):
         wait_for(lambda: self.w.present(card), "the chequebook card", seconds=40)
         self.shot("general-print-01-chequebooks.png")
         self.w.click(card)
-        number = "//*[@id='general-cheque-number']"
-        wait_for(lambda: self.w.present(number) and self.w.text(number).strip() == "100001", "the suggested number")
+        number = "arguments[0](document.getElementById('general-cheque-number')?.textContent ?? null)"
+        wait_for(lambda: self.d.run_async(number) == "100001", "the suggested number")
 
         self.w.click("//*[@id='pay-to']")
         # The list is placed (and shown) on the frame after it opens.

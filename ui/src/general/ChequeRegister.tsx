@@ -150,13 +150,20 @@ export function ChequeRegister({ mode, onOpenCheque }: ChequeRegisterProps) {
   };
 
   const title = TITLES[mode];
-  if (!answer && query.isPending) return <LoadingScreen title={title} />;
+  const view = mode === 'directory' ? 'saved-general-cheques' : 'saved-general-cheques-reconciliation';
+  if (!answer && query.isPending) {
+    return (
+      <div data-view={view}>
+        <LoadingScreen title={title} />
+      </div>
+    );
+  }
 
   const active = filtersActive(filters);
   const range = answer ? showingRange(page, pageSize, cheques.length, answer.pagination?.total ?? 0) : null;
 
   return (
-    <section data-view={mode === 'directory' ? 'saved-general-cheques' : 'saved-general-cheques-reconciliation'} className="mx-auto flex w-full max-w-[72rem] flex-col gap-5 p-6">
+    <section data-view={view} className="mx-auto flex w-full max-w-[72rem] flex-col gap-5 p-6">
       <header className="flex flex-wrap items-center justify-between gap-3 rounded-3xl bg-theme-700 px-6 py-5 text-white">
         <h1 className="flex items-center gap-3 text-2xl font-semibold">
           <FolderClockIcon aria-hidden="true" className="size-7" />

@@ -47,7 +47,13 @@ export function ChequebooksScreen({ onOpenChequebook }: { onOpenChequebook: (che
     );
   }
 
-  if (!list.known) return <LoadingScreen title="Your Chequebooks" />;
+  if (!list.known) {
+    return (
+      <div data-view="your-chequebooks">
+        <LoadingScreen title="Your Chequebooks" />
+      </div>
+    );
+  }
 
   return (
     <section data-view="your-chequebooks" className="mx-auto flex w-full max-w-6xl flex-col gap-5 p-6">
