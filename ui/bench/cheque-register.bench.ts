@@ -28,7 +28,8 @@ import { mkdtemp } from 'node:fs/promises';
 import { tmpdir } from 'node:os';
 
 const RUNS = 5;
-const SIZES = [10_000, 100_000];
+// BENCH_SIZES=10000 for a quicker look.
+const SIZES = (process.env.BENCH_SIZES ?? '10000,100000').split(',').map(Number);
 const SEED_CONNECTIONS = 16;
 
 let harness: Harness;
@@ -92,6 +93,9 @@ interface Timing {
   ms: number;
   frameMs: number;
   cards: number;
+  /** When the page sent the list request and had its answer, from the same start. */
+  sentMs: number;
+  answeredMs: number;
 }
 
 /** Presses the sidebar entry and waits in the page for ten cards. */
@@ -107,7 +111,12 @@ async function openView(label: string): Promise<Timing> {
         const cards = document.querySelectorAll('article[data-cheque]').length;
         if (cards < 10) return false;
         const ms = performance.now() - state.__started;
-        requestAnimationFrame(() => resolve({ ms, frameMs: performance.now() - state.__started, cards }));
+        const list = (performance.getEntriesByType('resource') as PerformanceResourceTiming[]).find(
+          (entry) => entry.name.includes('/api/app/general-cheques?page=') && entry.startTime >= state.__started,
+        );
+        const sentMs = list ? list.startTime - state.__started : NaN;
+        const answeredMs = list ? list.responseEnd - state.__started : NaN;
+        requestAnimationFrame(() => resolve({ ms, frameMs: performance.now() - state.__started, cards, sentMs, answeredMs }));
         return true;
       };
       const observer = new MutationObserver(() => {
@@ -134,7 +143,12 @@ async function search(text: string, payee: string): Promise<Timing> {
           const titles = [...document.querySelectorAll('article[data-cheque] [data-slot="cheque-title"]')].map((t) => t.textContent);
           if (titles.length === 0 || !titles.every((title) => title === wanted)) return false;
           const ms = performance.now() - started;
-          requestAnimationFrame(() => resolve({ ms, frameMs: performance.now() - started, cards: titles.length }));
+          const list = (performance.getEntriesByType('resource') as PerformanceResourceTiming[]).find(
+            (entry) => entry.name.includes('search=') && entry.startTime >= started,
+          );
+          const sentMs = list ? list.startTime - started : NaN;
+          const answeredMs = list ? list.responseEnd - started : NaN;
+          requestAnimationFrame(() => resolve({ ms, frameMs: performance.now() - started, cards: titles.length, sentMs, answeredMs }));
           return true;
         };
         const observer = new MutationObserver(() => {
@@ -150,6 +164,24 @@ async function search(text: string, payee: string): Promise<Timing> {
   );
 }
 
+/** With PROFILE set: the functions that took the most time of `action`, by self time. */
+async function profile(action: () => Promise<unknown>) {
+  const cdp = await desk.page.context().newCDPSession(desk.page);
+  await cdp.send('Profiler.enable');
+  await cdp.send('Profiler.setSamplingInterval', { interval: 100 });
+  await cdp.send('Profiler.start');
+  await action();
+  const { profile: taken } = (await cdp.send('Profiler.stop')) as {
+    profile: { nodes: { callFrame: { functionName: string; url: string; lineNumber: number }; hitCount: number }[] };
+  };
+  const self = new Map<string, number>();
+  for (const node of taken.nodes) {
+    const key = `${node.callFrame.functionName || '(anon)'} ${node.callFrame.url.split('/').pop()}:${node.callFrame.lineNumber}`;
+    self.set(key, (self.get(key) ?? 0) + node.hitCount);
+  }
+  console.log([...self.entries()].sort((a, b) => b[1] - a[1]).slice(0, 25).map(([k, v]) => `${v} ${k}`).join('\n'));
+}
+
 beforeAll(async () => {
   const pageDir = await mkdtemp(join(tmpdir(), 'vellumo-register-bench-'));
   await buildForProduction({
@@ -157,7 +189,7 @@ beforeAll(async () => {
     root: uiRoot,
     logLevel: 'warn',
     define: { 'import.meta.env.VITE_VELLUMO_CLOUD_BASE_URL': JSON.stringify(CLOUD_STAND_IN_URL) },
-    build: { outDir: pageDir, emptyOutDir: true },
+    build: { outDir: pageDir, emptyOutDir: true, minify: !process.env.PROFILE },
   });
   harness = await startHarness({ pageDir, removeOnClose: [pageDir], host: { lanAccess: false } });
   office = await setUpOffice(harness, generalAccount);
@@ -209,6 +241,16 @@ it('opens the directory and the reconciliation and searches them over 10,000 and
     ] as const) {
       const opens: Timing[] = [];
       const searches: Timing[] = [];
+      if (process.env.PROFILE) {
+        await openView(label);
+        const nav = desk.page.getByRole('navigation', { name: 'Main' }).first();
+        await nav.getByRole('link', { name: 'Payees Directory' }).click();
+        await profile(async () => {
+          await nav.getByRole('link', { name: label }).click();
+          await desk.page.waitForFunction(() => document.querySelectorAll('article[data-cheque]').length >= 10);
+          await search('payee 001', 'Payee 001 Trading LLC');
+        });
+      }
       for (let run = 0; run <= RUNS; run += 1) {
         const open = await openView(label);
         const payee = `Payee ${String((123 + run) % 500).padStart(3, '0')} Trading LLC`;
@@ -218,11 +260,11 @@ it('opens the directory and the reconciliation and searches them over 10,000 and
           searches.push(found);
         }
       }
-      const ms = (timings: Timing[], key: 'ms' | 'frameMs') => median(timings.map((t) => t[key])).toFixed(1);
-      lines.push(
-        `  ${mode}: open to first page ${ms(opens, 'ms')} ms (next frame ${ms(opens, 'frameMs')} ms); ` +
-          `typed search to its page ${ms(searches, 'ms')} ms (next frame ${ms(searches, 'frameMs')} ms)`,
-      );
+      const ms = (timings: Timing[], key: keyof Timing) => median(timings.map((t) => t[key])).toFixed(1);
+      const told = (timings: Timing[]) =>
+        `${ms(timings, 'ms')} ms (next frame ${ms(timings, 'frameMs')} ms; request sent at ${ms(timings, 'sentMs')} ms, answered at ${ms(timings, 'answeredMs')} ms)`;
+      lines.push(`  ${mode}: open to first page ${told(opens)}`);
+      lines.push(`  ${mode}: typed search to its page ${told(searches)}`);
     }
   }
   console.log(lines.join('\n'));

@@ -1,6 +1,6 @@
 import { keepPreviousData, useQuery } from '@tanstack/react-query';
 import { BookIcon, FolderClockIcon, FunnelXIcon, LoaderCircleIcon, ReceiptIcon, SearchIcon, UserIcon } from 'lucide-react';
-import { startTransition, useDeferredValue, useEffect, useMemo, useState } from 'react';
+import { startTransition, useCallback, useDeferredValue, useEffect, useMemo, useState } from 'react';
 import { toast } from 'sonner';
 import {
   generalChequeQueries,
@@ -132,22 +132,25 @@ export function ChequeRegister({ mode, onOpenCheque }: ChequeRegisterProps) {
     remove.mutate(cheque.id, { onSuccess: () => startTransition(() => setPage((current) => pageAfterDelete(current, shown))) });
   };
 
-  const saveStatus = useSaveGeneralChequeMutation();
-  const changeStatus = (cheque: GeneralCheque, next: GeneralChequeStatus) => {
-    const id = cheque.id;
-    if (!id) return;
-    setPendingStatuses((current) => new Map(current).set(id, next));
-    saveStatus.mutate(statusChangeRecord(cheque, next), {
-      onError: () => void toast.error(STATUS_CHANGE_FAILED),
-      // The register shows the status as stored again once the lists are read anew.
-      onSettled: () =>
-        setPendingStatuses((current) => {
-          const rest = new Map(current);
-          rest.delete(id);
-          return rest;
-        }),
-    });
-  };
+  const { mutate: sendStatus } = useSaveGeneralChequeMutation();
+  const changeStatus = useCallback(
+    (cheque: GeneralCheque, next: GeneralChequeStatus) => {
+      const id = cheque.id;
+      if (!id) return;
+      setPendingStatuses((current) => new Map(current).set(id, next));
+      sendStatus(statusChangeRecord(cheque, next), {
+        onError: () => void toast.error(STATUS_CHANGE_FAILED),
+        // The register shows the status as stored again once the lists are read anew.
+        onSettled: () =>
+          setPendingStatuses((current) => {
+            const rest = new Map(current);
+            rest.delete(id);
+            return rest;
+          }),
+      });
+    },
+    [sendStatus],
+  );
 
   const title = TITLES[mode];
   const view = mode === 'directory' ? 'saved-general-cheques' : 'saved-general-cheques-reconciliation';

@@ -1,11 +1,12 @@
-import { LoaderCircleIcon, Trash2Icon } from 'lucide-react';
+import { Trash2Icon } from 'lucide-react';
+import { memo } from 'react';
 import type { GeneralCheque, GeneralChequeStatus } from '@/data';
-import { Button, Select, SelectContent, SelectItem, SelectTrigger, SelectValue, cn } from '@/kit';
+import { Button, cn } from '@/kit';
 import type { ChequeRegisterMode } from '@/data';
 import { ChequeRegisterRow } from './ChequeRegisterRow';
 import { ChequeStatusBadge } from './ChequeStatusBadge';
-import { ChequeStatusIcon } from './ChequeStatusIcon';
-import { chequeStatusStyles, chequeStatuses, normaliseChequeStatus } from './chequeStatus';
+import { chequeStatusStyles, normaliseChequeStatus } from './chequeStatus';
+import { RowStatusSelect } from './RowStatusSelect';
 import { chequeTitle } from './registerRules';
 
 export interface RegisterCardProps {
@@ -20,8 +21,12 @@ export interface RegisterCardProps {
   onChangeStatus: (cheque: GeneralCheque, status: GeneralChequeStatus) => void;
 }
 
-/** One saved cheque of the register: opened and deleted in the directory, its status set in reconciliation. */
-export function RegisterCard(props: RegisterCardProps) {
+/**
+ * One saved cheque of the register: opened and deleted in the directory, its
+ * status set in reconciliation. Kept from drawing again while only the filters
+ * change (every keystroke in the search box renders the register).
+ */
+export const RegisterCard = memo(function RegisterCard(props: RegisterCardProps) {
   const { cheque, mode, onOpen, onAskDelete, anyDeleteRunning, deletingThis, pendingStatus, onChangeStatus } = props;
   const stored = normaliseChequeStatus(cheque.status);
   const status = pendingStatus ?? stored;
@@ -57,30 +62,14 @@ export function RegisterCard(props: RegisterCardProps) {
           {amount}
         </span>
         {reconciling ? (
-          <div className="flex items-center gap-2">
-            {pendingStatus ? <LoaderCircleIcon role="status" aria-label="Saving status" className="size-4 animate-spin" /> : null}
-            <Select
-              value={status}
-              disabled={pendingStatus !== undefined}
-              onValueChange={(next) => {
-                if (next !== stored) onChangeStatus(cheque, next as GeneralChequeStatus);
-              }}
-            >
-              <SelectTrigger aria-label={`Status of ${chequeTitle(cheque)}`} className="w-full lg:w-[190px]">
-                <SelectValue placeholder="Select status" />
-              </SelectTrigger>
-              <SelectContent>
-                {chequeStatuses.map((entry) => (
-                  <SelectItem key={entry} value={entry}>
-                    <span className="flex items-center gap-2">
-                      <ChequeStatusIcon status={entry} />
-                      {entry}
-                    </span>
-                  </SelectItem>
-                ))}
-              </SelectContent>
-            </Select>
-          </div>
+          <RowStatusSelect
+            status={status}
+            label={`Status of ${chequeTitle(cheque)}`}
+            pending={pendingStatus !== undefined}
+            onChange={(next) => {
+              if (next !== stored) onChangeStatus(cheque, next);
+            }}
+          />
         ) : (
           <div className="flex items-center gap-2">
             <ChequeStatusBadge status={status} className="hidden lg:inline-flex" />
@@ -102,4 +91,4 @@ export function RegisterCard(props: RegisterCardProps) {
       </div>
     </article>
   );
-}
+});
