@@ -22,7 +22,7 @@ import { join } from 'node:path';
 import { afterAll, beforeAll, it } from 'vitest';
 import { CLOUD_STAND_IN_URL, startHarness, uiRoot, type Harness, type Workstation } from '../tests/harness';
 import { buildForProduction } from '../tests/harness/productionBuild';
-import { HOST_DEVICE_ID, hostJson, setUpOffice, type OfficeFixture } from '../tests/jobs/jobFixtures';
+import { HOST_DEVICE_ID, hostJson, openOfficeDesk, setUpOffice, type OfficeFixture } from '../tests/jobs/jobFixtures';
 import { generalAccount } from '../tests/general/generalOffice';
 import { mkdtemp } from 'node:fs/promises';
 import { tmpdir } from 'node:os';
@@ -200,15 +200,7 @@ beforeAll(async () => {
       accountNumber: '0012-345678-001',
     })).chequebook as { id: string }
   ).id;
-  desk = await harness.workstation({ machineId: HOST_DEVICE_ID, deviceName: 'FRONT-DESK' });
-  await desk.page.setViewportSize({ width: 1440, height: 900 });
-  await desk.open();
-  await desk.setStorage({
-    'tallyquiverpro.runtimeConfig': JSON.stringify({ mode: 'private', apiBaseUrl: harness.host!.localUrl, lanSharing: false }),
-    'tallyquiverpro.registration': JSON.stringify(generalAccount),
-  });
-  await desk.open();
-  await desk.page.getByTestId('app-shell').waitFor();
+  desk = await openOfficeDesk(harness, 'FRONT-DESK', generalAccount);
 }, 3_600_000);
 
 afterAll(async () => {

@@ -180,28 +180,24 @@ export function ChequebookEditor({
         </Section>
 
         <div className="grid gap-4 md:grid-cols-3">
-          <Section title="3. Starting Cheque Number " hint="(optional)" htmlFor="chequebook-start">
-            <Input
-              id="chequebook-start"
-              type="number"
-              min={1}
-              step={1}
-              placeholder="Starting cheque no."
-              value={startText}
-              onChange={(event) => setStartText(event.target.value)}
-            />
-          </Section>
-          <Section title="4. Ending Cheque Number " hint="(optional)" htmlFor="chequebook-end">
-            <Input
-              id="chequebook-end"
-              type="number"
-              min={1}
-              step={1}
-              placeholder="Ending cheque no."
-              value={endText}
-              onChange={(event) => setEndText(event.target.value)}
-            />
-          </Section>
+          {(
+            [
+              ['3. Starting Cheque Number ', 'chequebook-start', 'Starting cheque no.', startText, setStartText],
+              ['4. Ending Cheque Number ', 'chequebook-end', 'Ending cheque no.', endText, setEndText],
+            ] as const
+          ).map(([title, id, placeholder, value, setValue]) => (
+            <Section key={id} title={title} hint="(optional)" htmlFor={id}>
+              <Input
+                id={id}
+                type="number"
+                min={1}
+                step={1}
+                placeholder={placeholder}
+                value={value}
+                onChange={(event) => setValue(event.target.value)}
+              />
+            </Section>
+          ))}
           <Section title="Cheque Leaves">
             <div data-slot="cheque-leaves" className="flex h-8 items-center rounded-lg border border-border bg-muted/40 px-2.5 text-sm">
               {leaves !== undefined ? leaves : 'Set a cheque range to calculate'}

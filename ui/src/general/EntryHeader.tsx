@@ -35,26 +35,20 @@ export function EntryHeader(props: EntryHeaderProps) {
         </div>
       </div>
       <div className="flex flex-wrap items-center gap-2">
-        <Button variant="outline" onClick={props.onReset}>
-          <RotateCcwIcon />
-          Reset
-        </Button>
-        <Button variant="outline" onClick={props.onEditTemplate}>
-          <PenLineIcon />
-          Edit Template
-        </Button>
-        <Button variant="outline" onClick={props.onVoucher}>
-          <ReceiptTextIcon />
-          Payment Voucher
-        </Button>
-        <Button variant="outline" onClick={props.onImport}>
-          <FileUpIcon />
-          Excel Import
-        </Button>
-        <Button variant="outline" onClick={props.onView}>
-          <EyeIcon />
-          View
-        </Button>
+        {(
+          [
+            ['Reset', RotateCcwIcon, props.onReset],
+            ['Edit Template', PenLineIcon, props.onEditTemplate],
+            ['Payment Voucher', ReceiptTextIcon, props.onVoucher],
+            ['Excel Import', FileUpIcon, props.onImport],
+            ['View', EyeIcon, props.onView],
+          ] as const
+        ).map(([label, Icon, onClick]) => (
+          <Button key={label} variant="outline" onClick={onClick}>
+            <Icon />
+            {label}
+          </Button>
+        ))}
         <Button variant="outline" onClick={props.onSave} disabled={saveBlocked} isLoading={saving}>
           {saving ? null : <SaveIcon />}
           Save

@@ -1,8 +1,7 @@
-import { CheckIcon, ChevronsUpDownIcon } from 'lucide-react';
+import { ChevronsUpDownIcon } from 'lucide-react';
 import { useCallback, useLayoutEffect, useRef, useState, type ReactNode } from 'react';
-import { createPortal } from 'react-dom';
-import { Button, Input, cn } from '@/kit';
-import { useFloatingPanel } from '@/jobs/useFloatingPanel';
+import { Button, cn } from '@/kit';
+import { FloatingListPanel } from './FloatingListPanel';
 
 /** Before the panel has been measured. */
 const FALLBACK_PANEL_HEIGHT_PX = 320;
@@ -34,7 +33,6 @@ export function filterOptions(options: readonly PickerOption[], search: string):
 export function SearchablePicker(props: SearchablePickerProps) {
   const { options, selectedValue, onSelect, placeholder, searchPlaceholder, emptyMessage, icon, triggerClassName } = props;
   const triggerRef = useRef<HTMLButtonElement>(null);
-  const panelRef = useRef<HTMLDivElement>(null);
   const [open, setOpen] = useState(false);
   const [search, setSearch] = useState('');
   const [triggerWidth, setTriggerWidth] = useState(0);
@@ -46,18 +44,8 @@ export function SearchablePicker(props: SearchablePickerProps) {
   useLayoutEffect(() => {
     if (open && triggerRef.current) setTriggerWidth(triggerRef.current.getBoundingClientRect().width);
   }, [open]);
-  const placement = useFloatingPanel({
-    open,
-    triggerRef,
-    panelRef,
-    align: 'start',
-    fallbackHeight: FALLBACK_PANEL_HEIGHT_PX,
-    width: triggerWidth,
-    onOutsidePress: close,
-  });
 
   const selected = options.find((option) => option.value === selectedValue);
-  const shown = filterOptions(options, search);
 
   return (
     <>
@@ -77,53 +65,27 @@ export function SearchablePicker(props: SearchablePickerProps) {
         </span>
         <ChevronsUpDownIcon className="opacity-60" />
       </Button>
-      {open && typeof document !== 'undefined'
-        ? createPortal(
-            <div
-              ref={panelRef}
-              data-slot="searchable-picker-panel"
-              className="fixed z-[80] flex flex-col gap-1 rounded-2xl border border-border bg-popover p-2 text-sm text-popover-foreground shadow-md"
-              style={{
-                top: placement?.top ?? 0,
-                left: placement?.left ?? 0,
-                width: triggerWidth || undefined,
-                visibility: placement ? 'visible' : 'hidden',
-              }}
-            >
-              <Input
-                autoFocus
-                placeholder={searchPlaceholder}
-                aria-label={searchPlaceholder}
-                value={search}
-                onChange={(event) => setSearch(event.target.value)}
-                className="h-8"
-              />
-              <div role="listbox" className="max-h-[18rem] overflow-y-auto">
-                {shown.length === 0 ? (
-                  <p className="px-2 py-3 text-muted-foreground">{emptyMessage}</p>
-                ) : (
-                  shown.map((option) => (
-                    <button
-                      key={option.value}
-                      type="button"
-                      role="option"
-                      aria-selected={option.value === selectedValue}
-                      className="flex w-full items-center justify-between gap-2 rounded-lg px-2 py-1.5 text-left hover:bg-muted"
-                      onClick={() => {
-                        onSelect(option.value);
-                        close();
-                      }}
-                    >
-                      <span className="truncate">{option.label}</span>
-                      <CheckIcon className={cn('size-4 shrink-0', option.value === selectedValue ? 'visible' : 'invisible')} />
-                    </button>
-                  ))
-                )}
-              </div>
-            </div>,
-            document.body,
-          )
-        : null}
+      {open ? (
+        <FloatingListPanel
+          triggerRef={triggerRef}
+          width={triggerWidth}
+          fallbackHeight={FALLBACK_PANEL_HEIGHT_PX}
+          onClose={close}
+          slot="searchable-picker-panel"
+          search={search}
+          onSearch={setSearch}
+          searchPlaceholder={searchPlaceholder}
+          items={filterOptions(options, search)}
+          keyOf={(option) => option.value}
+          labelOf={(option) => option.label}
+          isSelected={(option) => option.value === selectedValue}
+          onChoose={(option) => {
+            onSelect(option.value);
+            close();
+          }}
+          emptyMessage={emptyMessage}
+        />
+      ) : null}
     </>
   );
 }

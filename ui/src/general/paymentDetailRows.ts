@@ -4,16 +4,10 @@
 import type { PaymentDetail } from '@/data';
 import { formatMinorUnits, parseAmount, toMinorUnits } from '@/engine/amounts';
 
-export interface PaymentDetailRow {
-  /** The row's key in the form; also its id when it is saved without a stored one. */
+/** A stored detail with the row's key in the form; its `id` is the stored one of a loaded row, else empty. */
+export interface PaymentDetailRow extends PaymentDetail {
+  /** Also the row's id when it is saved without a stored one. */
   clientId: string;
-  /** The stored id of a row loaded from a saved cheque, else empty. */
-  id: string;
-  docNo: string;
-  date: string;
-  refNo: string;
-  description: string;
-  amount: string;
 }
 
 export type PaymentDetailText = 'docNo' | 'date' | 'refNo' | 'description' | 'amount';
