@@ -1,3 +1,4 @@
+import { ArrowLeftIcon } from 'lucide-react';
 import { useEffect, useMemo, useReducer, useRef, useState } from 'react';
 import { toast } from 'sonner';
 import {
@@ -13,6 +14,7 @@ import {
 } from '@/data';
 import { PrintDeck, formatChequeDate, generateChequeSeries, normaliseDecimalPlaces, today as todayDate } from '@/engine';
 import { templateSizeLabel } from '@/banks';
+import { Button } from '@/kit';
 import { TemplateOverrideEditor } from '@/studio/TemplateOverrideEditor';
 import { BankWatermark } from '@/jobs/BankWatermark';
 import { hasVisibleField } from '@/jobs/effectiveTemplate';
@@ -20,6 +22,7 @@ import { useChequePrinting } from '@/jobs/useChequePrinting';
 import { useVoucherPrinting } from '@/jobs/useVoucherPrinting';
 import { useTemplateOverride } from '@/studio/useTemplateOverride';
 import { PaymentVoucherDialog } from '@/vouchers';
+import { TEMPLATE_MISSING } from './chequebookJoin';
 import { ChequePreviewDialog } from './ChequePreviewDialog';
 import { chequeNumberChoices, suggestChequeNumber } from './chequeNumbers';
 import { ConfirmDialog } from './ConfirmDialog';
@@ -53,8 +56,33 @@ export interface GeneralChequeEntryProps {
 type Dialog = null | 'override' | 'import' | 'voucher' | 'preview' | 'reset' | 'delete';
 
 /** One general cheque from a chequebook: composed, saved, printed, its voucher printed, deleted. */
-export function GeneralChequeEntry({ chequebook, registration, payees, initialCheque, onSavePayee, onBack }: GeneralChequeEntryProps) {
-  const template = chequebook.template as ChequeTemplate;
+export function GeneralChequeEntry(props: GeneralChequeEntryProps) {
+  // A cheque stored without its template (written by another client) has nothing to draw on.
+  if (!props.chequebook.template) {
+    return (
+      <div data-view="general-cheque-entry" className="mx-auto flex w-full max-w-3xl flex-col items-start gap-4 p-6">
+        <Button variant="ghost" onClick={props.onBack}>
+          <ArrowLeftIcon />
+          Back
+        </Button>
+        <p role="alert" className="rounded-2xl border border-destructive/30 bg-destructive/10 p-4 text-sm text-destructive">
+          {TEMPLATE_MISSING}
+        </p>
+      </div>
+    );
+  }
+  return <ChequeEntry {...props} template={props.chequebook.template} />;
+}
+
+function ChequeEntry({
+  chequebook,
+  registration,
+  payees,
+  initialCheque,
+  onSavePayee,
+  onBack,
+  template,
+}: GeneralChequeEntryProps & { template: ChequeTemplate }) {
   const bank = chequebook.bank ?? { id: '', name: '' };
   // "Today" is the day the screen opened; it does not move while the screen stays open.
   const [today] = useState(() => formatChequeDate(todayDate()));
