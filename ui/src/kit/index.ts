@@ -10,6 +10,7 @@ export * from './label';
 export * from './merge-class-names';
 export * from './popover';
 export * from './select';
+export * from './select-until-used';
 export * from './switch';
 export * from './table';
 export * from './toggle-group';
