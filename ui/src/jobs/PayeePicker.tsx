@@ -1,10 +1,9 @@
-import { CheckIcon, ChevronDownIcon, PlusIcon } from 'lucide-react';
+import { ChevronDownIcon, PlusIcon } from 'lucide-react';
 import { useCallback, useLayoutEffect, useRef, useState } from 'react';
-import { createPortal } from 'react-dom';
 import { collapseWhitespace, type Payee, type PayeeInput } from '@/data';
-import { Button, Input, cn } from '@/kit';
+import { Button, cn } from '@/kit';
 import { AddPayeeDialog } from './AddPayeeDialog';
-import { useFloatingPanel } from './useFloatingPanel';
+import { FloatingListPanel } from './FloatingListPanel';
 
 /** Before the panel has been measured. */
 const FALLBACK_PANEL_HEIGHT_PX = 320;
@@ -33,7 +32,6 @@ export function PayeePicker(props: PayeePickerProps) {
   const { triggerId, payees, filteredPayees, normalizedPayee, selectedSavedPayeeId, isOpen, setIsOpen, payeeQuery } = props;
   const { setPayeeQuery, setPayee, onSelectPayee, onSavePayee, hideChevron = false, triggerClassName } = props;
   const triggerRef = useRef<HTMLButtonElement>(null);
-  const panelRef = useRef<HTMLDivElement>(null);
   const [triggerWidth, setTriggerWidth] = useState(0);
   // A new dialog for every opening, so its field starts from that opening's name.
   const [dialog, setDialog] = useState<{ key: number; initialName: string } | null>(null);
@@ -42,15 +40,6 @@ export function PayeePicker(props: PayeePickerProps) {
   useLayoutEffect(() => {
     if (isOpen && triggerRef.current) setTriggerWidth(triggerRef.current.getBoundingClientRect().width);
   }, [isOpen]);
-  const placement = useFloatingPanel({
-    open: isOpen,
-    triggerRef,
-    panelRef,
-    align: 'start',
-    fallbackHeight: FALLBACK_PANEL_HEIGHT_PX,
-    width: triggerWidth,
-    onOutsidePress: close,
-  });
 
   const choose = (name: string) => {
     onSelectPayee?.(name);
@@ -85,54 +74,32 @@ export function PayeePicker(props: PayeePickerProps) {
         </span>
         {hideChevron ? null : <ChevronDownIcon className="opacity-60" />}
       </Button>
-      {isOpen && typeof document !== 'undefined'
-        ? createPortal(
-            <div
-              ref={panelRef}
-              data-slot="payee-picker-panel"
-              className="fixed z-[80] flex flex-col gap-1 rounded-2xl border border-border bg-popover p-2 text-sm text-popover-foreground shadow-md"
-              style={{
-                top: placement?.top ?? 0,
-                left: placement?.left ?? 0,
-                width: triggerWidth || undefined,
-                visibility: placement ? 'visible' : 'hidden',
-              }}
-            >
-              <Input
-                autoFocus
-                placeholder="Search payees..."
-                aria-label="Search payees"
-                value={payeeQuery}
-                onChange={(event) => setPayeeQuery(event.target.value)}
-                className="h-8"
-              />
-              <div role="listbox" aria-label="Saved payees" className="max-h-[18rem] overflow-y-auto">
-                {filteredPayees.length === 0 ? (
-                  <p className="px-2 py-3 text-muted-foreground">No saved payees found.</p>
-                ) : (
-                  filteredPayees.map((payee) => (
-                    <button
-                      key={payee.id}
-                      type="button"
-                      role="option"
-                      aria-selected={payee.id === selectedSavedPayeeId}
-                      className="flex w-full items-center justify-between gap-2 rounded-lg px-2 py-1.5 text-left hover:bg-muted"
-                      onClick={() => choose(payee.name)}
-                    >
-                      <span className="truncate">{payee.name}</span>
-                      <CheckIcon className={cn('size-4 shrink-0', payee.id === selectedSavedPayeeId ? 'visible' : 'invisible')} />
-                    </button>
-                  ))
-                )}
-              </div>
-              <Button type="button" variant="ghost" className="justify-start border-t border-border" onClick={addPayee}>
-                <PlusIcon />
-                Add payee
-              </Button>
-            </div>,
-            document.body,
-          )
-        : null}
+      {isOpen ? (
+        <FloatingListPanel
+          triggerRef={triggerRef}
+          width={triggerWidth}
+          fallbackHeight={FALLBACK_PANEL_HEIGHT_PX}
+          onClose={close}
+          slot="payee-picker-panel"
+          search={payeeQuery}
+          onSearch={setPayeeQuery}
+          searchPlaceholder="Search payees..."
+          searchLabel="Search payees"
+          items={filteredPayees}
+          keyOf={(payee) => payee.id}
+          labelOf={(payee) => payee.name}
+          isSelected={(payee) => payee.id === selectedSavedPayeeId}
+          onChoose={(payee) => choose(payee.name)}
+          emptyMessage="No saved payees found."
+          listLabel="Saved payees"
+          footer={
+            <Button type="button" variant="ghost" className="justify-start border-t border-border" onClick={addPayee}>
+              <PlusIcon />
+              Add payee
+            </Button>
+          }
+        />
+      ) : null}
       {dialog ? (
         <AddPayeeDialog
           key={dialog.key}

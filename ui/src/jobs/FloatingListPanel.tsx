@@ -2,7 +2,7 @@ import { CheckIcon, SearchIcon } from 'lucide-react';
 import { useRef, type ReactNode, type RefObject } from 'react';
 import { createPortal } from 'react-dom';
 import { Input, cn } from '@/kit';
-import { useFloatingPanel } from '@/jobs/useFloatingPanel';
+import { useFloatingPanel } from './useFloatingPanel';
 
 export interface FloatingListPanelProps<T> {
   /** The button the panel belongs to: a press on it is no press outside. */
@@ -16,6 +16,8 @@ export interface FloatingListPanelProps<T> {
   search: string;
   onSearch: (text: string) => void;
   searchPlaceholder: string;
+  /** The search box's name; its placeholder by default. */
+  searchLabel?: string;
   searchIcon?: boolean;
   items: readonly T[];
   keyOf: (item: T) => string;
@@ -36,7 +38,7 @@ export interface FloatingListPanelProps<T> {
  * document body while it is mounted; a press outside it closes it.
  */
 export function FloatingListPanel<T>(props: FloatingListPanelProps<T>) {
-  const { triggerRef, width, fallbackHeight, onClose, slot, search, onSearch, searchPlaceholder, searchIcon = false } = props;
+  const { triggerRef, width, fallbackHeight, onClose, slot, search, onSearch, searchPlaceholder, searchLabel, searchIcon = false } = props;
   const { items, keyOf, labelOf, isSelected, onChoose, renderItem, emptyMessage, listLabel, listHeightClassName = 'max-h-[18rem]', footer } = props;
   const panelRef = useRef<HTMLDivElement>(null);
   const placement = useFloatingPanel({ open: true, triggerRef, panelRef, align: 'start', fallbackHeight, width, onOutsidePress: onClose });
@@ -54,7 +56,7 @@ export function FloatingListPanel<T>(props: FloatingListPanelProps<T>) {
         <Input
           autoFocus
           placeholder={searchPlaceholder}
-          aria-label={searchPlaceholder}
+          aria-label={searchLabel ?? searchPlaceholder}
           value={search}
           onChange={(event) => onSearch(event.target.value)}
           className={cn('h-8', searchIcon && 'pl-8')}
