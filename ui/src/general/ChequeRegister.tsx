@@ -17,7 +17,7 @@ import { pageAfterDelete, pageWithin, showingRange } from '@/jobs/savedJobs';
 import { Button, Input } from '@/kit';
 import { chequebookLabel } from './chequebookJoin';
 import { ConfirmDialog } from './ConfirmDialog';
-import { ListPager } from './ListPager';
+import { ListPager } from '@/jobs/ListPager';
 import { RegisterCard } from './RegisterCard';
 import { RegisterStatusFilter } from './RegisterStatusFilter';
 import {

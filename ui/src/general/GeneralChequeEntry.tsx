@@ -19,7 +19,7 @@ import { TemplateOverrideEditor } from '@/studio/TemplateOverrideEditor';
 import { BankWatermark } from '@/jobs/BankWatermark';
 import { hasVisibleField } from '@/jobs/effectiveTemplate';
 import { useChequePrinting } from '@/jobs/useChequePrinting';
-import { useVoucherPrinting } from '@/jobs/useVoucherPrinting';
+import { useVoucherPrinting } from '@/vouchers/useVoucherPrinting';
 import { useTemplateOverride } from '@/studio/useTemplateOverride';
 import { PaymentVoucherDialog } from '@/vouchers';
 import { TEMPLATE_MISSING } from './chequebookJoin';

@@ -30,7 +30,7 @@ import { filterPayees, findSavedPayeeId } from './payeeNames';
 import { ResetJobButton } from './ResetJobButton';
 import { useChequeJobState } from './useChequeJobState';
 import { useChequePrinting } from './useChequePrinting';
-import { useVoucherPrinting } from './useVoucherPrinting';
+import { useVoucherPrinting } from '@/vouchers/useVoucherPrinting';
 
 export const JOB_SAVED = 'Cheque job saved.';
 export const JOB_SAVE_FAILED = 'Failed to save cheque job.';

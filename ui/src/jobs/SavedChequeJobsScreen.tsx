@@ -6,6 +6,7 @@ import { chequeJobQueries, useDeleteChequeJobMutation, type ChequeJob } from '@/
 import { Button, Input, Select, SelectContent, SelectItem, SelectTrigger, SelectValue } from '@/kit';
 import { LoadingScreen } from '@/app/LoadingScreen';
 import { DateRangeFilter } from './DateRangeFilter';
+import { ListPager } from './ListPager';
 import { SavedJobCard } from './SavedJobCard';
 import {
   ALL_BANKS,
@@ -149,31 +150,18 @@ export function SavedChequeJobsScreen({ onOpenJob }: { onOpenJob: (job: ChequeJo
               />
             ))}
           </div>
-          <div className="flex flex-wrap items-center justify-between gap-3 text-sm">
-            <span>
-              Page {answer?.pagination?.page ?? filters.page} of {answer?.pagination?.totalPages ?? 1}
-            </span>
-            <div className="flex items-center gap-2">
-              <Select value={String(filters.pageSize)} onValueChange={(size) => change({ pageSize: Number(size), page: 1 })}>
-                <SelectTrigger aria-label="Page size" className="w-32">
-                  <SelectValue placeholder="Page size" />
-                </SelectTrigger>
-                <SelectContent>
-                  {chequeJobPageSizes.map((size) => (
-                    <SelectItem key={size} value={String(size)}>
-                      {size} / page
-                    </SelectItem>
-                  ))}
-                </SelectContent>
-              </Select>
-              <Button variant="outline" disabled={answer?.pagination?.hasPreviousPage !== true} onClick={() => change({ page: filters.page - 1 })}>
-                Previous
-              </Button>
-              <Button variant="outline" disabled={answer?.pagination?.hasNextPage !== true} onClick={() => change({ page: filters.page + 1 })}>
-                Next
-              </Button>
-            </div>
-          </div>
+          <ListPager
+            pagination={{
+              page: answer?.pagination?.page ?? filters.page,
+              totalPages: answer?.pagination?.totalPages ?? 1,
+              hasPreviousPage: answer?.pagination?.hasPreviousPage === true,
+              hasNextPage: answer?.pagination?.hasNextPage === true,
+            }}
+            pageSize={filters.pageSize}
+            pageSizes={chequeJobPageSizes}
+            onPageSize={(pageSize) => change({ pageSize, page: 1 })}
+            onStep={(step) => change({ page: filters.page + step })}
+          />
         </>
       )}
     </section>

@@ -3,12 +3,11 @@ import { PrinterIcon } from 'lucide-react';
 import { useMemo, useState } from 'react';
 import { LoadingScreen } from '@/app/LoadingScreen';
 import { paymentVoucherQueries, type AccountRecord, type PaymentVoucher } from '@/data';
-import { runPrintSequence } from '@/engine/print-sequence';
-import { desktopBridge } from '@/platform/bridge';
 import { Button } from '@/kit';
 import { PaymentVoucherSheets } from './PaymentVoucherSheets';
 import { VoucherDialogFrame } from './PaymentVoucherDialog';
 import { SavedVoucherRow } from './SavedVoucherRow';
+import { useVoucherPrinting } from './useVoucherPrinting';
 import { VoucherPrintDeck } from './VoucherPrintDeck';
 import { savedVoucherCheques, savedVoucherDetails } from './voucherRecord';
 import { storedTotalWords, VOUCHER_TITLE, voucherAddressLines, voucherCompanyName } from './voucherTexts';
@@ -53,21 +52,14 @@ function SavedVoucherSheets({
 export function SavedPaymentVouchersScreen({ registration }: { registration: AccountRecord }) {
   const query = useQuery(paymentVoucherQueries.list());
   const [selected, setSelected] = useState<PaymentVoucher | null>(null);
-  const [printing, setPrinting] = useState(false);
+  // Like the voucher dialog, the deck stays active until printing has ended.
+  const { voucherPrintActive: printing, printVoucher } = useVoucherPrinting();
 
   if (query.isPending) return <LoadingScreen title={SAVED_VOUCHERS_TITLE} />;
 
   const vouchers = query.data?.jobs ?? [];
   const print = () => {
-    if (!selected) return;
-    // Like the voucher dialog, the deck stays active until printing has ended.
-    runPrintSequence({
-      start: () => setPrinting(true),
-      waitForDeck: false,
-      waitForEnd: true,
-      end: () => setPrinting(false),
-      bridge: desktopBridge() ?? null,
-    }).catch(() => undefined);
+    if (selected) printVoucher();
   };
   const voucherNo = selected && typeof selected.voucherNo === 'string' ? selected.voucherNo : '';
 
