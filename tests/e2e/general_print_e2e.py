@@ -16,44 +16,23 @@ import os
 import shutil
 import subprocess
 import sys
-import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from job_print_e2e import CHEQUE_MM, IMAGE_PX, OFFSET_MM, PX_PER_MM, SHEET_MM, check_marks, read_pgm  # noqa: E402
-from office_e2e import Office  # noqa: E402
-from print_dialog_e2e import print_to_file, sheet_sizes  # noqa: E402
-from webdriver_e2e import FreshApplication, wait_for  # noqa: E402
+from job_print_e2e import PX_PER_MM, check_marks, read_pgm  # noqa: E402
+from print_dialog_e2e import SHEET_MM, PrintWalk, print_to_file, sheet_sizes  # noqa: E402
+from webdriver_e2e import wait_for  # noqa: E402
 
 
-class GeneralChequePrint(FreshApplication):
+class GeneralChequePrint(PrintWalk):
     home_prefix = "vellumo-general-print-"
-    options = ("--x-input", "--x-screenshot")
+    app_type = "GENERAL"
 
     @classmethod
-    def setUpClass(cls):
-        super().setUpClass()
-        try:
-            cls.office = Office(cls.d, cls.w)
-            cls.office.set_up({"imageWidth": IMAGE_PX[0], "imageHeight": IMAGE_PX[1], "chequeWidthMm": CHEQUE_MM[0],
-                               "chequeHeightMm": CHEQUE_MM[1], "pageWidthMm": SHEET_MM[0], "pageHeightMm": SHEET_MM[1],
-                               "offsetLeftMm": OFFSET_MM[0], "offsetTopMm": OFFSET_MM[1]}, app_type="GENERAL")
-            cls.office.request("POST", "/api/app/chequebooks", {
-                "bankId": cls.office.bank["id"], "templateId": cls.office.template["id"], "accountNumber": "0012-345678-001",
-                "startingChequeNumber": 100001, "endingChequeNumber": 100050, "chequeLeafCount": 50})
-            cls.d.s("POST", "/refresh", {})
-        except BaseException:
-            # unittest runs no tearDownClass after a failed setUpClass: end the window here.
-            cls.tearDownClass()
-            raise
-
-    def shot(self, name):
-        time.sleep(0.4)
-        self.w.shot(name)
-
-    def x_shot(self, name):
-        """The whole X screen: the GTK print dialog is no page WebDriver can picture."""
-        if self.screenshot_dir:
-            subprocess.run([self.x_screenshot, os.path.join(self.screenshot_dir, name)], check=True, timeout=30)
+    def set_up_walk(cls):
+        cls.office.request("POST", "/api/app/chequebooks", {
+            "bankId": cls.office.bank["id"], "templateId": cls.office.template["id"], "accountNumber": "0012-345678-001",
+            "startingChequeNumber": 100001, "endingChequeNumber": 100050, "chequeLeafCount": 50})
+        cls.d.s("POST", "/refresh", {})
 
     def test_a_general_cheque_prints_one_sheet_of_the_template_with_its_marks_in_place(self):
         card = "//article[@data-chequebook][@data-state='ready']//button[starts-with(@aria-label, 'Open ')]"

@@ -18,16 +18,12 @@ import sys
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from office_e2e import FIELDS, Office  # noqa: E402
-from webdriver_e2e import FreshApplication, wait_for  # noqa: E402
+from office_e2e import FIELDS  # noqa: E402
+from print_dialog_e2e import CHEQUE_MM, IMAGE_PX, OFFSET_MM, SHEET_MM, PrintWalk  # noqa: E402
+from webdriver_e2e import wait_for  # noqa: E402
 
 PX_PER_MM = 10  # the PDF is rasterised at 254 dpi
 
-# The template: a 200 × 90 mm cheque from a 1600 × 720 image, at 8 mm / 12 mm on a 216 × 279 mm sheet.
-SHEET_MM = (216, 279)
-OFFSET_MM = (8, 12)
-CHEQUE_MM = (200, 90)
-IMAGE_PX = (1600, 720)
 
 
 def image_mm(x_px, y_px):
@@ -84,28 +80,13 @@ def check_marks(test, page, sheet):
     test.assertIsNone(first_ink(page, (0, 0, SHEET_MM[0], OFFSET_MM[1] - 0.5)), f"{sheet}: above the cheque")
 
 
-class JobPrint(FreshApplication):
+class JobPrint(PrintWalk):
     home_prefix = "vellumo-job-print-"
-    options = ("--x-input", "--x-screenshot")
-
-    # The page and the host.
-    def shot(self, name):
-        time.sleep(0.4)
-        self.w.shot(name)
-
-    def x_shot(self, name):
-        """The whole X screen: the GTK print dialog is no page WebDriver can picture."""
-        if self.screenshot_dir:
-            subprocess.run([self.x_screenshot, os.path.join(self.screenshot_dir, name)], check=True, timeout=30)
 
     def type_into(self, xpath, text):
         self.office.type_into(xpath, text)
 
     def test_a_three_cheque_job_prints_three_sheets_with_its_marks_in_place(self):
-        self.office = Office(self.d, self.w)
-        self.office.set_up({"imageWidth": IMAGE_PX[0], "imageHeight": IMAGE_PX[1], "chequeWidthMm": CHEQUE_MM[0],
-                            "chequeHeightMm": CHEQUE_MM[1], "pageWidthMm": SHEET_MM[0], "pageHeightMm": SHEET_MM[1],
-                            "offsetLeftMm": OFFSET_MM[0], "offsetTopMm": OFFSET_MM[1]})
         self.office.save_job(voucherNo="V-3")
         self.office.open_saved_job("V-3")
         self.shot("job-print-02-job-page.png")

@@ -1,13 +1,57 @@
 """Printing through the real window's GTK print dialog, which WebDriver cannot
 reach: wait until the dialog is mapped, choose its "Print to File" printer and
-press Print through XTest, then wait for the PDF it writes."""
+press Print through XTest, then wait for the PDF it writes. The print walks
+share one office and one template, set up by `PrintWalk`."""
 
 import os
 import re
 import subprocess
 import time
 
-from webdriver_e2e import wait_for
+from office_e2e import Office
+from webdriver_e2e import FreshApplication, wait_for
+
+# The walks' template: a 200 × 90 mm cheque from a 1600 × 720 image, at 8 mm / 12 mm on a 216 × 279 mm sheet.
+SHEET_MM = (216, 279)
+OFFSET_MM = (8, 12)
+CHEQUE_MM = (200, 90)
+IMAGE_PX = (1600, 720)
+TEMPLATE_GEOMETRY = {"imageWidth": IMAGE_PX[0], "imageHeight": IMAGE_PX[1], "chequeWidthMm": CHEQUE_MM[0],
+                     "chequeHeightMm": CHEQUE_MM[1], "pageWidthMm": SHEET_MM[0], "pageHeightMm": SHEET_MM[1],
+                     "offsetLeftMm": OFFSET_MM[0], "offsetTopMm": OFFSET_MM[1]}
+
+
+class PrintWalk(FreshApplication):
+    """A fresh window whose office (of `app_type`) is set up from the welcome
+    screen with the walks' template; `set_up_walk` adds what a walk needs."""
+
+    options = ("--x-input", "--x-screenshot")
+    app_type = "REAL_ESTATE"
+
+    @classmethod
+    def setUpClass(cls):
+        super().setUpClass()
+        try:
+            cls.office = Office(cls.d, cls.w)
+            cls.office.set_up(TEMPLATE_GEOMETRY, app_type=cls.app_type)
+            cls.set_up_walk()
+        except BaseException:
+            # unittest runs no tearDownClass after a failed setUpClass: end the window here.
+            cls.tearDownClass()
+            raise
+
+    @classmethod
+    def set_up_walk(cls):
+        """Records and the screen the walk starts from."""
+
+    def shot(self, name):
+        time.sleep(0.4)
+        self.w.shot(name)
+
+    def x_shot(self, name):
+        """The whole X screen: the GTK print dialog is no page WebDriver can picture."""
+        if self.screenshot_dir:
+            subprocess.run([self.x_screenshot, os.path.join(self.screenshot_dir, name)], check=True, timeout=30)
 
 
 def print_dialog_shown():

@@ -20,15 +20,9 @@ import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from job_print_e2e import PX_PER_MM, read_pgm  # noqa: E402
-from office_e2e import Office  # noqa: E402
-from print_dialog_e2e import print_to_file, sheet_sizes  # noqa: E402
-from webdriver_e2e import FreshApplication, wait_for  # noqa: E402
+from print_dialog_e2e import CHEQUE_MM, OFFSET_MM, SHEET_MM, PrintWalk, print_to_file, sheet_sizes  # noqa: E402
+from webdriver_e2e import wait_for  # noqa: E402
 
-# The template: a 200 × 90 mm cheque from a 1600 × 720 image, at 8 mm / 12 mm on a 216 × 279 mm sheet.
-SHEET_MM = (216, 279)
-OFFSET_MM = (8, 12)
-CHEQUE_MM = (200, 90)
-IMAGE_PX = (1600, 720)
 A4_MM = (210, 297)
 
 
@@ -50,34 +44,14 @@ def marks_box(page, below):
     return tuple(v / PX_PER_MM for v in (left, top, right, bottom))
 
 
-class VoucherAndBacksidePrint(FreshApplication):
+class VoucherAndBacksidePrint(PrintWalk):
     home_prefix = "vellumo-voucher-print-"
-    options = ("--x-input", "--x-screenshot")
 
     @classmethod
-    def setUpClass(cls):
-        super().setUpClass()
-        try:
-            cls.office = Office(cls.d, cls.w)
-            cls.office.set_up({"imageWidth": IMAGE_PX[0], "imageHeight": IMAGE_PX[1], "chequeWidthMm": CHEQUE_MM[0],
-                               "chequeHeightMm": CHEQUE_MM[1], "pageWidthMm": SHEET_MM[0], "pageHeightMm": SHEET_MM[1],
-                               "offsetLeftMm": OFFSET_MM[0], "offsetTopMm": OFFSET_MM[1]})
-            cls.office.save_job(voucherNo="PV-13", customer="Thirteen Tenants", payee="Dubai Electricity & Water",
-                                amount="1,000.00", chequeCount=13, propertyRef="Marina Tower", unit="A-102")
-            cls.office.open_saved_job("PV-13")
-        except BaseException:
-            # unittest runs no tearDownClass after a failed setUpClass: end the window here.
-            cls.tearDownClass()
-            raise
-
-    def shot(self, name):
-        time.sleep(0.4)
-        self.w.shot(name)
-
-    def x_shot(self, name):
-        """The whole X screen: the GTK print dialog is no page WebDriver can picture."""
-        if self.screenshot_dir:
-            subprocess.run([self.x_screenshot, os.path.join(self.screenshot_dir, name)], check=True, timeout=30)
+    def set_up_walk(cls):
+        cls.office.save_job(voucherNo="PV-13", customer="Thirteen Tenants", payee="Dubai Electricity & Water",
+                            amount="1,000.00", chequeCount=13, propertyRef="Marina Tower", unit="A-102")
+        cls.office.open_saved_job("PV-13")
 
     def open_job(self, voucher_no):
         """A job saved on the host after the list was read: searching for it fetches the list again."""

@@ -1,17 +1,10 @@
 import { utils, write } from '@e965/xlsx';
 import { describe, expect, it } from 'vitest';
 import type { SheetRow } from '@/vouchers';
+import { testSheet as sheet } from '@/vouchers/testSheet';
 import { parsePaymentDetailsImport, readDetailAmount } from './paymentDetailsImport';
 import { paymentDetailsSampleCsv, PAYMENT_DETAILS_SAMPLE_NAME } from './paymentDetailsSample';
 import { PAYMENT_DETAILS_SIZE_LIMIT, readPaymentDetailsFile } from './readPaymentDetailsFile';
-
-/** Rows under a header row, numbered from 2 unless a row says its own number. */
-function sheet(headers: string[], ...rows: (unknown[] | { at: number; cells: unknown[] })[]): SheetRow[] {
-  return rows.map((row, index) => {
-    const { at, cells } = Array.isArray(row) ? { at: index + 2, cells: row } : row;
-    return { rowNumber: at, values: new Map(headers.map((header, column) => [header, cells[column] ?? ''])) };
-  });
-}
 
 const parse = (rows: SheetRow[], places = 2) => parsePaymentDetailsImport('details.csv', 'Sheet1', rows, places);
 

@@ -1,14 +1,7 @@
 import { describe, expect, it } from 'vitest';
 import { parseChequeImport } from './parseChequeImport';
 import type { SheetRow } from './sheetRows';
-
-/** Rows under a header row, numbered from 2 unless a row says its own number. */
-function sheet(headers: string[], ...rows: (unknown[] | { at: number; cells: unknown[] })[]): SheetRow[] {
-  return rows.map((row, index) => {
-    const { at, cells } = Array.isArray(row) ? { at: index + 2, cells: row } : row;
-    return { rowNumber: at, values: new Map(headers.map((header, column) => [header, cells[column] ?? ''])) };
-  });
-}
+import { testSheet as sheet } from './testSheet';
 
 const parse = (rows: SheetRow[], places = 2) => parseChequeImport('cheques.csv', 'Sheet1', rows, places);
 
