@@ -100,7 +100,7 @@ describe('a payment detail’s amount', () => {
 });
 
 describe('a payment details file', () => {
-  it('the sample file, written as the spec of its cells says, imports two details and its voucher number', async () => {
+  it('the sample file, every cell quoted, imports two details and its voucher number', async () => {
     expect(paymentDetailsSampleCsv()).toBe(
       '"Doc No","Date","Ref No","Description","Amount","Voucher No"\n' +
         '"INV-1001","15/05/2026","REF-9001","Office supplies","1250.00","PV-1001"\n' +
