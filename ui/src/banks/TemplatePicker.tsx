@@ -4,7 +4,7 @@ import { useMemo, useState } from 'react';
 import { LoadingScreen } from '@/app/LoadingScreen';
 import { chequeTemplateQueries, mutationErrorMessage, type Bank, type ChequeTemplate } from '@/data';
 import { Button, Select, SelectContent, SelectItem, SelectTrigger, SelectValue } from '@/kit';
-import { bankInitials } from './bankInitials';
+import { BankMark } from './BankMark';
 import { EmptyState } from './EmptyState';
 import { ErrorPanel } from './ErrorPanel';
 import { TemplateCard } from './TemplateCard';
@@ -17,21 +17,6 @@ export interface TemplatePickerProps {
   onBack: () => void;
   /** Where a bank without templates leads: to making its first one. */
   onAddTemplate?: (bank: Bank) => void;
-}
-
-function BankMark({ bank }: { bank: Bank }) {
-  return (
-    <div aria-hidden="true" className="pointer-events-none absolute inset-x-0 top-0 h-56 overflow-hidden">
-      {bank.logoUrl ? (
-        <img src={bank.logoUrl} alt="" className="absolute top-4 right-6 h-40 max-w-[40%] object-contain opacity-[0.14]" />
-      ) : (
-        <span className="absolute top-0 right-6 text-[10rem] leading-none font-bold tracking-[0.2em] text-theme-700 opacity-[0.14] select-none">
-          {bankInitials(bank.name)}
-        </span>
-      )}
-      <div className="absolute inset-0 bg-gradient-to-b from-transparent to-background" />
-    </div>
-  );
 }
 
 export function TemplatePicker({ bank, onSelectTemplate, onBack, onAddTemplate }: TemplatePickerProps) {

@@ -16,8 +16,8 @@ import { PrintDeck, formatChequeDate, generateChequeSeries, normaliseDecimalPlac
 import { templateSizeLabel } from '@/banks';
 import { Button } from '@/kit';
 import { TemplateOverrideEditor } from '@/studio/TemplateOverrideEditor';
-import { BankWatermark } from '@/jobs/BankWatermark';
-import { hasVisibleField } from '@/jobs/effectiveTemplate';
+import { BankMark } from '@/banks';
+import { hasVisibleField } from '@/jobs/hasVisibleField';
 import { useChequePrinting } from '@/jobs/useChequePrinting';
 import { useVoucherPrinting } from '@/vouchers/useVoucherPrinting';
 import { useTemplateOverride } from '@/studio/useTemplateOverride';
@@ -192,7 +192,7 @@ function ChequeEntry({
 
   return (
     <div data-view="general-cheque-entry" className="relative mx-auto flex w-full max-w-[96rem] flex-col gap-5 p-6">
-      <BankWatermark bank={bank} />
+      <BankMark bank={bank} />
       <EntryHeader
         title={effective.name}
         bankName={bank.name}

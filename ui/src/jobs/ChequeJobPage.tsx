@@ -1,14 +1,10 @@
-import { useQuery } from '@tanstack/react-query';
 import { ArrowLeftIcon, FileUpIcon, PenLineIcon, PrinterIcon, ReceiptTextIcon, SaveIcon, ScrollTextIcon } from 'lucide-react';
 import { useCallback, useMemo, useState } from 'react';
 import { toast } from 'sonner';
 import {
   collapseWhitespace,
   mutationErrorMessage,
-  templateOverrideQueries,
-  useDeleteTemplateOverrideMutation,
   useSaveChequeJobMutation,
-  useSaveTemplateOverrideMutation,
   type AccountRecord,
   type Bank,
   type ChequeJob,
@@ -17,14 +13,15 @@ import {
   type PayeeInput,
 } from '@/data';
 import { PrintDeck, formatChequeDate, today as todayDate } from '@/engine';
+import { BankMark } from '@/banks';
 import { Button } from '@/kit';
 import { TemplateOverrideEditor } from '@/studio/TemplateOverrideEditor';
+import { useTemplateOverride } from '@/studio/useTemplateOverride';
 import { BacksidePrintScreen, ChequeImportDialog, PaymentVoucherDialog } from '@/vouchers';
-import { BankWatermark } from './BankWatermark';
 import { ChequeJobComposer } from './ChequeJobComposer';
 import { ChequeJobTable } from './ChequeJobTable';
 import { chequeJobSaveBody, type SavedJobIdentity } from './chequeJobSaveBody';
-import { effectiveTemplate, hasVisibleField, type PendingOverride } from './effectiveTemplate';
+import { hasVisibleField } from './hasVisibleField';
 import { buildBacksideText } from './jobValues';
 import { filterPayees, findSavedPayeeId } from './payeeNames';
 import { ResetJobButton } from './ResetJobButton';
@@ -56,14 +53,11 @@ export function ChequeJobPage({ bank, template, registration, payees, onSavePaye
     initialJob?.id ? { id: initialJob.id, createdAt: typeof initialJob.createdAt === 'string' ? initialJob.createdAt : null } : null,
   );
 
-  // The template as printed: the stored override (fetched for a new job; an
-  // opened job's saved template already carries it) or the pending one.
-  const overrideQuery = useQuery({ ...templateOverrideQueries.detail(template.id), enabled: initialJob === null });
-  const [pending, setPending] = useState<PendingOverride | null>(null);
-  const effective = useMemo(
-    () => effectiveTemplate(template, overrideQuery.data?.override, pending),
-    [template, overrideQuery.data, pending],
-  );
+  // The template as printed: the stored override laid over it (fetched for a
+  // new job; an opened job's saved template already carries it), or the one
+  // the editor has just applied while its save runs.
+  const templateOverride = useTemplateOverride(template, { bankId: bank.id, fetchOverride: initialJob === null });
+  const effective = templateOverride.effectiveTemplate;
   const hasCrossingField = hasVisibleField(effective, 'crossing');
   const hasMemoField = hasVisibleField(effective, 'memo');
 
@@ -81,14 +75,6 @@ export function ChequeJobPage({ bank, template, registration, payees, onSavePaye
   const saveJob = useSaveChequeJobMutation({
     onSuccess: () => void toast.success(JOB_SAVED),
     onError: (error) => void toast.error(mutationErrorMessage(error, JOB_SAVE_FAILED)),
-  });
-  const saveOverride = useSaveTemplateOverrideMutation({
-    onError: () => void toast.error(OVERRIDE_SAVE_FAILED),
-    onSettled: () => setPending(null),
-  });
-  const resetOverride = useDeleteTemplateOverrideMutation({
-    onError: () => void toast.error(OVERRIDE_RESET_FAILED),
-    onSettled: () => setPending(null),
   });
 
   const { printTarget, printCheques } = useChequePrinting(effective);
@@ -131,13 +117,10 @@ export function ChequeJobPage({ bank, template, registration, payees, onSavePaye
   };
 
   const applyOverride = (edited: ChequeTemplate) => {
-    const override = { fontSize: edited.fontSize, fields: edited.fields };
-    setPending({ templateId: edited.id, override });
-    saveOverride.mutate({ templateId: edited.id, bankId: bank.id, ...override });
+    templateOverride.apply(edited).catch(() => toast.error(OVERRIDE_SAVE_FAILED));
   };
   const resetTemplateOverride = () => {
-    setPending({ templateId: template.id, override: null });
-    resetOverride.mutate({ templateId: template.id, bankId: bank.id });
+    templateOverride.reset().catch(() => toast.error(OVERRIDE_RESET_FAILED));
   };
 
   const filteredPayees = useMemo(() => filterPayees(payees, payeeQuery), [payees, payeeQuery]);
@@ -156,7 +139,7 @@ export function ChequeJobPage({ bank, template, registration, payees, onSavePaye
 
   return (
     <div data-view="create-cheque-job" className="relative mx-auto flex w-full max-w-[96rem] flex-col gap-5 p-6">
-      <BankWatermark bank={bank} />
+      <BankMark bank={bank} />
       <header className="no-print relative z-10 flex flex-wrap items-center justify-between gap-3">
         <div className="flex min-w-0 items-center gap-3">
           <Button variant="ghost" onClick={onBack}>

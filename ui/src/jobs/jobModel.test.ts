@@ -1,9 +1,8 @@
 import { describe, expect, it } from 'vitest';
-import { field, template as makeTemplate, tenPerChar } from '@/engine/test-fixtures';
+import { template as makeTemplate, tenPerChar } from '@/engine/test-fixtures';
 import type { Bank, ChequeJob } from '@/data';
 import { applyChequeImport } from './applyChequeImport';
 import { chequeJobSaveBody } from './chequeJobSaveBody';
-import { effectiveTemplate } from './effectiveTemplate';
 import { changeDecimalPlaces, editCheque, shownCheques } from './jobEdits';
 import {
   buildBacksideText,
@@ -260,23 +259,5 @@ describe('chequeJobSaveBody', () => {
     const body = chequeJobSaveBody({ saved: { id: 'job-9', createdAt: '2026-01-05T08:00:00.000Z' }, bank, template, values, cheques: show(values) });
     expect(Object.keys(body)).toEqual(['jobId', ...order, 'createdAt']);
     expect([body.jobId, body.createdAt]).toEqual(['job-9', '2026-01-05T08:00:00.000Z']);
-  });
-});
-
-describe('effectiveTemplate', () => {
-  const raw = makeTemplate({ id: 'tpl-1', fontSize: 12 });
-  const moved = [field('date', { x: 0.5, y: 0.5, width: 0.2, height: 0.1 })];
-  const stored = { templateId: 'tpl-1', fontSize: 14, fields: moved };
-
-  it.each([
-    ['without an override it is the template itself', null, null, { fontSize: 12, dateX: 0.72 }],
-    ['the stored override lays its size and fields over it', stored, null, { fontSize: 14, dateX: 0.5 }],
-    ['a pending save shows before the answer', stored, { templateId: 'tpl-1', override: { fontSize: 16, fields: [] } }, { fontSize: 16, dateX: 0.72 }],
-    ['a pending reset shows the raw template', stored, { templateId: 'tpl-1', override: null }, { fontSize: 12, dateX: 0.72 }],
-    ['a pending change of another template does not count', stored, { templateId: 'tpl-2', override: null }, { fontSize: 14, dateX: 0.5 }],
-  ])('%s', (_name, override, pending, expected) => {
-    const result = effectiveTemplate(raw, override, pending);
-    expect({ fontSize: result.fontSize, dateX: result.fields.find((f) => f.key === 'date')!.x }).toEqual(expected);
-    expect(result.fields.map((f) => f.key)).toEqual(raw.fields.map((f) => f.key));
   });
 });

@@ -1,10 +1,12 @@
 // The account's override of one template as an opener of the override editor
 // holds it: the stored override, and while a save or reset runs, what was
 // applied (or its absence) in its place, so that the page shows the change at
-// once. Whatever the answer, the interim value goes and the cache speaks.
+// once. Whatever the answer, the interim value goes and the cache speaks; the
+// bank's template list is fetched again, never edited, so it keeps the
+// templates as stored.
 
 import { useQuery } from '@tanstack/react-query';
-import { useRef, useState } from 'react';
+import { useMemo, useRef, useState } from 'react';
 import {
   templateOverrideQueries,
   useDeleteTemplateOverrideMutation,
@@ -15,7 +17,7 @@ import {
 import { applyTemplateOverride } from '@/engine';
 
 export interface TemplateOverrideOptions {
-  /** The bank whose cached template list shows the override. */
+  /** The bank whose cached template list goes stale with the override. */
   bankId: string;
   /** A reopened saved job keeps its own template and reads no override. */
   fetchOverride?: boolean;
@@ -54,17 +56,16 @@ export function useTemplateOverride(template: ChequeTemplate, options: TemplateO
   };
 
   const override = interim ? interim.override : (stored.data?.override ?? null);
+  // One object while neither changes: an opener's series and table are worked out from it.
+  const effectiveTemplate = useMemo(() => applyTemplateOverride(template, override), [template, override]);
 
   return {
-    effectiveTemplate: applyTemplateOverride(template, override),
+    effectiveTemplate,
     override,
     apply: (edited) => {
       const next = { templateId: template.id, fontSize: edited.fontSize, fields: edited.fields };
       return run(next, () => save.mutateAsync({ ...next, bankId }));
     },
-    reset: () =>
-      run(null, () =>
-        remove.mutateAsync({ templateId: template.id, bankId }),
-      ),
+    reset: () => run(null, () => remove.mutateAsync({ templateId: template.id, bankId })),
   };
 }

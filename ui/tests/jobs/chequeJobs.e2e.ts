@@ -8,7 +8,7 @@ import type { Page } from 'playwright-core';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import { hostRunnerAvailable, startHarness, type Harness, type Workstation } from '../harness';
 import { buildAppPage, screenshotDir } from '../app/appPage';
-import { jobRecord, listJobsOnHost, openOfficeDesk, PAYEES, saveJobOnHost, setUpOffice, type OfficeFixture } from './jobFixtures';
+import { HOST_DEVICE_ID, jobRecord, listJobsOnHost, openOfficeDesk, PAYEES, saveJobOnHost, setUpOffice, type OfficeFixture } from './jobFixtures';
 
 let harness: Harness;
 let desk: Workstation;
@@ -59,8 +59,15 @@ describe.skipIf(!hostRunnerAvailable())('cheque jobs on a real Private host', ()
     await shot(desk.page, '02-opened-job');
   });
 
-  it('composes a 12-cheque split job', async () => {
+  it('composes a new 12-cheque split job on a bank’s template', async () => {
     const page = desk.page;
+    await page.getByRole('button', { name: 'Saved Jobs' }).click();
+    await page.getByRole('heading', { name: 'Saved Cheque Jobs' }).waitFor();
+    await navigate('Print Cheques');
+    await page.getByRole('list', { name: 'Banks' }).getByRole('button', { name: office.bank.name }).click();
+    await page.getByRole('list', { name: 'Cheque templates' }).locator('[data-slot="template-card"] > button').first().click();
+    await page.getByRole('button', { name: 'Templates' }).waitFor();
+    expect(await page.locator('#pay-to').textContent()).toBe('Select payee');
     await page.locator('#pay-to').click();
     await page.getByPlaceholder('Search payees...').fill('dubai  ELECTRICITY');
     await page.getByRole('option', { name: PAYEES[0] }).click();
@@ -70,6 +77,11 @@ describe.skipIf(!hostRunnerAvailable())('cheque jobs on a real Private host', ()
     await page.getByRole('radio', { name: 'Split' }).click();
     await page.locator('#cheque-count').fill('12');
     await page.locator('#cheque-count').blur();
+    await page.locator('#voucher-no').fill('V-200');
+    await page.locator('#starting-date').click();
+    const typedDate = page.locator('#preview-date-picker-popover').getByPlaceholder('DD/MM/YYYY');
+    await typedDate.fill('01/04/2026');
+    await typedDate.press('Enter');
     await expect.poll(() => rows().count()).toBe(12);
     expect(await row(1).getByRole('textbox', { name: 'Amount of cheque 1' }).inputValue()).toBe('10,000.00');
     expect(await row(12).locator('[data-slot="amount-words"]').textContent()).toBe('Ten Thousand Only');
@@ -117,9 +129,11 @@ describe.skipIf(!hostRunnerAvailable())('cheque jobs on a real Private host', ()
     const print = desk.bridge.printed().at(-1)!;
     expect(print.deck?.pages).toBe(12);
     expect(print.deck?.chequeIds).toEqual(Array.from({ length: 12 }, (_, i) => `split-${i}`));
-    const stored = (await listJobsOnHost(harness, '?search=V-100')).jobs;
+    // A new job: saved as a record of its own; the job opened first is as it was.
+    const stored = (await listJobsOnHost(harness, '?search=V-200')).jobs;
     expect(stored).toHaveLength(1);
-    expect(stored[0]).toMatchObject({ payee: PAYEES[0], mode: 'split', chequeCount: 12, amount: '120,000' });
+    expect(stored[0]).toMatchObject({ payee: PAYEES[0], mode: 'split', chequeCount: 12, amount: '120,000', startDate: '01/04/2026' });
+    expect((await listJobsOnHost(harness, '?search=V-100')).jobs[0]).toMatchObject({ payee: 'Opening Payee', chequeCount: 1 });
     expect((stored[0]!.chequeOverrides as Record<string, { payee: string; amount: string }>)['split-2']).toMatchObject({
       payee: PAYEES[1],
       amount: '7,500.5',
@@ -130,22 +144,42 @@ describe.skipIf(!hostRunnerAvailable())('cheque jobs on a real Private host', ()
     await shot(page, '05-after-print-all');
   });
 
+  it('"Edit Template" lays an override over the template, and Reset takes it away', async () => {
+    const page = desk.page;
+    const stored = async () =>
+      ((await harness.host!.request('GET', `/api/app/template-overrides?templateId=${office.template.id}`, { deviceId: HOST_DEVICE_ID })).json as {
+        override: { fontSize: number } | null;
+      }).override;
+    await page.getByRole('button', { name: 'Edit Template' }).click();
+    const dialog = page.getByRole('dialog');
+    await dialog.getByRole('heading', { name: 'Edit cheque template' }).waitFor();
+    await dialog.getByRole('button', { name: 'Increase default font size' }).click();
+    await shot(page, '05b-override-editor');
+    await dialog.getByRole('button', { name: 'Apply' }).click();
+    await expect.poll(async () => (await stored())?.fontSize, { timeout: 10_000 }).toBe(13);
+    await page.getByRole('button', { name: 'Edit Template' }).click();
+    await dialog.getByText('13 pt').first().waitFor();
+    await dialog.getByRole('button', { name: 'Reset' }).click();
+    await expect.poll(stored, { timeout: 10_000 }).toBeNull();
+  });
+
   it('searches and filters the saved list', async () => {
+    // With the two jobs saved above, 13 in all.
     for (let i = 1; i <= 11; i += 1) {
       await saveJobOnHost(harness, storedJob({ payee: `Tenant ${String(i).padStart(2, '0')}`, voucherNo: `C-${i}`, customer: i % 2 ? 'Odd Holdings' : 'Even Estates' }));
     }
     await navigate('Saved Cheque Jobs');
     const page = desk.page;
-    await expect.poll(() => page.getByTestId('saved-jobs-range').textContent()).toBe('Showing 1-10 of 12');
+    await expect.poll(() => page.getByTestId('saved-jobs-range').textContent()).toBe('Showing 1-10 of 13');
     await page.getByLabel('Search saved cheque jobs').fill('odd holdings');
     await expect.poll(() => page.getByTestId('saved-jobs-range').textContent()).toBe('Showing 1-6 of 6');
     await shot(page, '06-saved-search');
     await page.getByLabel('Search saved cheque jobs').fill('no such tenant');
     await page.getByText('No cheque jobs match these filters').waitFor();
     await page.getByRole('button', { name: 'Clear filters' }).click();
-    await expect.poll(() => page.getByTestId('saved-jobs-range').textContent()).toBe('Showing 1-10 of 12');
+    await expect.poll(() => page.getByTestId('saved-jobs-range').textContent()).toBe('Showing 1-10 of 13');
     await choose('Bank', office.bank.name);
-    await expect.poll(() => page.getByTestId('saved-jobs-range').textContent()).toBe('Showing 1-10 of 12');
+    await expect.poll(() => page.getByTestId('saved-jobs-range').textContent()).toBe('Showing 1-10 of 13');
     expect(await page.getByRole('button', { name: 'Reset' }).isEnabled()).toBe(true);
     await page.getByRole('button', { name: 'Reset' }).click();
 
@@ -162,7 +196,7 @@ describe.skipIf(!hostRunnerAvailable())('cheque jobs on a real Private host', ()
     await page.keyboard.press('Escape');
     const label = day(0).toLocaleDateString('en-US', { month: 'short', day: '2-digit', year: 'numeric' });
     await page.getByRole('button', { name: `${label} - ${label}` }).waitFor();
-    await expect.poll(() => page.getByTestId('saved-jobs-range').textContent()).toBe('Showing 1-10 of 12');
+    await expect.poll(() => page.getByTestId('saved-jobs-range').textContent()).toBe('Showing 1-10 of 13');
     await shot(page, '06b-saved-date-range');
     await page.getByRole('button', { name: 'Reset' }).click();
     // Yesterday alone: no job was created then.
@@ -171,22 +205,24 @@ describe.skipIf(!hostRunnerAvailable())('cheque jobs on a real Private host', ()
     await page.keyboard.press('Escape');
     await page.getByText('No cheque jobs match these filters').waitFor();
     await page.getByRole('button', { name: 'Clear filters' }).click();
-    await expect.poll(() => page.getByTestId('saved-jobs-range').textContent()).toBe('Showing 1-10 of 12');
+    await expect.poll(() => page.getByTestId('saved-jobs-range').textContent()).toBe('Showing 1-10 of 13');
   });
 
   it('deleting the only job on the last page steps back a page', async () => {
     const page = desk.page;
     await page.getByRole('button', { name: 'Next' }).click();
-    await expect.poll(() => page.getByTestId('saved-jobs-range').textContent()).toBe('Showing 11-12 of 12');
+    await expect.poll(() => page.getByTestId('saved-jobs-range').textContent()).toBe('Showing 11-13 of 13');
     await choose('Page size', '50 / page');
-    await expect.poll(() => page.getByTestId('saved-jobs-range').textContent()).toBe('Showing 1-12 of 12');
+    await expect.poll(() => page.getByTestId('saved-jobs-range').textContent()).toBe('Showing 1-13 of 13');
     await choose('Page size', '10 / page');
     await page.getByRole('button', { name: 'Next' }).click();
-    await expect.poll(() => page.getByTestId('saved-jobs-range').textContent()).toBe('Showing 11-12 of 12');
+    await expect.poll(() => page.getByTestId('saved-jobs-range').textContent()).toBe('Showing 11-13 of 13');
     const cards = page.locator('article[data-saved-job]');
-    await cards.first().getByRole('button', { name: /^Delete / }).click();
-    await page.getByRole('alertdialog').getByRole('button', { name: 'Delete' }).click();
-    await expect.poll(() => page.getByTestId('saved-jobs-range').textContent()).toBe('Showing 11-11 of 11');
+    for (const left of ['Showing 11-12 of 12', 'Showing 11-11 of 11']) {
+      await cards.first().getByRole('button', { name: /^Delete / }).click();
+      await page.getByRole('alertdialog').getByRole('button', { name: 'Delete' }).click();
+      await expect.poll(() => page.getByTestId('saved-jobs-range').textContent()).toBe(left);
+    }
     await cards.first().getByRole('button', { name: /^Delete / }).click();
     const dialog = page.getByRole('alertdialog');
     expect(await dialog.textContent()).toMatch(/This will permanently remove .* from saved cheque jobs\./);
