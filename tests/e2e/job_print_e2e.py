@@ -93,7 +93,7 @@ class JobPrint(PrintWalk):
 
         self.w.click("//*[@id='pay-to']")
         # The list is placed (and shown) on the frame after it opens.
-        wait_for(lambda: self.w.present("//*[@data-slot='payee-picker-panel'][contains(@style, 'visibility: visible')]"
+        wait_for(lambda: self.w.present("//*[@data-slot='payee-picker-panel'][@data-placed='true']"
                                         "//button[@role='option'][contains(., 'Dubai Electricity')]"), "the payee list")
         self.w.click("//button[@role='option'][contains(., 'Dubai Electricity')]")
         self.type_into("//*[@id='amount']", "3000")

@@ -113,13 +113,17 @@ export function DatePickerPopover({ value, onChange, hideIcon = false, triggerCl
         ? createPortal(
             <div
               ref={panelRef}
+              data-placed={placement ? 'true' : 'false'}
               id={DATE_PANEL_ID}
               className="fixed z-[80] flex flex-col gap-3 rounded-2xl border border-border bg-popover p-3 text-sm text-popover-foreground shadow-md"
               style={{
                 width: PANEL_WIDTH_PX,
                 top: placement?.top ?? hiddenTop,
                 left: placement?.left ?? hiddenLeft,
-                visibility: placement ? 'visible' : 'hidden',
+                // Hidden by opacity until placed: a hidden visibility would pass to
+                // its buttons, whose transitions then keep them hidden a moment longer.
+                opacity: placement ? 1 : 0,
+                pointerEvents: placement ? undefined : 'none',
               }}
             >
               <div className="relative">

@@ -46,8 +46,17 @@ export function FloatingListPanel<T>(props: FloatingListPanelProps<T>) {
     <div
       ref={panelRef}
       data-slot={slot}
+      data-placed={placement ? 'true' : 'false'}
       className="fixed z-[80] flex flex-col gap-1 rounded-2xl border border-border bg-popover p-2 text-sm text-popover-foreground shadow-md"
-      style={{ top: placement?.top ?? 0, left: placement?.left ?? 0, width: width || undefined, visibility: placement ? 'visible' : 'hidden' }}
+      style={{
+        top: placement?.top ?? 0,
+        left: placement?.left ?? 0,
+        width: width || undefined,
+        // Hidden by opacity until placed: a hidden visibility would pass to its
+        // buttons, whose transitions then keep them hidden a moment longer.
+        opacity: placement ? 1 : 0,
+        pointerEvents: placement ? undefined : 'none',
+      }}
     >
       <div className="relative">
         {searchIcon ? (

@@ -35,8 +35,8 @@ function DateHarness({ start, onChange = () => {} }: { start: string; onChange?:
 }
 
 const panel = () => document.getElementById(DATE_PANEL_ID);
-// Placed (and shown) on the frame after opening; its buttons fade in with their transition.
-const shown = async () => vi.waitFor(() => expect(within(panel()!).queryAllByRole('button').length).toBeGreaterThan(0));
+// Placed (and shown) on the frame after opening.
+const shown = async () => vi.waitFor(() => expect(panel()?.dataset.placed).toBe('true'));
 
 describe('DatePickerPopover', () => {
   it('lays out February 2026 from Monday: six blank cells, five rows, the value highlighted', async () => {
@@ -117,7 +117,8 @@ function PickerHarness({ start, onSavePayee }: { start: string; onSavePayee: (in
   );
 }
 
-const payeeList = async () => vi.waitFor(() => expect(screen.queryByRole('button', { name: 'Add payee' })).not.toBeNull());
+const payeeList = async () =>
+  vi.waitFor(() => expect(document.querySelector<HTMLElement>('[data-slot="payee-picker-panel"]')?.dataset.placed).toBe('true'));
 
 describe('PayeePicker and AddPayeeDialog', () => {
   it('finds a payee by a query of other case and blanks, and marks the chosen one', async () => {
