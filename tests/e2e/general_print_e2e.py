@@ -44,7 +44,7 @@ class GeneralChequePrint(PrintWalk):
 
         self.w.click("//*[@id='pay-to']")
         # The list is placed (and shown) on the frame after it opens.
-        option = ("//*[@data-slot='payee-picker-panel'][contains(@style, 'visibility: visible')]"
+        option = ("//*[@data-slot='payee-picker-panel'][@data-placed='true']"
                   "//button[@role='option'][contains(., 'Dubai Electricity')]")
         wait_for(lambda: self.w.present(option), "the payee list")
         self.w.click(option)
