@@ -15,11 +15,10 @@ import re
 import shutil
 import subprocess
 import sys
-import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from office_e2e import FIELDS  # noqa: E402
-from print_dialog_e2e import CHEQUE_MM, IMAGE_PX, OFFSET_MM, SHEET_MM, PrintWalk  # noqa: E402
+from print_dialog_e2e import CHEQUE_MM, IMAGE_PX, OFFSET_MM, SHEET_MM, PrintWalk, print_to_file  # noqa: E402
 from webdriver_e2e import wait_for  # noqa: E402
 
 PX_PER_MM = 10  # the PDF is rasterised at 254 dpi
@@ -120,29 +119,19 @@ class JobPrint(PrintWalk):
             }
           }).observe(document.body, { subtree: true, childList: true, attributes: true });
           arguments[0](true);""")
-        self.w.click("//button[normalize-space()='Print All']")
-        settled = wait_for(lambda: self.d.run_async("arguments[0](window.__deckSettledAt)"), "the settled deck", seconds=20)
-        # The cheque deck's pages: the voucher dialog keeps a deck of its own.
-        pages = self.d.run_async("arguments[0](document.querySelectorAll('.print-deck[data-print-deck-root=\"true\"] .print-page').length)")
-        self.assertEqual(pages, 3)
-        # The print dialog opens once the deck has settled.
-        time.sleep(2.0)
-        self.x_shot("job-print-04-print-dialog.png")
-        # "Print to File" is the only printer under Xvfb: select it, then Print (Alt+P).
-        subprocess.run([self.x_input, "key", "Down"], check=True, timeout=10)
-        time.sleep(0.5)
-        self.x_shot("job-print-05-print-to-file.png")
-        subprocess.run([self.x_input, "key", "alt+p"], check=True, timeout=10)
+        measured = {}
 
-        pdf = os.path.join(self.work, "output.pdf")
+        def print_all():
+            self.w.click("//button[normalize-space()='Print All']")
+            # Read before the dialog opens: the page's script waits while it is up.
+            measured["settled"] = wait_for(lambda: self.d.run_async("arguments[0](window.__deckSettledAt)"), "the settled deck", seconds=20)
+            # The cheque deck's pages: the voucher dialog keeps a deck of its own.
+            pages = self.d.run_async("arguments[0](document.querySelectorAll('.print-deck[data-print-deck-root=\"true\"] .print-page').length)")
+            self.assertEqual(pages, 3)
 
-        def written():
-            if not os.path.exists(pdf):
-                return False
-            size = os.path.getsize(pdf)
-            time.sleep(0.5)
-            return size > 0 and size == os.path.getsize(pdf)
-        wait_for(written, "the printed PDF", seconds=30)
+        pdf = print_to_file(self.x_input, self.work, print_all,
+                            before_keys=lambda: self.x_shot("job-print-04-print-dialog.png"))
+        settled = measured["settled"]
         # After printing the page holds a new, blank job.
         wait_for(lambda: len(self.w.elements("//tr[@data-cheque-row]")) == 1, "the new job")
         self.shot("job-print-06-after-print-all.png")

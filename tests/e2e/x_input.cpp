@@ -62,10 +62,10 @@ int main(int argc, char** argv) {
     std::string verb = argv[i];
     if (verb == "key" && i + 1 < argc) {
       std::vector<KeySym> chord;
-      std::string spec = argv[++i];
+      std::string keys = argv[++i];
       for (size_t start = 0;;) {
-        size_t plus = spec.find('+', start);
-        chord.push_back(named(spec.substr(start, plus == std::string::npos ? std::string::npos : plus - start)));
+        size_t plus = keys.find('+', start);
+        chord.push_back(named(keys.substr(start, plus == std::string::npos ? std::string::npos : plus - start)));
         if (plus == std::string::npos) break;
         start = plus + 1;
       }
