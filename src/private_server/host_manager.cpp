@@ -9,6 +9,7 @@
 #include "private_server/api/general_cheques.hpp"
 #include "private_server/app_state.hpp"
 #include "private_server/data_directory.hpp"
+#include "private_server/descriptor_limit.hpp"
 #include "private_server/host_log.hpp"
 #include "private_server/database/private_database.hpp"
 
@@ -20,6 +21,16 @@ using boost::asio::ip::udp;
 
 std::string endpoint_text(const tcp::endpoint& endpoint) {
   return endpoint.address().to_string() + ":" + std::to_string(endpoint.port());
+}
+
+// Every connection holds a descriptor: the soft limit goes up to the hard one,
+// and LAN connections are capped below it so that loopback, the store and
+// uploads always find one.
+ServerOptions connection_options() {
+  ServerOptions options;
+  options.max_lan_connections = lan_connection_cap(raise_descriptor_limit());
+  host_log().info("Private host accepts up to {} LAN connections at once", options.max_lan_connections);
+  return options;
 }
 
 // Takes the record out of the manager and stops it: the signal, then the wait
@@ -122,6 +133,7 @@ Result<OrderedJson> start_private_server(PrivateServerManager& manager, bool lan
     return status;
   }
   stop_host(previous);
+  ServerOptions options = connection_options();
 
   auto app_dir = manager.resolver_();
   if (!app_dir) return fail("Unable to resolve app data directory: " + app_dir.error().message);
@@ -145,7 +157,8 @@ Result<OrderedJson> start_private_server(PrivateServerManager& manager, bool lan
   db::DatabaseHandle store = *database;
   AppState state{data_dir / "assets", std::move(*database),
                  std::make_shared<const std::chrono::steady_clock::time_point>(std::chrono::steady_clock::now())};
-  ServingHost serving = spawn_private_host(runtime, std::move(listener), build_private_router(std::move(state)));
+  ServingHost serving =
+      spawn_private_host(runtime, std::move(listener), build_private_router(std::move(state)), std::move(options));
   manager.host_.emplace(RunningPrivateHost{data_dir.string(), bind_address, std::move(serving.task),
                                            std::move(serving.shutdown), lan_access});
   // The paged lists summarise every record on their first use (seconds for

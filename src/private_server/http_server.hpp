@@ -5,11 +5,15 @@
 // signal. Shutdown is graceful: accepting stops, requests in progress
 // finish, idle keep-alive connections close, then the task ends.
 
+#include <chrono>
+#include <cstddef>
 #include <functional>
 #include <memory>
 
+#include <boost/asio/ip/address.hpp>
 #include <boost/asio/ip/tcp.hpp>
 
+#include "private_server/api/rules/require_workstation.hpp"
 #include "private_server/router.hpp"
 #include "private_server/runtime.hpp"
 
@@ -45,6 +49,26 @@ class ShutdownSender {
   std::function<void()> fire_;
 };
 
+// How the server task treats its connections. The host's start derives
+// max_lan_connections from the process's descriptor limit
+// (descriptor_limit.hpp); tests set small figures.
+struct ServerOptions {
+  // Concurrent connections from LAN peers. One over the cap is closed as soon
+  // as it is accepted: the listener keeps accepting, so the host's own
+  // workstation, which is never counted, does not queue behind them.
+  std::size_t max_lan_connections = 768;
+  // How long a kept-alive connection waits for the next request's first byte
+  // (browsers reopen a connection the server has closed).
+  std::chrono::milliseconds idle_timeout = std::chrono::seconds(30);
+  // From a request's first byte to the end of its header: a peer that sends
+  // it slowly holds the connection no longer.
+  std::chrono::milliseconds header_timeout = std::chrono::seconds(10);
+  // Which peers count against max_lan_connections: every one but loopback.
+  std::function<bool(const boost::asio::ip::address&)> is_lan_peer = [](const boost::asio::ip::address& peer) {
+    return !api::is_loopback_peer(peer);
+  };
+};
+
 struct ServingHost {
   ServerTask task;
   ShutdownSender shutdown;
@@ -54,6 +78,7 @@ struct ServingHost {
 // Spawns the server task (run_private_host) on the run time. `listener` is
 // bound and listening, created on `runtime.io()`. The router, and with it the
 // database handle, is released when the task ends.
-ServingHost spawn_private_host(Runtime& runtime, boost::asio::ip::tcp::acceptor listener, Router router);
+ServingHost spawn_private_host(Runtime& runtime, boost::asio::ip::tcp::acceptor listener, Router router,
+                               ServerOptions options = {});
 
 }  // namespace vellumo::server

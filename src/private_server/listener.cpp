@@ -49,15 +49,27 @@ using detail::Session;
 using detail::tcp;
 using boost::system::error_code;
 
-void forget_session(const std::shared_ptr<ServerCore>& core, std::uint64_t id) {
-  asio::post(core->strand, [core, id] {
+void forget_session(const std::shared_ptr<ServerCore>& core, std::uint64_t id, bool lan) {
+  asio::post(core->strand, [core, id, lan] {
     core->sessions.erase(id);
+    if (lan) --core->lan_connections;
+    if (core->lan_connections < core->options.max_lan_connections) core->lan_cap_logged = false;
     core->drained_timer.cancel();
   });
 }
 
+// Whether the accepted connection counts against the LAN cap. A peer whose
+// address cannot be read (it reset already) counts as LAN.
+template <class Socket>
+bool from_lan(const ServerCore& core, const Socket& socket) {
+  error_code ec;
+  auto remote = socket.remote_endpoint(ec);
+  return ec || core.options.is_lan_peer(remote.address());
+}
+
 asio::awaitable<void> accept_loop(std::shared_ptr<ServerCore> core) {
   asio::steady_timer backoff(core->strand);
+  error_code last_failure;
   while (!core->stopping) {
     error_code ec;
     auto socket = co_await core->acceptor.async_accept(asio::make_strand(core->io),
@@ -66,13 +78,32 @@ asio::awaitable<void> accept_loop(std::shared_ptr<ServerCore> core) {
     if (ec) {
       // Accept failures are per connection (a peer that reset, descriptors
       // exhausted for a moment): keep serving, after a pause so a persistent
-      // failure does not spin.
-      host_log().warn("Private host could not accept a connection: {}", ec.message());
+      // failure does not spin. Out of descriptors, the waiting connections
+      // stay queued and are accepted as soon as one closes (the idle timeout
+      // bounds how long that takes); they are not dropped, so the host's own
+      // workstation is served then. Logged once per run of the same failure.
+      if (ec != last_failure) host_log().warn("Private host could not accept a connection: {}", ec.message());
+      last_failure = ec;
       backoff.expires_after(std::chrono::milliseconds(50));
       co_await backoff.async_wait(asio::redirect_error(asio::use_awaitable, ec));
       continue;
     }
+    last_failure = {};
     error_code ignored;
+    const bool lan = from_lan(*core, socket);
+    if (lan && core->lan_connections >= core->options.max_lan_connections) {
+      // Closed at once, without an answer: a 503 would have to read the
+      // request first (closing with it unread resets the connection and the
+      // client loses the answer anyway), holding the descriptor longer.
+      if (!core->lan_cap_logged) {
+        host_log().warn("Private host reached its cap of {} LAN connections: further ones are closed until one ends",
+                        core->options.max_lan_connections);
+        core->lan_cap_logged = true;
+      }
+      socket.close(ignored);
+      continue;
+    }
+    if (lan) ++core->lan_connections;
     // Answers are one small write each; Nagle would hold them back for the
     // next request's ACK on keep-alive connections.
     socket.set_option(tcp::no_delay(true), ignored);
@@ -81,7 +112,7 @@ asio::awaitable<void> accept_loop(std::shared_ptr<ServerCore> core) {
     core->sessions.emplace(id, session);
     asio::co_spawn(
         session->executor(), [session]() { return session->run(); },
-        [core, id](std::exception_ptr failure) {
+        [core, id, lan](std::exception_ptr failure) {
           if (failure) {
             try {
               std::rethrow_exception(failure);
@@ -91,7 +122,7 @@ asio::awaitable<void> accept_loop(std::shared_ptr<ServerCore> core) {
               host_log().error("Private host connection failed.");
             }
           }
-          forget_session(core, id);
+          forget_session(core, id, lan);
         });
   }
   core->accepting = false;
@@ -123,10 +154,10 @@ asio::awaitable<void> run_private_host(std::shared_ptr<ServerCore> core) {
 
 }  // namespace
 
-ServingHost spawn_private_host(Runtime& runtime, tcp::acceptor listener, Router router) {
+ServingHost spawn_private_host(Runtime& runtime, tcp::acceptor listener, Router router, ServerOptions options) {
   error_code ec;
   auto local = listener.local_endpoint(ec);
-  auto core = std::make_shared<ServerCore>(runtime, std::move(listener), std::move(router));
+  auto core = std::make_shared<ServerCore>(runtime, std::move(listener), std::move(router), std::move(options));
   auto state = std::make_shared<ServerTask::State>();
   asio::co_spawn(core->strand, run_private_host(core), [state](std::exception_ptr failure) {
     if (failure) {

@@ -18,6 +18,7 @@
 #include <boost/beast/http/parser.hpp>
 #include <boost/beast/http/string_body.hpp>
 
+#include "private_server/http_server.hpp"
 #include "private_server/router.hpp"
 #include "private_server/runtime.hpp"
 
@@ -28,8 +29,9 @@ using tcp = boost::asio::ip::tcp;
 class Session;
 
 struct ServerCore {
-  ServerCore(Runtime& runtime, tcp::acceptor listener, Router served)
-      : io(runtime.io()),
+  ServerCore(Runtime& runtime, tcp::acceptor listener, Router served, ServerOptions server_options)
+      : options(std::move(server_options)),
+        io(runtime.io()),
         blocking(runtime.blocking()),
         strand(asio::make_strand(runtime.io())),
         acceptor(std::move(listener)),
@@ -37,6 +39,7 @@ struct ServerCore {
         shutdown_timer(strand, std::chrono::steady_clock::time_point::max()),
         drained_timer(strand, std::chrono::steady_clock::time_point::max()) {}
 
+  const ServerOptions options;
   asio::io_context& io;
   asio::thread_pool& blocking;
   // Serialises the listener's bookkeeping below.
@@ -55,6 +58,10 @@ struct ServerCore {
   asio::steady_timer drained_timer;
   std::map<std::uint64_t, std::weak_ptr<Session>> sessions;
   std::uint64_t next_session = 0;
+  // Open connections from LAN peers (options.is_lan_peer), and whether the
+  // cap's being reached has been logged since they were last below it.
+  std::size_t lan_connections = 0;
+  bool lan_cap_logged = false;
 };
 
 class Session : public std::enable_shared_from_this<Session> {

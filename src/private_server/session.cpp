@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include <boost/asio/redirect_error.hpp>
+#include <boost/beast/core/read_size.hpp>
 #include <boost/beast/http/empty_body.hpp>
 #include <boost/beast/http/error.hpp>
 #include <boost/beast/http/read.hpp>
@@ -28,9 +29,6 @@ using boost::system::error_code;
 using Response = http::response<http::string_body>;
 using namespace std::chrono_literals;
 
-// One deadline covers the keep-alive wait and the header itself, so neither
-// an idle connection nor a slow-sending peer holds it open longer.
-constexpr auto HEADER_TIMEOUT = 30s;
 // A 10 MiB upload over a slow office link.
 constexpr auto BODY_TIMEOUT = 120s;
 constexpr auto WRITE_TIMEOUT = 30s;
@@ -172,8 +170,19 @@ asio::awaitable<void> Session::run() {
     parser.body_limit(std::numeric_limits<std::uint64_t>::max());
     idle_ = true;
     if (core_->stopping) break;
-    stream_.expires_after(HEADER_TIMEOUT);
     error_code ec;
+    // Two deadlines, so that neither an idle connection nor a peer sending
+    // its header slowly holds a descriptor long: the wait for the request's
+    // first byte (unless a pipelined one is buffered already), then the
+    // header from that byte on.
+    if (buffer.size() == 0) {
+      stream_.expires_after(core_->options.idle_timeout);
+      std::size_t got = co_await stream_.async_read_some(buffer.prepare(beast::read_size(buffer, HEADER_LIMIT)),
+                                                         asio::redirect_error(asio::use_awaitable, ec));
+      buffer.commit(got);
+      if (ec) break;
+    }
+    stream_.expires_after(core_->options.header_timeout);
     co_await http::async_read_header(stream_, buffer, parser, asio::redirect_error(asio::use_awaitable, ec));
     idle_ = false;
     if (ec) {

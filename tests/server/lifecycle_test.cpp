@@ -2,8 +2,11 @@
 // fixed port 3584 (these tests run serially). Tests never connect to the
 // reported lanUrl: it is a LAN address.
 
+#include <algorithm>
 #include <atomic>
 #include <string>
+
+#include <sys/resource.h>
 
 #include <boost/asio/co_spawn.hpp>
 #include <boost/asio/io_context.hpp>
@@ -115,6 +118,22 @@ TEST_F(Lifecycle, AFailedStartAfterARunningHostLeavesNoHost) {
   boost::system::error_code ec;
   probe.connect({boost::asio::ip::make_address("127.0.0.1"), PRIVATE_HOST_PORT}, ec);
   EXPECT_TRUE(ec);  // the old host was stopped and stays stopped
+}
+
+TEST_F(Lifecycle, AStartRaisesTheDescriptorSoftLimitToTheHardOne) {
+  rlimit found{};
+  ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &found), 0);
+  if (found.rlim_max < 64) GTEST_SKIP() << "hard descriptor limit " << found.rlim_max;
+  // The usual soft default, or half the hard limit when that is lower.
+  rlimit lowered{std::min<rlim_t>(1024, found.rlim_max / 2), found.rlim_max};
+  ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &lowered), 0);
+  auto started = start_private_server(manager, false);
+  rlimit after{};
+  ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &after), 0);
+  ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &found), 0);
+  ASSERT_TRUE(started) << started.error();
+  EXPECT_EQ(after.rlim_cur, found.rlim_max);
+  EXPECT_EQ(after.rlim_max, found.rlim_max);
 }
 
 TEST_F(Lifecycle, TheCoroutineFormsAnswerLikeTheBlockingOnes) {

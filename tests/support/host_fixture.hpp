@@ -33,7 +33,8 @@ namespace vellumo::test {
 
 class HostFixture {
  public:
-  explicit HostFixture(const server::ExtraRoutes& extra = {}, db::MillisClock clock = db::system_millis)
+  explicit HostFixture(const server::ExtraRoutes& extra = {}, db::MillisClock clock = db::system_millis,
+                       server::ServerOptions options = {})
       : data_dir_(dir_.path() / "private") {
     auto database = db::open_private_database(data_dir_, std::move(clock));
     if (!database) throw std::runtime_error("open_private_database: " + database.error().message);
@@ -46,9 +47,14 @@ class HostFixture {
     listener.listen();
     server::AppState state{data_dir_ / "assets", database_,
                            std::make_shared<const std::chrono::steady_clock::time_point>(std::chrono::steady_clock::now())};
-    host_.emplace(server::spawn_private_host(runtime_, std::move(listener), server::build_private_router(state, extra)));
+    host_.emplace(server::spawn_private_host(runtime_, std::move(listener), server::build_private_router(state, extra),
+                                              std::move(options)));
     port_ = host_->local_endpoint.port();
   }
+
+  // With the server's connection options (a small LAN cap, short timeouts).
+  explicit HostFixture(server::ServerOptions options, const server::ExtraRoutes& extra = {})
+      : HostFixture(extra, db::system_millis, std::move(options)) {}
 
   ~HostFixture() { stop(); }
   HostFixture(const HostFixture&) = delete;

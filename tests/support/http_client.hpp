@@ -11,11 +11,14 @@
 // HttpConnection keeps one connection open across requests (keep-alive) and
 // can send raw bytes; http_request opens a fresh connection per call.
 
+#include <chrono>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
+
+#include <poll.h>
 
 #include <boost/asio/connect.hpp>
 #include <boost/asio/io_context.hpp>
@@ -75,6 +78,13 @@ class HttpConnection {
   explicit HttpConnection(unsigned short port) : port_(port), socket_(io_) {
     socket_.connect({boost::asio::ip::make_address("127.0.0.1"), port});
   }
+  // From another loopback source address, such as 127.0.0.2 (all of
+  // 127.0.0.0/8 reaches this machine), so a host can tell clients apart.
+  HttpConnection(unsigned short port, const boost::asio::ip::address& source) : port_(port), socket_(io_) {
+    socket_.open(boost::asio::ip::tcp::v4());
+    socket_.bind({source, 0});
+    socket_.connect({boost::asio::ip::make_address("127.0.0.1"), port});
+  }
 
   HttpResponse send(const HttpRequest& request) {
     namespace http = boost::beast::http;
@@ -115,6 +125,14 @@ class HttpConnection {
     if (buffer_.size() > 0) return false;
     socket_.read_some(boost::asio::buffer(&byte, 1), ec);
     return ec == boost::asio::error::eof || ec == boost::asio::error::connection_reset;
+  }
+  // The same, waiting at most `bound` for the server to close; false when it
+  // has not (or has sent something instead).
+  bool closed_by_peer_within(std::chrono::milliseconds bound) {
+    if (buffer_.size() > 0) return false;
+    pollfd watch{socket_.native_handle(), POLLIN, 0};
+    if (::poll(&watch, 1, static_cast<int>(bound.count())) != 1) return false;
+    return closed_by_peer();
   }
 
  private:

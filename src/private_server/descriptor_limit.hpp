@@ -1,0 +1,33 @@
+#pragma once
+
+// The process's descriptor limit and the LAN connection cap derived from it.
+// Every connection holds a descriptor; once they run out, accept fails and
+// every client, the host's own workstation included, waits until one closes.
+
+#include <cstddef>
+#include <cstdint>
+
+namespace vellumo::server {
+
+// Descriptors kept free of LAN connections: the store (database, WAL, shared
+// memory, temporary files), one file read or upload per blocking thread, the
+// assets folder opened for its fsync, the listener, the run time's own
+// (epoll, eventfd, timer), the standard streams, the desktop shell's
+// (display, WebKit's IPC, fonts), and the host's own workstation's loopback
+// connections, which are never capped.
+inline constexpr std::uint64_t DESCRIPTOR_RESERVE = 256;
+// An office has tens of workstations, each with a few connections open;
+// more than this only holds memory for a flood.
+inline constexpr std::size_t MAX_LAN_CONNECTIONS = 4096;
+
+// Raises this process's soft RLIMIT_NOFILE to its hard limit (1,024 is the
+// usual soft default) and logs the figures; a failure is logged and the limit
+// stays as it was. Answers the soft limit in force afterwards.
+std::uint64_t raise_descriptor_limit();
+
+// The soft limit less DESCRIPTOR_RESERVE, at most MAX_LAN_CONNECTIONS; half
+// the limit when it is too small to leave the whole reserve beside a useful
+// cap.
+std::size_t lan_connection_cap(std::uint64_t soft_limit);
+
+}  // namespace vellumo::server

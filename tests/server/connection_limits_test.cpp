@@ -1,0 +1,149 @@
+// The host's limits on connections: the LAN cap with its loopback reserve,
+// the idle and header deadlines, and the cap derived from the descriptor
+// limit. LAN peers are stood in for by 127.0.0.2 (all of 127.0.0.0/8 is
+// loopback), which the tests' classification counts as LAN; the host's own
+// workstation connects from 127.0.0.1.
+
+#include <chrono>
+#include <cstdint>
+#include <list>
+#include <thread>
+
+#include <boost/asio/ip/address.hpp>
+#include <boost/system/system_error.hpp>
+#include <gtest/gtest.h>
+
+#include "host_fixture.hpp"
+#include "private_server/descriptor_limit.hpp"
+
+namespace vellumo::server {
+namespace {
+
+using namespace std::chrono_literals;
+using test::HostFixture;
+using test::HttpConnection;
+using test::HttpRequest;
+
+const boost::asio::ip::address LAN_PEER = boost::asio::ip::make_address("127.0.0.2");
+// Bounds waits for a close that should come at once or after a short
+// deadline; the connections under test would otherwise stay open far longer.
+constexpr auto CLOSE_BOUND = 10s;
+
+ServerOptions with_lan_cap(std::size_t cap) {
+  ServerOptions options;
+  options.max_lan_connections = cap;
+  options.is_lan_peer = [](const boost::asio::ip::address& peer) { return peer == LAN_PEER; };
+  return options;
+}
+
+unsigned health_status(HttpConnection& connection) { return connection.send(HttpRequest::get("/health")).status; }
+
+TEST(ConnectionLimits, LanConnectionsOverTheCapAreClosedWhileTheHostsOwnWorkstationIsStillServed) {
+  constexpr std::size_t CAP = 4;
+  HostFixture host(with_lan_cap(CAP));
+  std::list<HttpConnection> lan;
+  for (std::size_t i = 0; i < CAP; ++i) {
+    lan.emplace_back(host.port(), LAN_PEER);
+    ASSERT_EQ(health_status(lan.back()), 200u) << "LAN connection " << i;
+  }
+  // More idle connections than the cap: every one past it is closed at once.
+  for (int i = 0; i < 8; ++i) {
+    HttpConnection over(host.port(), LAN_PEER);
+    ASSERT_TRUE(over.closed_by_peer_within(CLOSE_BOUND)) << "connection " << i << " over the cap";
+  }
+  // Loopback clients are never counted: more of them than the cap, all kept
+  // open, are each answered while the LAN cap is full.
+  std::list<HttpConnection> local;
+  for (int i = 0; i < 8; ++i) {
+    local.emplace_back(host.port());
+    EXPECT_EQ(health_status(local.back()), 200u) << "loopback connection " << i;
+  }
+  for (auto& connection : lan) EXPECT_EQ(health_status(connection), 200u);
+
+  // A LAN connection that ends frees its place for the next one. The host
+  // notices the end a moment later, so the next one may be refused first.
+  lan.pop_front();
+  bool served = false;
+  for (int attempt = 0; attempt < 200 && !served; ++attempt) {
+    try {
+      lan.emplace_back(host.port(), LAN_PEER);
+      served = health_status(lan.back()) == 200;
+    } catch (const boost::system::system_error&) {
+      lan.pop_back();
+      std::this_thread::sleep_for(50ms);
+    }
+  }
+  EXPECT_TRUE(served);
+  // It holds that place: the cap is full again.
+  HttpConnection still_over(host.port(), LAN_PEER);
+  EXPECT_TRUE(still_over.closed_by_peer_within(CLOSE_BOUND));
+}
+
+TEST(ConnectionLimits, ByDefaultOnlyNonLoopbackPeersCountAgainstTheCap) {
+  ServerOptions options;
+  options.max_lan_connections = 0;
+  EXPECT_FALSE(options.is_lan_peer(boost::asio::ip::make_address("127.0.0.1")));
+  EXPECT_FALSE(options.is_lan_peer(boost::asio::ip::make_address("::ffff:127.0.0.9")));
+  EXPECT_TRUE(options.is_lan_peer(boost::asio::ip::make_address("10.77.0.2")));
+  EXPECT_TRUE(options.is_lan_peer(boost::asio::ip::make_address("::ffff:192.168.1.20")));
+  HostFixture host(options);
+  auto local = host.connect();
+  EXPECT_EQ(health_status(local), 200u);
+  HttpConnection other_loopback(host.port(), LAN_PEER);
+  EXPECT_EQ(health_status(other_loopback), 200u);
+}
+
+TEST(ConnectionLimits, AnIdleKeepAliveConnectionIsClosedAfterTheIdleTimeWhileAnActiveOneStaysOpen) {
+  ServerOptions options;
+  options.idle_timeout = 1s;
+  HostFixture host(options);
+  auto silent = host.connect();  // never sends a request
+  auto idle = host.connect();
+  EXPECT_EQ(health_status(idle), 200u);
+  // Each pause is well under the idle time; together they are longer.
+  auto active = host.connect();
+  for (int i = 0; i < 15; ++i) {
+    auto res = active.send(HttpRequest::get("/health"));
+    EXPECT_EQ(res.status, 200u) << "request " << i;
+    EXPECT_TRUE(res.keep_alive) << "request " << i;
+    std::this_thread::sleep_for(100ms);
+  }
+  EXPECT_TRUE(idle.closed_by_peer_within(CLOSE_BOUND));
+  EXPECT_TRUE(silent.closed_by_peer_within(CLOSE_BOUND));
+  // The active one closes too, once it has been idle.
+  EXPECT_TRUE(active.closed_by_peer_within(CLOSE_BOUND));
+}
+
+TEST(ConnectionLimits, AHeaderMustArriveWholeWithinTheHeaderTimeEvenOnAConnectionWithALongIdleTime) {
+  ServerOptions options;
+  options.idle_timeout = 60s;
+  options.header_timeout = 1s;
+  HostFixture host(options);
+
+  auto slow = host.connect();
+  slow.write_raw("GET /health HTTP/1.1\r\nHost: 127.0.0.1\r\n");  // the header never ends
+  EXPECT_TRUE(slow.closed_by_peer_within(CLOSE_BOUND));
+
+  // A header that comes in parts within the time is read whole.
+  auto split = host.connect();
+  split.write_raw("GET /health HT");
+  std::this_thread::sleep_for(100ms);
+  auto res = split.send_raw("TP/1.1\r\nHost: 127.0.0.1\r\n\r\n");
+  EXPECT_EQ(res.status, 200u);
+  EXPECT_EQ(health_status(split), 200u);
+}
+
+TEST(ConnectionLimits, TheLanCapLeavesTheReserveFreeOfTheDescriptorLimit) {
+  struct Case {
+    std::uint64_t soft_limit;
+    std::size_t cap;
+  };
+  for (auto [soft_limit, cap] : {Case{1024, 768}, Case{4351, 4095}, Case{4352, 4096}, Case{524288, 4096},
+                                 Case{513, 257}, Case{512, 256}, Case{300, 150}, Case{1, 0},
+                                 Case{UINT64_MAX, MAX_LAN_CONNECTIONS}}) {
+    EXPECT_EQ(lan_connection_cap(soft_limit), cap) << soft_limit;
+  }
+}
+
+}  // namespace
+}  // namespace vellumo::server
