@@ -58,15 +58,6 @@ void forget_session(const std::shared_ptr<ServerCore>& core, std::uint64_t id, b
   });
 }
 
-// Whether the accepted connection counts against the LAN cap. A peer whose
-// address cannot be read (it reset already) counts as LAN.
-template <class Socket>
-bool from_lan(const ServerCore& core, const Socket& socket) {
-  error_code ec;
-  auto remote = socket.remote_endpoint(ec);
-  return ec || core.options.is_lan_peer(remote.address());
-}
-
 asio::awaitable<void> accept_loop(std::shared_ptr<ServerCore> core) {
   asio::steady_timer backoff(core->strand);
   error_code last_failure;
@@ -90,7 +81,10 @@ asio::awaitable<void> accept_loop(std::shared_ptr<ServerCore> core) {
     }
     last_failure = {};
     error_code ignored;
-    const bool lan = from_lan(*core, socket);
+    // A peer whose address cannot be read (it reset already) counts as LAN.
+    error_code peer_unknown;
+    auto remote = socket.remote_endpoint(peer_unknown);
+    const bool lan = peer_unknown || core->options.is_lan_peer(remote.address());
     if (lan && core->lan_connections >= core->options.max_lan_connections) {
       // Closed at once, without an answer: a 503 would have to read the
       // request first (closing with it unread resets the connection and the
