@@ -56,7 +56,7 @@ struct ServerOptions {
   // Concurrent connections from LAN peers. One over the cap is closed as soon
   // as it is accepted: the listener keeps accepting, so the host's own
   // workstation, which is never counted, does not queue behind them.
-  std::size_t max_lan_connections = 768;
+  std::size_t max_lan_connections = 768;  // the cap at the usual soft limit of 1,024
   // How long a kept-alive connection waits for the next request's first byte
   // (browsers reopen a connection the server has closed).
   std::chrono::milliseconds idle_timeout = std::chrono::seconds(30);
