@@ -34,13 +34,17 @@ ServerOptions connection_options() {
 }
 
 // Takes the record out of the manager and stops it: the signal, then the wait
-// for the server task (its requests in progress finish first).
+// for the server task (its requests in progress finish first) and for the
+// start's list preparation. The store closes with the last of them, so a stop
+// that answers has closed every file of the store: the caller may remove or
+// copy the data folder at once.
 void stop_host(std::optional<RunningPrivateHost>& slot) {
   std::optional<RunningPrivateHost> host = std::move(slot);
   slot.reset();
   if (!host) return;
   host->shutdown_sender.send();
   host->server_task.wait();
+  if (host->prepared.valid()) host->prepared.wait();
 }
 
 }  // namespace
@@ -159,16 +163,21 @@ Result<OrderedJson> start_private_server(PrivateServerManager& manager, bool lan
                  std::make_shared<const std::chrono::steady_clock::time_point>(std::chrono::steady_clock::now())};
   ServingHost serving =
       spawn_private_host(runtime, std::move(listener), build_private_router(std::move(state)), std::move(options));
+  auto prepared = std::make_shared<std::promise<void>>();
   manager.host_.emplace(RunningPrivateHost{data_dir.string(), bind_address, std::move(serving.task),
-                                           std::move(serving.shutdown), lan_access});
+                                           std::move(serving.shutdown), lan_access, prepared->get_future().share()});
   // The paged lists summarise every record on their first use (seconds for
   // 100,000 jobs); do it now, beside the first requests, rather than in the
   // first list the user opens. A failure is only noted (its text may quote
-  // a stored record): the list then tries again and answers it.
-  boost::asio::post(runtime.blocking(), [store] {
+  // a stored record): the list then tries again and answers it. The store
+  // is let go before the promise is kept (a stop waits for it); should the
+  // pool drop the task unrun, the broken promise ends that wait as well.
+  boost::asio::post(runtime.blocking(), [store = std::move(store), prepared]() mutable {
     for (auto prepare : {api::prepare_cheque_job_list, api::prepare_general_cheque_list}) {
       if (!prepare(*store)) host_log().warn("A paged list could not be prepared at start");
     }
+    store.reset();
+    prepared->set_value();
   });
   return running_host_status(*manager.host_);
 }

@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <future>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -40,6 +41,9 @@ struct RunningPrivateHost {
   ServerTask server_task;
   ShutdownSender shutdown_sender;
   bool lan_access;
+  // Ready once the start's list preparation has run and let go of the
+  // store; a stop waits for it too, so it answers with the store closed.
+  std::shared_future<void> prepared;
 };
 
 // Serves lock holders in the order they asked.

@@ -2,9 +2,14 @@
 // fixed port 3584 (these tests run serially). Tests never connect to the
 // reported lanUrl: it is a LAN address.
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <atomic>
+#include <filesystem>
 #include <string>
+#include <system_error>
+#include <vector>
 
 #include <sys/resource.h>
 
@@ -17,6 +22,7 @@
 #include "http_client.hpp"
 #include "private_server/database/private_database.hpp"
 #include "private_server/database/resource_store.hpp"
+#include "private_server/database/sqlite.hpp"
 #include "private_server/host_manager.hpp"
 #include "temp_dir.hpp"
 
@@ -27,6 +33,33 @@ using test::HttpRequest;
 
 constexpr const char* STOPPED =
     R"({"running":false,"lanAccess":false,"bindAddress":null,"localUrl":null,"lanUrl":null,"dataDirectory":null})";
+
+// The files under `folder` that this process holds open.
+std::vector<std::string> open_files_under(const std::filesystem::path& folder) {
+  std::vector<std::string> open;
+  const std::string prefix = folder.string() + "/";
+  for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+    std::error_code ec;
+    auto target = std::filesystem::read_symlink(entry.path(), ec);
+    if (!ec && target.string().rfind(prefix, 0) == 0) open.push_back(target.string());
+  }
+  return open;
+}
+
+// `count` cheque jobs written straight into a migrated store, in one
+// statement (a save at a time would sync each).
+void store_jobs(const std::filesystem::path& data_dir, int count) {
+  ASSERT_TRUE(db::open_private_database(data_dir));
+  auto connection = db::Connection::open(data_dir / db::PRIVATE_DATABASE_FILE);
+  ASSERT_TRUE(connection) << connection.error();
+  auto stored = (*connection)->exec(
+      "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < " + std::to_string(count) +
+      ") INSERT INTO private_resources (resource_type, id, payload_json, created_at, updated_at) "
+      "SELECT 'cheque-job', 'job-' || i, json_object('id', 'job-' || i, 'voucherNo', 'V-' || i, 'customer', "
+      "'Customer ' || i, 'createdAt', '2026-03-01T10:00:00.000Z', 'bank', json_object('id', 'bank-1', 'name', "
+      "'First Bank')), 1772359200000 + i, 1772359200000 + i FROM n");
+  ASSERT_TRUE(stored) << stored.error();
+}
 
 class Lifecycle : public ::testing::Test {
  protected:
@@ -134,6 +167,21 @@ TEST_F(Lifecycle, AStartRaisesTheDescriptorSoftLimitToTheHardOne) {
   ASSERT_TRUE(started) << started.error();
   EXPECT_EQ(after.rlim_cur, found.rlim_max);
   EXPECT_EQ(after.rlim_max, found.rlim_max);
+}
+
+// A stop that answers has closed the store: the caller may remove or copy
+// the data folder at once. The start's list preparation, still reading the
+// jobs when the stop comes, held the store open past the answer, and its
+// late close removed the -shm file under a remove_all.
+TEST_F(Lifecycle, AStopAnswersOnlyOnceEveryFileOfTheStoreIsClosed) {
+  store_jobs(data_dir(), 50000);
+  if (HasFatalFailure()) return;
+  ASSERT_TRUE(start_private_server(manager, false));
+  EXPECT_EQ(stop_private_server(manager).dump(), STOPPED);
+  EXPECT_EQ(open_files_under(data_dir()), std::vector<std::string>{});
+  std::error_code ec;
+  std::filesystem::remove_all(data_dir(), ec);
+  EXPECT_FALSE(ec) << ec.message();
 }
 
 TEST_F(Lifecycle, TheCoroutineFormsAnswerLikeTheBlockingOnes) {
