@@ -33,5 +33,12 @@ tsan: setup
 bench: build
 	@bash scripts/bench.sh $(BUILD)
 
+# The kill -9 durability test for many rounds: SOAK_ROUNDS (20), and
+# VELLUMO_KILL_SEED=n to repeat a run's draws. It binds port 3584.
+SOAK_ROUNDS ?= 20
+.PHONY: soak
+soak: build
+	VELLUMO_KILL_ROUNDS=$(SOAK_ROUNDS) $(BUILD)/tests/server/server_kill_durability_test
+
 clean:
 	rm -rf $(BUILD) build-tsan
