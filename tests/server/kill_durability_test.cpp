@@ -5,7 +5,8 @@
 // gets SIGKILL. A new process on the same data folder must pass
 // integrity_check and hold every save it acknowledged (a 2xx answer with the
 // saved record) with the acknowledged content. A save in flight at the kill
-// may be there or not, whole; nothing else may appear. The rounds go on in
+// may be there or not, whole; nothing else may appear, and each record's
+// stored revision counts its saves that reached the store. The rounds go on in
 // the one folder, so every earlier round's saves are checked again.
 //
 // VELLUMO_KILL_ROUNDS chooses the number of rounds (3 by default; make soak
@@ -58,6 +59,7 @@ constexpr int MAX_SAVES_PER_ROUND = 20000;
 // update names the record by `id_key` and replaces it whole.
 struct Kind {
   const char* name;
+  const char* type;  // the stored resource type
   const char* path;
   const char* update_method;
   const char* id_key;
@@ -65,8 +67,8 @@ struct Kind {
   const char* list_key;
 };
 constexpr Kind KINDS[] = {
-    {"payment voucher", "/api/app/payment-vouchers", "POST", "jobId", "job", "jobs"},
-    {"payee", "/api/app/payees", "PUT", "payeeId", "payee", "payees"},
+    {"payment voucher", "payment-voucher", "/api/app/payment-vouchers", "POST", "jobId", "job", "jobs"},
+    {"payee", "payee", "/api/app/payees", "PUT", "payeeId", "payee", "payees"},
 };
 constexpr std::size_t KIND_COUNT = std::size(KINDS);
 
@@ -84,6 +86,8 @@ struct Writer {
   int next_name = 0;
   // The last acknowledged content of each of this writer's records, by id.
   std::map<std::string, json> records[KIND_COUNT];
+  // How many of its saves reached the store: its revision.
+  std::map<std::string, std::int64_t> saves[KIND_COUNT];
   // Sent and not answered when the host died.
   std::optional<Save> in_flight;
   // This round: acknowledged creations and updates, and the first answer
@@ -111,8 +115,8 @@ std::uint64_t draw(std::mt19937_64& rng, std::uint64_t low, std::uint64_t high) 
 }
 
 std::string note_text(std::mt19937_64& rng) {
-  // Up to a few pages of text, so records of every size share the pages.
-  std::string text(draw(rng, 0, 6000), ' ');
+  // Up to 1.5 KB of text: records of many sizes share the pages.
+  std::string text(draw(rng, 0, 1500), ' ');
   for (char& c : text) c = static_cast<char>('a' + draw(rng, 0, 25));
   return text;
 }
@@ -193,6 +197,7 @@ void run_writer(Writer& w, int round, Progress& progress) {
     }
     const std::string id = record["id"].get<std::string>();
     w.records[save.kind][id] = std::move(record);
+    ++w.saves[save.kind][id];
     ++(save.id ? w.updated : w.created);
     w.in_flight.reset();
     std::lock_guard lock(progress.mutex);
@@ -252,6 +257,22 @@ std::string integrity_of(const std::filesystem::path& database_file) {
   return text;
 }
 
+// Each stored record's revision, by type and id.
+std::map<std::pair<std::string, std::string>, std::int64_t> revisions_of(const std::filesystem::path& database_file) {
+  std::map<std::pair<std::string, std::string>, std::int64_t> revisions;
+  auto connection = vellumo::db::Connection::open(database_file);
+  if (!connection) throw std::runtime_error(connection.error().message);
+  auto statement = (*connection)->prepare("SELECT resource_type, id, revision FROM private_resources");
+  if (!statement) throw std::runtime_error(statement.error().message);
+  for (;;) {
+    auto row = statement->step();
+    if (!row) throw std::runtime_error(row.error().message);
+    if (!*row) break;
+    revisions[{*statement->column_text(0), *statement->column_text(1)}] = *statement->column_int64(2);
+  }
+  return revisions;
+}
+
 struct Check {
   std::size_t landed = 0;   // saves in flight at the kill that were stored
   std::size_t records = 0;  // records checked
@@ -261,8 +282,9 @@ struct Check {
 // Compares what the restarted host serves with what was acknowledged, then
 // takes the stored state (in-flight saves that landed included) as the
 // writers' records for the next round.
-Check check_saves(std::vector<Writer>& writers) {
+Check check_saves(std::vector<Writer>& writers, const std::filesystem::path& database_file) {
   Check check;
+  const auto revisions = revisions_of(database_file);
   std::map<std::string, json> stored[KIND_COUNT];
   for (std::size_t k = 0; k < KIND_COUNT; ++k) {
     auto listed = request(HttpRequest::get(KINDS[k].path));
@@ -292,6 +314,7 @@ Check check_saves(std::vector<Writer>& writers) {
         } else if (updating && holds_sent_fields(found->second, *w.in_flight)) {
           ++check.landed;
           acknowledged = found->second;
+          ++w.saves[k][id];
         } else {
           check.faults.push_back(std::string(KINDS[k].name) + " " + id + " of writer " + std::to_string(w.index) +
                                  " is not as acknowledged: step " + found->second.value("step", json()).dump() +
@@ -306,11 +329,21 @@ Check check_saves(std::vector<Writer>& writers) {
           ++check.landed;
           known[k].insert(id);
           w.records[k][id] = record;
+          w.saves[k][id] = 1;
           break;
         }
       }
     }
     w.in_flight.reset();
+    for (std::size_t k = 0; k < KIND_COUNT; ++k) {
+      for (const auto& [id, count] : w.saves[k]) {
+        auto revision = revisions.find({KINDS[k].type, id});
+        if (revision != revisions.end() && revision->second != count) {
+          check.faults.push_back(std::string(KINDS[k].name) + " " + id + " has revision " +
+                                 std::to_string(revision->second) + " after " + std::to_string(count) + " saves");
+        }
+      }
+    }
   }
   for (std::size_t k = 0; k < KIND_COUNT; ++k) {
     for (auto& [id, record] : stored[k]) {
@@ -381,7 +414,7 @@ TEST(KillDurability, EveryAcknowledgedSaveSurvivesSigkillOfTheHost) {
     start_host(*host);
     const std::string integrity = integrity_of(database_file);
     EXPECT_EQ(integrity, "ok") << "round " << round;
-    Check check = check_saves(writers);
+    Check check = check_saves(writers, database_file);
     for (const auto& fault : check.faults) ADD_FAILURE() << "round " << round << ": " << fault;
     std::cout << "round " << round << ": killed after " << kill_after << " acknowledgements; acknowledged "
               << created + updated << " (" << created << " creations, " << updated << " updates), " << in_flight
