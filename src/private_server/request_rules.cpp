@@ -162,6 +162,23 @@ bool json_nesting_exceeds(std::string_view text, std::size_t limit) {
   return false;
 }
 
+Result<api::Json> read_json_body(std::string_view body) {
+  const auto refused = [](std::string why) {
+    return fail(Errc::bad_input, "Failed to parse the request body as JSON: " + why);
+  };
+  if (json_nesting_exceeds(body, MAX_JSON_DEPTH)) {
+    return refused("nesting deeper than " + std::to_string(MAX_JSON_DEPTH) + " levels.");
+  }
+  if (auto nul = body.find('\0'); nul != std::string_view::npos) {
+    return refused("a NUL byte at offset " + std::to_string(nul) + ".");
+  }
+  try {
+    return api::Json::parse(body);
+  } catch (const api::Json::exception& e) {
+    return refused(e.what());
+  }
+}
+
 std::string utf8_lossy(std::string_view bytes) {
   std::string out;
   out.reserve(bytes.size());

@@ -38,6 +38,13 @@ bool is_json_content_type(std::string_view content_type);
 // inside strings do not count. Linear, no recursion.
 bool json_nesting_exceeds(std::string_view text, std::size_t limit);
 
+// A JSON request body read into a value, or a bad_input error "Failed to
+// parse the request body as JSON: <why>": nested deeper than MAX_JSON_DEPTH,
+// holding a NUL byte, or not JSON. A NUL byte is refused by itself because
+// the parser takes one for the end of the input and would read
+// "{}\0anything" as {}; JSON allows none anywhere.
+Result<api::Json> read_json_body(std::string_view body);
+
 // Replaces every ill-formed UTF-8 sequence by U+FFFD (one per maximal
 // ill-formed subpart, as WHATWG decoders do).
 std::string utf8_lossy(std::string_view bytes);

@@ -4,7 +4,6 @@
 // every answer here, so routes never repeat them.
 
 #include <array>
-#include <limits>
 #include <chrono>
 #include <string>
 #include <string_view>
@@ -17,6 +16,7 @@
 #include <boost/beast/http/write.hpp>
 
 #include "private_server/host_log.hpp"
+#include "private_server/request_framing.hpp"
 #include "private_server/request_rules.hpp"
 #include "private_server/route_guard.hpp"
 #include "private_server/server_core.hpp"
@@ -37,7 +37,6 @@ constexpr auto WRITE_TIMEOUT = 30s;
 // makes the peer's stack send a reset, and clients then lose the answer.
 constexpr auto DRAIN_TIMEOUT = 3s;
 constexpr std::size_t DRAIN_LIMIT = MAX_BODY_BYTES + (1u << 20);
-constexpr std::uint32_t HEADER_LIMIT = 16 * 1024;
 
 constexpr std::string_view PLAIN = "text/plain; charset=utf-8";
 constexpr std::string_view JSON = "application/json";
@@ -103,21 +102,6 @@ std::string_view trim(std::string_view s) {
 
 bool iequals(std::string_view a, std::string_view b) { return beast::iequals(bv(a), bv(b)); }
 
-// Bodies are never decompressed, so a coded body cannot be read as JSON.
-bool has_content_coding(const http::request<http::string_body>& req) {
-  auto range = req.equal_range(http::field::content_encoding);
-  for (auto field = range.first; field != range.second; ++field) {
-    std::string_view value = sv(field->value());
-    while (!value.empty()) {
-      auto comma = value.find(',');
-      std::string_view coding = trim(value.substr(0, comma));
-      if (!coding.empty() && !iequals(coding, "identity")) return true;
-      value = comma == std::string_view::npos ? std::string_view{} : value.substr(comma + 1);
-    }
-  }
-  return false;
-}
-
 std::string method_list(const RouteTable::Entry& entry) {
   std::string allow;
   for (const auto& method : entry.methods) {
@@ -132,10 +116,6 @@ const RouteTable::Method* method_for(const RouteTable::Entry& entry, http::verb 
     if (method.verb == verb) return &method;
   }
   return nullptr;
-}
-
-bool is_http_parse_error(const error_code& ec) {
-  return ec.category() == http::make_error_code(http::error::bad_target).category();
 }
 
 }  // namespace
@@ -162,12 +142,7 @@ asio::awaitable<void> Session::run() {
   beast::flat_buffer buffer;
   for (;;) {
     Parser parser;
-    parser.header_limit(HEADER_LIMIT);
-    // Checked by hand after the header (see read_body), so that every
-    // request reaches routing with its whole header parsed. Not boost::none:
-    // Beast 1.74 compares the length with the optional, and every length
-    // compares greater than none (measured: each sized body failed).
-    parser.body_limit(std::numeric_limits<std::uint64_t>::max());
+    limit_header(parser);
     idle_ = true;
     if (core_->stopping) break;
     error_code ec;
@@ -186,9 +161,8 @@ asio::awaitable<void> Session::run() {
     co_await http::async_read_header(stream_, buffer, parser, asio::redirect_error(asio::use_awaitable, ec));
     idle_ = false;
     if (ec) {
-      if (is_http_parse_error(ec) && ec != http::error::end_of_stream && ec != http::error::partial_message) {
-        Response res = ec == http::error::header_limit ? plain(431, "Request header fields too large.")
-                                                       : plain(400, "Malformed HTTP request: " + ec.message());
+      if (auto refusal = header_refusal(ec)) {
+        Response res = plain(refusal->status, std::move(refusal->text));
         res.keep_alive(false);
         res.prepare_payload();
         stream_.expires_after(WRITE_TIMEOUT);
@@ -248,9 +222,7 @@ asio::awaitable<bool> Session::serve_request(Parser& parser, beast::flat_buffer&
 
 asio::awaitable<Session::BodyRead> Session::read_body(Parser& parser, beast::flat_buffer& buffer) {
   if (parser.is_done()) co_return BodyRead::complete;
-  if (auto length = parser.content_length(); length && *length > MAX_BODY_BYTES) co_return BodyRead::too_large;
-  // Counts chunked bodies too, chunk by chunk as they arrive.
-  parser.body_limit(MAX_BODY_BYTES);
+  if (!limit_body(parser)) co_return BodyRead::too_large;
   error_code ec;
   auto expect = parser.get().find(http::field::expect);
   if (expect != parser.get().end() && iequals(trim(sv(expect->value())), "100-continue")) {
@@ -352,18 +324,11 @@ asio::awaitable<Session::Answer> Session::serve(const JsonRoute& route, Incoming
     co_return Answer{refused(Errc::unsupported, "Expected request with `Content-Type: application/json`."), in.has_body};
   }
   if (auto refusal = co_await read_whole_body(in)) co_return std::move(*refusal);
-  if (json_nesting_exceeds(req.body(), MAX_JSON_DEPTH)) {
-    co_return Answer{refused(Errc::bad_input, "Failed to parse the request body as JSON: nesting deeper than 128 levels.")};
-  }
-  api::Json value;
-  try {
-    value = api::Json::parse(req.body());
-  } catch (const api::Json::exception& e) {
-    co_return Answer{refused(Errc::bad_input, std::string("Failed to parse the request body as JSON: ") + e.what())};
-  }
+  auto value = read_json_body(req.body());
+  if (!value) co_return Answer{to_response(api::Refusal{std::move(value).error()})};
   api::RouteContext context = context_for(in.parser);
   auto outcome = co_await run_blocking(core_->blocking, [&] {
-    return guarded(in.access, context, [&](const RouteContext& admitted) { return route(admitted, value); });
+    return guarded(in.access, context, [&](const RouteContext& admitted) { return route(admitted, *value); });
   });
   co_return Answer{outcome_response(std::move(outcome))};
 }

@@ -145,6 +145,8 @@ TEST_F(Pipeline, TheJsonReaderRefusesInPlainTextBeforeTheRouteRuns) {
       {"application/json", "", 400},
       {"application/json", "{\"name\":\"\xff\"}", 400},
       {"application/json", std::string(129, '[') + std::string(129, ']'), 400},
+      // The JSON parser ends its input at a NUL byte: what follows must not be ignored.
+      {"application/json", std::string("{\"name\":\"A\"}\0{\"name\":\"B\"}", 25), 400},
   };
   for (const auto& c : cases) {
     auto req = HttpRequest::make("POST", "/test/echo", c.body);

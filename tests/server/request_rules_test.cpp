@@ -86,6 +86,28 @@ TEST(RequestRules, NestingIsCountedOutsideStringsOnly) {
   EXPECT_TRUE(json_nesting_exceeds("]]]]" + std::string(3, '['), 2));
 }
 
+TEST(RequestRules, AJsonBodyIsReadOnlyWhenItIsShallowJsonWithoutANulByte) {
+  const std::string prefix = "Failed to parse the request body as JSON: ";
+  const std::vector<std::pair<std::string, std::string>> refused = {
+      {std::string(129, '[') + std::string(129, ']'), prefix + "nesting deeper than 128 levels."},
+      {std::string("{}\0{\"a\":1}", 10), prefix + "a NUL byte at offset 2."},
+      {std::string("[1,\0]", 5), prefix + "a NUL byte at offset 3."},
+      {std::string("\0", 1), prefix + "a NUL byte at offset 0."},
+  };
+  for (const auto& [body, message] : refused) {
+    auto read = read_json_body(body);
+    ASSERT_FALSE(read) << body;
+    EXPECT_EQ(read.error().category, Errc::bad_input);
+    EXPECT_EQ(read.error().message, message);
+  }
+  auto bad = read_json_body(R"({"a":)");
+  ASSERT_FALSE(bad);
+  EXPECT_EQ(bad.error().message.rfind(prefix + "[json.exception.parse_error", 0), 0u) << bad.error().message;
+  auto read = read_json_body(std::string(128, '[') + "\"\\u0000\"" + std::string(128, ']'));
+  ASSERT_TRUE(read);
+  EXPECT_EQ(read->flatten().begin().value(), std::string(1, '\0'));
+}
+
 TEST(RequestRules, IllFormedUtf8BecomesReplacementCharacters) {
   const std::vector<std::pair<std::string, std::string>> cases = {
       {"plain", "plain"},

@@ -1,5 +1,6 @@
 #include "private_server/api/rules/safety_password.hpp"
 
+#include <algorithm>
 #include <memory>
 #include <stdexcept>
 #include <vector>
@@ -120,14 +121,24 @@ bool digests_equal(const Digest& computed, std::span<const std::uint8_t> expecte
   return CRYPTO_memcmp(computed.data(), expected.data(), computed.size()) == 0;
 }
 
-bool password_matches_verifier(std::string_view password, std::string_view verifier) {
+std::optional<SafetyVerifier> parse_safety_verifier(std::string_view verifier) {
   const auto pieces = split_on_dollar(verifier);
-  if (pieces.size() != 4 || pieces[0] != VERIFIER_SCHEME) return false;
+  if (pieces.size() != 4 || pieces[0] != VERIFIER_SCHEME) return std::nullopt;
   const auto iterations = read_decimal_u32(pieces[1]);
-  if (!iterations || *iterations < 1 || *iterations > MAX_ITERATIONS) return false;
+  if (!iterations || *iterations < 1 || *iterations > MAX_ITERATIONS) return std::nullopt;
   const auto key = decode_base64(pieces[3]);
-  if (!key || key->size() != Digest{}.size()) return false;
-  return digests_equal(pbkdf2_sha256_block(password, pieces[2], *iterations), bytes_of(*key));
+  SafetyVerifier parsed;
+  if (!key || key->size() != parsed.key.size()) return std::nullopt;
+  parsed.iterations = *iterations;
+  parsed.salt = pieces[2];
+  std::copy(key->begin(), key->end(), parsed.key.begin());
+  return parsed;
+}
+
+bool password_matches_verifier(std::string_view password, std::string_view verifier) {
+  const auto parsed = parse_safety_verifier(verifier);
+  if (!parsed) return false;
+  return digests_equal(pbkdf2_sha256_block(password, parsed->salt, parsed->iterations), parsed->key);
 }
 
 Result<Json> verify_safety_password(const std::optional<Json>& account, Json body) {

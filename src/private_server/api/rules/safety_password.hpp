@@ -33,6 +33,17 @@ Digest pbkdf2_sha256_block(std::string_view password, std::string_view salt, std
 // bytes are compared whatever differs (CRYPTO_memcmp).
 bool digests_equal(const Digest& computed, std::span<const std::uint8_t> expected);
 
+// A verifier's parts. The salt is a view into the verifier text.
+struct SafetyVerifier {
+  std::uint32_t iterations = 0;
+  std::string_view salt;
+  Digest key{};
+};
+
+// The verifier read strictly: none for any fault (piece count, scheme, count
+// outside 1..1,000,000, bad Base64, a key that is not 32 bytes).
+std::optional<SafetyVerifier> parse_safety_verifier(std::string_view verifier);
+
 // Whether the password matches the verifier. Any fault of the verifier (piece
 // count, scheme, count outside 1..1,000,000, bad Base64, wrong key length)
 // reads as a mismatch.

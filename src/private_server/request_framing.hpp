@@ -1,0 +1,47 @@
+#pragma once
+
+// How the host frames a request on the wire: the parser's limits while the
+// header and then the body are read, and what a header that cannot be read
+// is answered with. Pure (no I/O): the session drives Beast's reads with it,
+// and the request-reader fuzz target feeds the same parser with bytes.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include <boost/beast/http/message.hpp>
+#include <boost/beast/http/parser.hpp>
+#include <boost/beast/http/string_body.hpp>
+
+namespace vellumo::server {
+
+using RequestParser = boost::beast::http::request_parser<boost::beast::http::string_body>;
+using Request = boost::beast::http::request<boost::beast::http::string_body>;
+
+// Start line and fields together.
+inline constexpr std::uint32_t HEADER_LIMIT = 16 * 1024;
+
+// A fresh parser before its header is read. The body is not limited yet, so
+// that every request reaches routing with its whole header parsed.
+void limit_header(RequestParser& parser);
+
+// After the header, before the body is read: false when the declared
+// Content-Length is over MAX_BODY_BYTES (nothing is read then); otherwise
+// the parser counts the body against that limit as it arrives, chunk by
+// chunk for a chunked body.
+bool limit_body(RequestParser& parser);
+
+// The answer to a header that could not be read: 431 for a header over the
+// limit, 400 for a malformed one. None when the peer closed or the socket
+// failed: nothing is answered then.
+struct HeaderRefusal {
+  unsigned status;
+  std::string text;
+};
+std::optional<HeaderRefusal> header_refusal(const boost::system::error_code& ec);
+
+// Bodies are never decompressed, so a coded body cannot be read as JSON:
+// true when any Content-Encoding names a coding other than identity.
+bool has_content_coding(const Request& req);
+
+}  // namespace vellumo::server
