@@ -40,5 +40,16 @@ SOAK_ROUNDS ?= 20
 soak: build
 	VELLUMO_KILL_ROUNDS=$(SOAK_ROUNDS) $(BUILD)/tests/server/server_kill_durability_test
 
+# Each libFuzzer target for FUZZ_SECONDS, one after another, built with clang
+# in build-fuzz/; an input that crashes is left in build-fuzz/crashes/<target>/.
+FUZZ_SECONDS ?= 600
+.PHONY: fuzz clean-fuzz
+fuzz: setup
+	@bash scripts/fuzz.sh build-fuzz $(FUZZ_SECONDS)
+
+clean: clean-fuzz
+clean-fuzz:
+	rm -rf build-fuzz
+
 clean:
 	rm -rf $(BUILD) build-tsan

@@ -24,6 +24,7 @@
 #include <boost/asio/buffer.hpp>
 #include <boost/asio/error.hpp>
 #include <boost/beast/core/flat_buffer.hpp>
+#include <boost/beast/core/string.hpp>
 #include <boost/beast/http/error.hpp>
 #include <boost/beast/http/read.hpp>
 #include <boost/beast/http/write.hpp>
@@ -200,14 +201,29 @@ bool same_reading(const Connection& a, const Connection& b) {
   return a.requests == b.requests && ended_badly(a) && ended_badly(b);
 }
 
-// A request written back out, as Beast's serializer writes it.
+// A request written back out by Beast's serializer with a Content-Length
+// framing, and the same request without its framing fields, to compare: the
+// serializer reads only the first Transfer-Encoding field, so a request
+// whose chunked coding is in a later one cannot be written back as it came.
+bool is_framing(const std::string& name) {
+  return boost::beast::iequals(name, "Transfer-Encoding") || boost::beast::iequals(name, "Content-Length");
+}
+
+Framed unframed(Framed f) {
+  std::erase_if(f.fields, [](const auto& field) { return is_framing(field.first); });
+  return f;
+}
+
 std::string written(const Framed& f) {
   Request req;
   req.method_string(f.method);
   req.target(f.target);
   req.version(f.version);
-  for (const auto& [name, value] : f.fields) req.insert(name, value);
+  for (const auto& [name, value] : f.fields) {
+    if (!is_framing(name)) req.insert(name, value);
+  }
   req.body() = f.body;
+  if (!f.body.empty()) req.content_length(f.body.size());
   std::ostringstream out;
   out << req;
   return out.str();
@@ -233,8 +249,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (const Framed& request : whole.requests) {
     const std::string again = written(request);
     const Connection reread = read_connection(again, {});
+    if (reread.requests.empty() || !(unframed(reread.requests.front()) == unframed(request))) {
+      describe("read", Connection{{request}, End::closed, 0, {}});
+      describe("written and read again", reread);
+      std::fprintf(stderr, "written: [%s]\n", again.c_str());
+    }
     FUZZ_CHECK(!reread.requests.empty(), "a request written back out reads again");
-    FUZZ_CHECK(reread.requests.front() == request, "a request written back out reads as the same request");
+    FUZZ_CHECK(unframed(reread.requests.front()) == unframed(request),
+               "a request written back out reads as the same request");
   }
   return 0;
 }

@@ -16,11 +16,16 @@ targets=("$@")
 [ ${#targets[@]} -gt 0 ] || targets=(request_reader json_depth query_reader multipart_reader safety_verifier)
 jobs=${JOBS:-3}
 
-compiler=$(command -v clang++-14 || command -v clang++)
+compiler=$(command -v clang++-14 || command -v clang++) || { echo "fuzz: clang++ is missing (scripts/setup.sh installs it)"; exit 1; }
 if [ ! -f "$build/build.ninja" ]; then
-  cmake -S "$root/fuzz" -B "$build" -G Ninja -DCMAKE_CXX_COMPILER="$compiler" >/dev/null
+  cmake -S "$root/fuzz" -B "$build" -G Ninja -DCMAKE_CXX_COMPILER="$compiler" >"$build.configure.log" 2>&1 ||
+    { cat "$build.configure.log"; exit 1; }
+  rm -f "$build.configure.log"
 fi
-cmake --build "$build" -j "$jobs" >/dev/null
+if ! out=$(cmake --build "$build" -j "$jobs" 2>&1); then
+  echo "$out"
+  exit 1
+fi
 
 # The request reader needs inputs past the 16 KiB header limit.
 max_len() { case "$1" in request_reader) echo 24576 ;; *) echo 4096 ;; esac; }

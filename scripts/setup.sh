@@ -8,6 +8,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 
 apt_packages=(
   build-essential cmake ninja-build pkg-config clang
+  libclang-rt-14-dev
   libboost-dev nlohmann-json3-dev libspdlog-dev libssl-dev libicu-dev
   libgtest-dev libgmock-dev
   libwebkit2gtk-4.1-dev libcups2-dev libcurl4-openssl-dev libbrotli-dev
