@@ -128,6 +128,19 @@ void check_header_rules(const Request& req) {
   }
 }
 
+// read_request_header's steps with the synchronous read.
+error_code read_header(PieceStream& stream, boost::beast::flat_buffer& buffer, RequestParser& parser) {
+  parser.eager(false);
+  std::size_t taken = 0;
+  error_code ec;
+  while (!parser.is_header_done()) {
+    taken += http::read_some(stream, buffer, parser, ec);
+    if (ec) break;
+    if (!header_within_limit(taken)) return http::error::header_limit;
+  }
+  return ec;
+}
+
 // What a session reads from the connection; each complete request is also
 // checked against the limits and the host's header rules.
 Connection read_connection(std::string_view wire, std::string_view sizes) {
@@ -139,8 +152,7 @@ Connection read_connection(std::string_view wire, std::string_view sizes) {
   for (int served = 0; served < 16; ++served) {
     RequestParser parser;
     limit_header(parser);
-    error_code ec;
-    http::read_header(stream, buffer, parser, ec);
+    error_code ec = read_header(stream, buffer, parser);
     if (ec) {
       connection.error = ec.message();
       auto refusal = header_refusal(ec);

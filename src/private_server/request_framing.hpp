@@ -25,6 +25,15 @@ inline constexpr std::uint32_t HEADER_LIMIT = 16 * 1024;
 // that every request reaches routing with its whole header parsed.
 void limit_header(RequestParser& parser);
 
+// Whether a header of which the parser has taken `taken` bytes is within
+// HEADER_LIMIT. Beast's own limit bounds what one parse looks at, not the
+// header: the start line and the fields complete in one read are taken, and
+// the next read starts a fresh window (measured: a header of 1.8 MB with
+// 200,001 fields passed a 16 KiB limit when every read ended three bytes into
+// a field; read at once, the fields alone may fill the limit after the start
+// line). So the readers count the header themselves (read_request_header).
+inline bool header_within_limit(std::size_t taken) { return taken <= HEADER_LIMIT; }
+
 // After the header, before the body is read: false when the declared
 // Content-Length is over MAX_BODY_BYTES (nothing is read then); otherwise
 // the parser counts the body against that limit as it arrives, chunk by

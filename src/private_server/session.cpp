@@ -17,6 +17,7 @@
 
 #include "private_server/host_log.hpp"
 #include "private_server/request_framing.hpp"
+#include "private_server/request_header_read.hpp"
 #include "private_server/request_rules.hpp"
 #include "private_server/route_guard.hpp"
 #include "private_server/server_core.hpp"
@@ -158,7 +159,7 @@ asio::awaitable<void> Session::run() {
       if (ec) break;
     }
     stream_.expires_after(core_->options.header_timeout);
-    co_await http::async_read_header(stream_, buffer, parser, asio::redirect_error(asio::use_awaitable, ec));
+    ec = co_await read_request_header(stream_, buffer, parser);
     idle_ = false;
     if (ec) {
       if (auto refusal = header_refusal(ec)) {
