@@ -145,7 +145,7 @@ error_code read_header(PieceStream& stream, boost::beast::flat_buffer& buffer, R
 // checked against the limits and the host's header rules.
 Connection read_connection(std::string_view wire, std::string_view sizes) {
   PieceStream stream(wire, sizes);
-  boost::beast::flat_buffer buffer;
+  boost::beast::flat_buffer buffer(READ_BUFFER_LIMIT);
   Connection connection;
   std::size_t consumed = 0;  // by the requests before this one
   // Enough to reach every state; a pipelined flood only repeats them.

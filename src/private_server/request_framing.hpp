@@ -5,6 +5,7 @@
 // is answered with. Pure (no I/O): the session drives Beast's reads with it,
 // and the request-reader fuzz target feeds the same parser with bytes.
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -20,6 +21,14 @@ using Request = boost::beast::http::request<boost::beast::http::string_body>;
 
 // Start line and fields together.
 inline constexpr std::uint32_t HEADER_LIMIT = 16 * 1024;
+
+// The most a connection's read buffer holds: a header and one read beyond
+// it. Beast waits for the end of a chunk's size line and for the end of the
+// trailer in the buffer with no limit of its own (measured: a 2 MB chunk
+// extension and a 1.3 MB trailer of 100,000 fields were held whole, the
+// trailer's fields joining the request's), so the buffer's limit bounds
+// them; a body passes through the buffer as it arrives.
+inline constexpr std::size_t READ_BUFFER_LIMIT = HEADER_LIMIT + 65536;
 
 // A fresh parser before its header is read. The body is not limited yet, so
 // that every request reaches routing with its whole header parsed.

@@ -140,7 +140,7 @@ void Session::close_if_idle() {
 }
 
 asio::awaitable<void> Session::run() {
-  beast::flat_buffer buffer;
+  beast::flat_buffer buffer(READ_BUFFER_LIMIT);
   for (;;) {
     Parser parser;
     limit_header(parser);

@@ -196,6 +196,28 @@ TEST_F(Pipeline, BodiesOverTenMebibytesAnswer413WhetherSizedOrChunked) {
   EXPECT_EQ(host.request(ok_req).status, 200);
 }
 
+TEST_F(Pipeline, AChunkedBodysSizeLinesAndTrailerAreBoundedLikeAHeader) {
+  const std::string head =
+      "POST /test/echo HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: application/json\r\n"
+      "Transfer-Encoding: chunked\r\n\r\n";
+  std::string trailer;
+  for (int i = 0; i < 100'000; ++i) trailer += "T: aaaaaaaa\r\n";
+  const std::vector<std::pair<const char*, std::string>> cases = {
+      {"a trailer of 1.3 MB", head + "2\r\n{}\r\n0\r\n" + trailer + "\r\n"},
+      {"a chunk extension of 1 MB", head + "2;" + std::string(1 << 20, 'e') + "\r\n{}\r\n0\r\n\r\n"},
+  };
+  for (const auto& [what, request] : cases) {
+    auto connection = host.connect();
+    auto res = connection.send_raw(request);
+    EXPECT_EQ(res.status, 400) << what;
+    EXPECT_EQ(res.body, "Failed to read the request body.") << what;
+  }
+  EXPECT_EQ(probes.bodies, 0);
+  // A trailer of a few fields is read.
+  auto connection = host.connect();
+  EXPECT_EQ(connection.send_raw(head + "2\r\n{}\r\n0\r\nT: a\r\n\r\n").status, 200);
+}
+
 TEST_F(Pipeline, ACompressedBodyIsRefusedWith415) {
   auto res = host.request(HttpRequest::json("POST", "/test/echo", "{}").header("Content-Encoding", "gzip"));
   EXPECT_EQ(res.status, 415);
