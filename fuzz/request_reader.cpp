@@ -260,6 +260,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   for (const Framed& request : whole.requests) {
     const std::string again = written(request);
+    // Written back out, fields may take more bytes than they came in (": "
+    // after each name, a trailer's fields in the header).
+    if (again.find("\r\n\r\n") + 4 > HEADER_LIMIT) continue;
     const Connection reread = read_connection(again, {});
     if (reread.requests.empty() || !(unframed(reread.requests.front()) == unframed(request))) {
       describe("read", Connection{{request}, End::closed, 0, {}});
