@@ -22,7 +22,7 @@ Result<bool> save_resource_unless_clash(PrivateDatabase& db, std::string_view ty
                                         const std::function<bool(const nlohmann::json& stored)>& clashes) {
   if (auto ok = check_type(type); !ok) return fail(ok.error());
   return db.with_connection([&](Connection& c) -> Result<bool> {
-    auto stmt = c.prepare("SELECT payload_json FROM private_resources WHERE resource_type = ?1 AND deleted_at IS NULL");
+    auto stmt = c.prepare_cached("SELECT payload_json FROM private_resources WHERE resource_type = ?1 AND deleted_at IS NULL");
     if (!stmt) return fail(stmt.error());
     if (auto b = stmt->bind_text(1, type); !b) return fail(b.error());
     auto texts = read_payload_rows(*stmt);
@@ -47,7 +47,7 @@ Result<EditOutcome> edit_resource(PrivateDatabase& db, std::string_view type, st
                                   const std::function<std::optional<nlohmann::json>(nlohmann::json stored)>& edit) {
   if (auto ok = check_type(type); !ok) return fail(ok.error());
   return db.with_connection([&](Connection& c) -> Result<EditOutcome> {
-    auto stmt = c.prepare(
+    auto stmt = c.prepare_cached(
         "SELECT payload_json FROM private_resources WHERE resource_type = ?1 AND id = ?2 AND deleted_at IS NULL");
     if (!stmt) return fail(stmt.error());
     if (auto b = stmt->bind_text(1, type); !b) return fail(b.error());
@@ -70,7 +70,7 @@ Result<EditOutcome> edit_resource(PrivateDatabase& db, std::string_view type, st
 
 Result<bool> delete_bank_without_templates(PrivateDatabase& db, std::string_view bank_id) {
   return db.with_connection([&](Connection& c) -> Result<bool> {
-    auto stmt = c.prepare(
+    auto stmt = c.prepare_cached(
         "SELECT EXISTS (SELECT 1 FROM private_resources WHERE resource_type = 'template' AND parent_id = ?1)");
     if (!stmt) return fail(stmt.error());
     if (auto b = stmt->bind_text(1, bank_id); !b) return fail(b.error());
@@ -89,7 +89,7 @@ Result<std::map<std::string, TemplateCounts>> count_templates_by_bank(PrivateDat
   return db.with_connection([&](Connection& c) -> Result<std::map<std::string, TemplateCounts>> {
     // json_valid first (CASE evaluates in order), so one damaged payload is
     // counted as a template without failing the count.
-    auto stmt = c.prepare(
+    auto stmt = c.prepare_cached(
         "SELECT parent_id, COUNT(*), "
         "SUM(CASE WHEN json_valid(payload_json) THEN "
         "(json_type(payload_json, '$.source') = 'text' AND json_extract(payload_json, '$.source') = 'user') "

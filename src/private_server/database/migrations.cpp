@@ -147,7 +147,7 @@ const std::vector<MigrationStep>& migration_steps() {
 }
 
 Result<std::int64_t> schema_version(Connection& connection) {
-  auto stmt = connection.prepare("SELECT COALESCE(MAX(version), 0) FROM schema_migrations");
+  auto stmt = connection.prepare_cached("SELECT COALESCE(MAX(version), 0) FROM schema_migrations");
   if (!stmt) return fail(stmt.error());
   auto row = stmt->step();
   if (!row) return fail(row.error());

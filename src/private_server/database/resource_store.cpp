@@ -62,7 +62,7 @@ bool is_resource_type(std::string_view type) {
 Result<std::optional<Json>> get_resource(PrivateDatabase& db, std::string_view type, std::string_view id) {
   if (auto ok = check_type(type); !ok) return fail(ok.error());
   auto text = db.with_connection([&](Connection& c) -> Result<std::optional<std::string>> {
-    auto stmt = c.prepare(
+    auto stmt = c.prepare_cached(
         "SELECT payload_json FROM private_resources WHERE resource_type = ?1 AND id = ?2 AND deleted_at IS NULL");
     if (!stmt) return fail(stmt.error());
     if (auto b = stmt->bind_text(1, type); !b) return fail(b.error());
@@ -79,11 +79,11 @@ Result<std::vector<Json>> list_resources(PrivateDatabase& db, std::string_view t
   auto texts = db.with_connection([&](Connection& c) -> Result<std::vector<std::string>> {
     // rowid breaks ties within one millisecond, so the order is the same on
     // every read (the later insert first).
-    auto stmt = parent_id ? c.prepare(
+    auto stmt = parent_id ? c.prepare_cached(
                                 "SELECT payload_json FROM private_resources "
                                 "WHERE resource_type = ?1 AND parent_id = ?2 AND deleted_at IS NULL "
                                 "ORDER BY updated_at DESC, rowid DESC")
-                          : c.prepare(
+                          : c.prepare_cached(
                                 "SELECT payload_json FROM private_resources "
                                 "WHERE resource_type = ?1 AND deleted_at IS NULL "
                                 "ORDER BY updated_at DESC, rowid DESC");
@@ -115,7 +115,7 @@ Status delete_bank_cascade(PrivateDatabase& db, std::string_view bank_id) {
   return db.with_connection([&](Connection& c) -> Status {
     return in_transaction(c, [&]() -> Status {
       // Tombstoned templates too: their overrides must not outlive the bank.
-      auto stmt = c.prepare("SELECT id FROM private_resources WHERE resource_type = 'template' AND parent_id = ?1");
+      auto stmt = c.prepare_cached("SELECT id FROM private_resources WHERE resource_type = 'template' AND parent_id = ?1");
       if (!stmt) return fail(stmt.error());
       if (auto b = stmt->bind_text(1, bank_id); !b) return b;
       auto ids = read_id_rows(*stmt);
@@ -140,7 +140,7 @@ Status delete_template_cascade(PrivateDatabase& db, std::string_view template_id
 
 Result<std::optional<Json>> read_host_account(PrivateDatabase& db) {
   auto text = db.with_connection([&](Connection& c) -> Result<std::optional<std::string>> {
-    auto stmt = c.prepare("SELECT account_json FROM host_account WHERE id = 1");
+    auto stmt = c.prepare_cached("SELECT account_json FROM host_account WHERE id = 1");
     if (!stmt) return fail(stmt.error());
     return read_one_text(*stmt);
   });
@@ -179,7 +179,7 @@ Status store_catalog_import(PrivateDatabase& db, const Json& account, const std:
 
 Result<std::int64_t> check_database_health(PrivateDatabase& db) {
   return db.with_connection([&](Connection& c) -> Result<std::int64_t> {
-    auto stmt = c.prepare("SELECT 1");
+    auto stmt = c.prepare_cached("SELECT 1");
     if (!stmt) return fail(stmt.error());
     auto row = stmt->step();
     if (!row) return fail(row.error());

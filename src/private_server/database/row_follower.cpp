@@ -20,7 +20,7 @@ Result<LiveRow> read_row(const Statement& stmt) {
 }
 
 Result<std::vector<LiveRow>> read_all(Connection& c, std::string_view type) {
-  auto stmt = c.prepare(
+  auto stmt = c.prepare_cached(
       "SELECT rowid, updated_at, id, payload_json FROM private_resources "
       "WHERE resource_type = ?1 AND deleted_at IS NULL");
   if (!stmt) return fail(stmt.error());
@@ -40,7 +40,7 @@ Status read_changed(Connection& c, std::string_view type, std::vector<std::int64
                     RowUpdates& into) {
   std::sort(rowids.begin(), rowids.end());
   rowids.erase(std::unique(rowids.begin(), rowids.end()), rowids.end());
-  auto stmt = c.prepare(
+  auto stmt = c.prepare_cached(
       "SELECT rowid, updated_at, id, payload_json FROM private_resources "
       "WHERE rowid = ?1 AND resource_type = ?2 AND deleted_at IS NULL");
   if (!stmt) return fail(stmt.error());
@@ -88,7 +88,7 @@ Result<RowUpdates> RowFollower::catch_up(Connection& c, const ChangeFeed& feed) 
 Result<std::optional<std::vector<std::string>>> read_live_payloads(Connection& c, std::string_view type,
                                                                    const std::vector<RowRef>& rows) {
   using Payloads = std::optional<std::vector<std::string>>;
-  auto stmt = c.prepare(
+  auto stmt = c.prepare_cached(
       "SELECT payload_json FROM private_resources "
       "WHERE rowid = ?1 AND resource_type = ?2 AND id = ?3 AND deleted_at IS NULL");
   if (!stmt) return fail(stmt.error());

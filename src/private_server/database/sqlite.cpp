@@ -51,6 +51,9 @@ Result<std::unique_ptr<Connection>> Connection::open(const std::filesystem::path
 Connection::~Connection() {
   if (handle_ != nullptr) {
     rollback_if_open();
+    for (auto& [text, idle] : cached_) {
+      for (sqlite3_stmt* stmt : idle) sqlite3_finalize(stmt);
+    }
     sqlite3_close_v2(handle_);
   }
 }
@@ -81,6 +84,37 @@ Result<Statement> Connection::prepare(std::string_view sql) {
   return Statement(stmt);
 }
 
+Result<Statement> Connection::prepare_cached(std::string_view sql) {
+  auto found = cached_.find(sql);
+  if (found == cached_.end()) found = cached_.emplace(std::string(sql), Idle()).first;
+  Idle& idle = found->second;
+  if (!idle.empty()) {
+    sqlite3_stmt* stmt = idle.back();
+    idle.pop_back();
+    return Statement(stmt, &idle);
+  }
+  if (sql.size() > static_cast<std::size_t>(INT_MAX)) return fail(Errc::store, "SQL text too long");
+  sqlite3_stmt* stmt = nullptr;
+  const int rc = sqlite3_prepare_v3(handle_, sql.data(), static_cast<int>(sql.size()), SQLITE_PREPARE_PERSISTENT,
+                                    &stmt, nullptr);
+  if (rc != SQLITE_OK) {
+    std::string message = handle_error(handle_);
+    sqlite3_finalize(stmt);
+    return fail(Errc::store, std::move(message));
+  }
+  // Reserved now, so that giving the statement back cannot fail for memory.
+  idle.reserve(idle.capacity() + 1);
+  return Statement(stmt, &idle);
+}
+
+Status Connection::run_cached(std::string_view sql) {
+  auto stmt = prepare_cached(sql);
+  if (!stmt) return fail(stmt.error());
+  auto stepped = stmt->step();
+  if (!stepped) return fail(stepped.error());
+  return {};
+}
+
 std::int64_t Connection::changes() const { return sqlite3_changes64(handle_); }
 
 std::int64_t Connection::total_changes() const { return sqlite3_total_changes64(handle_); }
@@ -100,7 +134,7 @@ void Connection::observe_rows(RowObserver observer) {
 }
 
 Result<std::int64_t> Connection::data_version() {
-  auto stmt = prepare("PRAGMA data_version");
+  auto stmt = prepare_cached("PRAGMA data_version");
   if (!stmt) return fail(stmt.error());
   auto row = stmt->step();
   if (!row) return fail(row.error());
@@ -118,17 +152,33 @@ std::string Connection::last_error() const { return handle_error(handle_); }
 
 // --- Statement --------------------------------------------------------------
 
-Statement::Statement(Statement&& other) noexcept : handle_(std::exchange(other.handle_, nullptr)) {}
+Statement::Statement(Statement&& other) noexcept
+    : handle_(std::exchange(other.handle_, nullptr)), home_(std::exchange(other.home_, nullptr)) {}
 
 Statement& Statement::operator=(Statement&& other) noexcept {
   if (this != &other) {
-    sqlite3_finalize(handle_);
+    release();
     handle_ = std::exchange(other.handle_, nullptr);
+    home_ = std::exchange(other.home_, nullptr);
   }
   return *this;
 }
 
-Statement::~Statement() { sqlite3_finalize(handle_); }
+Statement::~Statement() { release(); }
+
+void Statement::release() {
+  if (handle_ == nullptr) return;
+  if (home_ == nullptr) {
+    sqlite3_finalize(handle_);
+  } else {
+    // The reset's answer repeats the last step's error, already reported.
+    sqlite3_reset(handle_);
+    sqlite3_clear_bindings(handle_);
+    home_->push_back(handle_);  // capacity reserved at prepare: no throw
+  }
+  handle_ = nullptr;
+  home_ = nullptr;
+}
 
 Status Statement::check_bind(int rc) const {
   if (rc == SQLITE_OK) return {};

@@ -1,8 +1,9 @@
 #pragma once
 
 // A thin RAII layer over the SQLite C API, just wide enough for the Private
-// host's store: open, batches, statements prepared at each use, positional
-// binding and typed column reads that check the stored type.
+// host's store: open, batches, statements (prepared once per connection for
+// the store's fixed texts), positional binding and typed column reads that
+// check the stored type.
 //
 // The connection is opened with NOMUTEX, so SQLite does no locking of its
 // own: every call on a Connection or its Statements (sqlite3_errmsg included,
@@ -19,6 +20,8 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
+#include <vector>
 
 #include "common/result.hpp"
 
@@ -49,8 +52,22 @@ class Connection {
   // Runs a batch of statements one after another, stopping at the first error.
   Status exec(const std::string& sql);
 
-  // Prepares one statement. The store prepares at each use: no cache.
+  // Prepares one statement for one use: finalised with the Statement.
   Result<Statement> prepare(std::string_view sql);
+
+  // The connection's own statement for a fixed SQL text, prepared on first
+  // use (SQLITE_PREPARE_PERSISTENT: it lives as long as the connection) and
+  // lent out from then on. When the loan ends the statement is reset (so it
+  // holds no read transaction) and its bindings cleared (so it holds no
+  // bound payload), and it waits for the next use of the same text; a text
+  // already on loan gets a second statement. Every statement is finalised
+  // when the connection closes, and no loan may outlive the connection.
+  // Only for texts written in the code: every distinct text stays prepared.
+  Result<Statement> prepare_cached(std::string_view sql);
+
+  // Steps a fixed statement without results (BEGIN, COMMIT) through
+  // prepare_cached.
+  Status run_cached(std::string_view sql);
 
   // Rows changed by the most recent INSERT, UPDATE or DELETE.
   std::int64_t changes() const;
@@ -79,12 +96,24 @@ class Connection {
   std::string last_error() const;
 
  private:
+  friend class Statement;
+  // Statements of one text that are not on loan.
+  using Idle = std::vector<sqlite3_stmt*>;
+  struct TextHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
+  };
+
   explicit Connection(sqlite3* handle) : handle_(handle) {}
   sqlite3* handle_;
   RowObserver observer_;
+  // Nodes of an unordered_map stay put, so a loan keeps a pointer to its
+  // text's Idle list.
+  std::unordered_map<std::string, Idle, TextHash, std::equal_to<>> cached_;
 };
 
-// One prepared statement, finalised on destruction. Binding indexes are
+// One prepared statement, finalised on destruction (or, when lent by
+// Connection::prepare_cached, reset and given back). Binding indexes are
 // 1-based like SQLite's ?NNN; column indexes are 0-based.
 class Statement {
  public:
@@ -115,10 +144,12 @@ class Statement {
 
  private:
   friend class Connection;
-  explicit Statement(sqlite3_stmt* handle) : handle_(handle) {}
+  explicit Statement(sqlite3_stmt* handle, Connection::Idle* home = nullptr) : handle_(handle), home_(home) {}
+  void release();
   Status check_bind(int rc) const;
   Error column_type_error(int index, int actual_type) const;
   sqlite3_stmt* handle_;
+  Connection::Idle* home_;  // null: finalised on destruction
 };
 
 }  // namespace vellumo::db

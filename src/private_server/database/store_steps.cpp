@@ -24,7 +24,7 @@ Status upsert_resource(Connection& c, std::string_view type, std::string_view id
   auto payload = serialize_json(record);
   if (!payload) return fail(payload.error());
   if (payload->size() > MAX_RECORD_JSON_BYTES) return fail(Errc::too_large, RECORD_TOO_LARGE);
-  auto stmt = c.prepare(
+  auto stmt = c.prepare_cached(
       "INSERT INTO private_resources (resource_type, id, parent_id, payload_json, created_at, updated_at) "
       "VALUES (?1, ?2, ?3, ?4, ?5, ?5) "
       "ON CONFLICT(resource_type, id) DO UPDATE SET "
@@ -42,7 +42,7 @@ Status upsert_resource(Connection& c, std::string_view type, std::string_view id
 }
 
 Status delete_resource_row(Connection& c, std::string_view type, std::string_view id) {
-  auto stmt = c.prepare("DELETE FROM private_resources WHERE resource_type = ?1 AND id = ?2");
+  auto stmt = c.prepare_cached("DELETE FROM private_resources WHERE resource_type = ?1 AND id = ?2");
   if (!stmt) return fail(stmt.error());
   if (auto b = stmt->bind_text(1, type); !b) return b;
   if (auto b = stmt->bind_text(2, id); !b) return b;
@@ -52,7 +52,7 @@ Status delete_resource_row(Connection& c, std::string_view type, std::string_vie
 }
 
 Status upsert_host_account(Connection& c, const std::string& account_json, std::int64_t saved_at) {
-  auto stmt = c.prepare(
+  auto stmt = c.prepare_cached(
       "INSERT INTO host_account (id, account_json, updated_at) VALUES (1, ?1, ?2) "
       "ON CONFLICT(id) DO UPDATE SET account_json = excluded.account_json, updated_at = excluded.updated_at");
   if (!stmt) return fail(stmt.error());

@@ -65,12 +65,12 @@ Result<std::vector<std::string>> read_id_rows(Statement& stmt);
 // connection is still inside the transaction.
 template <class F>
 Status in_transaction(Connection& c, F&& body) {
-  if (auto begun = c.exec("BEGIN DEFERRED"); !begun) {
+  if (auto begun = c.run_cached("BEGIN DEFERRED"); !begun) {
     c.rollback_if_open();
     return begun;
   }
   Status done = body();
-  if (done) done = c.exec("COMMIT");
+  if (done) done = c.run_cached("COMMIT");
   if (!done) c.rollback_if_open();
   return done;
 }
