@@ -91,6 +91,19 @@ TEST_F(CatalogImport, ABodyWithoutRegistrationIsItselfTheAccount) {
   EXPECT_EQ(db::list_resources(*host.database(), "bank")->size(), 1u);
 }
 
+TEST_F(CatalogImport, TheGuardAdmitsTheImportedDeviceFromTheVeryNextRequest) {
+  ASSERT_EQ(host.request(import_request({{"registration", host_account_record()}})).status, 200);
+  ASSERT_EQ(host.request(get_request("/api/app/validate")).status, 200);
+
+  json moved = host_account_record();
+  moved["deviceId"] = "win-host-0002";
+  ASSERT_EQ(host.request(import_request({{"registration", moved}})).status, 200);
+  auto now_host = host.request(get_request("/api/app/validate", "win-host-0002"));
+  ASSERT_EQ(now_host.status, 200) << now_host.body;
+  EXPECT_EQ(now_host.json()["registration"]["deviceId"], "win-host-0002");
+  EXPECT_EQ(host.request(get_request("/api/app/validate")).status, 403) << "the old device id is no longer the host's";
+}
+
 TEST_F(CatalogImport, AnAccountWithoutADeviceIdStoresNothing) {
   for (json device : {json(""), json("   "), json(nullptr), json(12)}) {
     json account = host_account_record();

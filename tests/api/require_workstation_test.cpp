@@ -3,7 +3,9 @@
 #include <sqlite3.h>
 
 #include <filesystem>
+#include <functional>
 #include <random>
+#include <vector>
 
 #include "private_server/api/rules/require_workstation.hpp"
 #include "private_server/database/resource_store.hpp"
@@ -123,6 +125,54 @@ TEST_F(Guard, withoutAHostAccountOnlyPairedWorkstationsPass) {
   ASSERT_TRUE(result.has_value());
   EXPECT_EQ((*result).dump(), R"({"deviceId":"ws-1"})");
   expect_refused(ask(std::nullopt), 403, NOT_PAIRED, "absent header, no host account");
+}
+
+TEST_F(Guard, eachWriteOfTheAccountIsSeenByTheVeryNextRequest) {
+  host_account({{"deviceId", "first"}, {"companyName", "Acme"}});
+  workstation("ws-1", {{"deviceId", "ws-1"}, {"status", "active"}});
+  ASSERT_TRUE(ask("first").has_value());  // the guard now holds the account in memory
+
+  struct Case {
+    const char* what;
+    std::function<Status(const Json&)> write;
+    bool stored;
+  };
+  const std::vector<Case> cases = {
+      {"write_host_account", [&](const Json& a) { return db::write_host_account(*database_, a); }, true},
+      {"store_catalog_import",
+       [&](const Json& a) {
+         return db::store_catalog_import(*database_, a, {{"bank", "b1", Json{{"id", "b1"}}, std::nullopt}});
+       },
+       true},
+      {"a catalog import that fails on a row",
+       [&](const Json& a) {
+         return db::store_catalog_import(*database_, a, {{"bank", "b1", Json{{"id", "b1"}}, std::nullopt},
+                                                         {"bank", "b2", Json{{"name", "\xFF"}}, std::nullopt}});
+       },
+       false},
+  };
+  std::string current = "first";
+  bool required = false;
+  for (const Case& c : cases) {
+    const std::string next = std::string("after ") + c.what;
+    required = !required;
+    const Json account = {{"deviceId", next}, {"safetyPasswordRequired", required}};
+    EXPECT_EQ(static_cast<bool>(c.write(account)), c.stored) << c.what;
+    if (c.stored) current = next;
+
+    auto host = ask(current);
+    ASSERT_TRUE(host.has_value()) << c.what;
+    EXPECT_EQ((*host).at("deviceId"), current) << c.what;
+    if (c.stored) {
+      EXPECT_EQ(*host, account) << c.what;
+      expect_refused(ask("first"), 403, NOT_PAIRED, c.what);
+    } else {
+      expect_refused(ask(next), 403, NOT_PAIRED, c.what);
+    }
+    auto ws = ask("ws-1");
+    ASSERT_TRUE(ws.has_value()) << c.what;
+    EXPECT_EQ((*ws).at("safetyPasswordRequired"), c.stored ? required : !required) << c.what;
+  }
 }
 
 TEST_F(Guard, aStorageFailureAnswers500WithItsText) {

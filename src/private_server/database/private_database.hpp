@@ -19,6 +19,7 @@
 
 #include "common/result.hpp"
 #include "private_server/database/change_feed.hpp"
+#include "private_server/database/host_account_copy.hpp"
 #include "private_server/database/sqlite.hpp"
 
 namespace vellumo::db {
@@ -96,6 +97,10 @@ class PrivateDatabase {
     return std::static_pointer_cast<T>(slot);
   }
 
+  // The host account in memory (host_account_copy.hpp); the store's account
+  // reads and writes keep it, from inside their with_connection bodies.
+  HostAccountCopy& host_account_copy() { return account_copy_; }
+
   // The save clock, milliseconds since the Unix epoch. Read it inside a
   // `with_connection` body, once per operation, so that the save order and
   // the time order agree.
@@ -124,6 +129,7 @@ class PrivateDatabase {
   bool poisoned_ = false;
   ChangeFeed feed_;
   std::map<std::type_index, std::shared_ptr<void>> attachments_;
+  HostAccountCopy account_copy_;
   // After feed_: its observer reports into feed_ until the connection closes.
   std::unique_ptr<Connection> connection_;
   MillisClock clock_;

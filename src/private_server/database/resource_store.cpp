@@ -44,6 +44,23 @@ Result<std::optional<std::string>> read_one_text(Statement& stmt) {
   return std::optional<std::string>(std::move(*text));
 }
 
+Result<std::optional<std::string>> read_account_text(Connection& c) {
+  auto stmt = c.prepare_cached("SELECT account_json FROM host_account WHERE id = 1");
+  if (!stmt) return fail(stmt.error());
+  return read_one_text(*stmt);
+}
+
+// The account's stored text and the value read back from it, made before
+// the lock is taken: the copy in memory is exactly what a read of the row
+// would answer.
+Result<std::pair<std::string, std::optional<Json>>> stored_account(const Json& account) {
+  auto text = serialize_json(account);
+  if (!text) return fail(text.error());
+  auto value = parse_json(*text);
+  if (!value) return fail(value.error());
+  return std::pair<std::string, std::optional<Json>>(std::move(*text), std::move(*value));
+}
+
 }  // namespace
 
 const std::vector<std::string_view>& resource_types() {
@@ -139,34 +156,47 @@ Status delete_template_cascade(PrivateDatabase& db, std::string_view template_id
 }
 
 Result<std::optional<Json>> read_host_account(PrivateDatabase& db) {
-  auto text = db.with_connection([&](Connection& c) -> Result<std::optional<std::string>> {
-    auto stmt = c.prepare_cached("SELECT account_json FROM host_account WHERE id = 1");
-    if (!stmt) return fail(stmt.error());
-    return read_one_text(*stmt);
-  });
+  auto text = db.with_connection(read_account_text);
   if (!text) return fail(text.error());
   return parse_optional(*text);
 }
 
+Result<HostAccount> current_host_account(PrivateDatabase& db) {
+  if (HostAccount kept = db.host_account_copy().get()) return kept;
+  return db.with_connection([&](Connection& c) -> Result<HostAccount> {
+    // Under the hold, so that a write cannot slip between this read and
+    // the copy it leaves (the account is small to parse).
+    if (HostAccount kept = db.host_account_copy().get()) return kept;
+    auto text = read_account_text(c);
+    if (!text) return fail(text.error());
+    auto account = parse_optional(*text);
+    if (!account) return fail(account.error());
+    db.host_account_copy().set(std::move(*account));
+    return db.host_account_copy().get();
+  });
+}
+
 Status write_host_account(PrivateDatabase& db, const Json& account) {
-  auto text = serialize_json(account);
+  auto text = stored_account(account);
   if (!text) return fail(text.error());
   return db.with_connection([&](Connection& c) -> Status {
-    return upsert_host_account(c, *text, db.now_millis());
+    if (auto w = upsert_host_account(c, text->first, db.now_millis()); !w) return w;
+    db.host_account_copy().set(std::move(text->second));
+    return {};
   });
 }
 
 Status store_catalog_import(PrivateDatabase& db, const Json& account, const std::vector<CatalogRow>& rows) {
-  auto text = serialize_json(account);
+  auto text = stored_account(account);
   if (!text) return fail(text.error());
   for (const CatalogRow& row : rows) {
     if (auto ok = check_type(row.resource_type); !ok) return ok;
   }
   return db.with_connection([&](Connection& c) -> Status {
-    return in_transaction(c, [&]() -> Status {
+    auto stored = in_transaction(c, [&]() -> Status {
       // One save time for the whole hand-over.
       const std::int64_t saved_at = db.now_millis();
-      if (auto w = upsert_host_account(c, *text, saved_at); !w) return w;
+      if (auto w = upsert_host_account(c, text->first, saved_at); !w) return w;
       for (const CatalogRow& row : rows) {
         std::optional<std::string_view> parent;
         if (row.parent_id) parent = *row.parent_id;
@@ -174,6 +204,8 @@ Status store_catalog_import(PrivateDatabase& db, const Json& account, const std:
       }
       return {};
     });
+    if (stored) db.host_account_copy().set(std::move(text->second));
+    return stored;
   });
 }
 

@@ -44,7 +44,13 @@ Status save_resource(PrivateDatabase& db, std::string_view type, std::string_vie
 Status delete_resource(PrivateDatabase& db, std::string_view type, std::string_view id);
 Status delete_bank_cascade(PrivateDatabase& db, std::string_view bank_id);
 Status delete_template_cascade(PrivateDatabase& db, std::string_view template_id);
+// The stored account row, read and parsed at each call.
 Result<std::optional<Json>> read_host_account(PrivateDatabase& db);
+// The account as held in memory (host_account_copy.hpp): read from the store
+// the first time only, then as the handle's own writes left it. For the
+// guards, which need it on every request.
+Result<HostAccount> current_host_account(PrivateDatabase& db);
+// Both writes of the account replace the copy in memory once stored.
 Status write_host_account(PrivateDatabase& db, const Json& account);
 Status store_catalog_import(PrivateDatabase& db, const Json& account, const std::vector<CatalogRow>& rows);
 Result<std::int64_t> check_database_health(PrivateDatabase& db);

@@ -47,9 +47,10 @@ std::string device_id_from(const Headers& headers) {
 GuardResult require_workstation(db::PrivateDatabase& database, const Headers& headers, bool peer_is_loopback) {
   const std::string device_id = device_id_from(headers);
 
-  auto account = db::read_host_account(database);
-  if (!account) return account.error();
-  if (peer_is_loopback && is_host_device(*account, device_id)) return **account;
+  auto kept = db::current_host_account(database);
+  if (!kept) return kept.error();
+  const std::optional<Json>& account = **kept;
+  if (peer_is_loopback && is_host_device(account, device_id)) return *account;
 
   auto stored = db::get_resource(database, "workstation", device_id);
   if (!stored) return stored.error();
@@ -62,9 +63,9 @@ GuardResult require_workstation(db::PrivateDatabase& database, const Headers& he
       return Error{Errc::refused, REMOVED, REGISTRATION_INVALID};
     }
     const Json* required = nullptr;
-    if (*account && (*account)->is_object()) {
-      auto found = (*account)->find("safetyPasswordRequired");
-      if (found != (*account)->end()) required = &*found;
+    if (account && account->is_object()) {
+      auto found = account->find("safetyPasswordRequired");
+      if (found != account->end()) required = &*found;
     }
     if (required) {
       record["safetyPasswordRequired"] = *required;
@@ -85,9 +86,10 @@ GuardResult require_workstation(const RouteContext& context) {
 
 GuardResult require_host_device(const RouteContext& context) {
   if (!context.state.database) return fail(DATABASE_CLOSED);
-  auto account = db::read_host_account(*context.state.database);
-  if (!account) return account.error();
-  if (is_loopback_peer(context.peer) && is_host_device(*account, device_id_from(context.headers))) return **account;
+  auto kept = db::current_host_account(*context.state.database);
+  if (!kept) return kept.error();
+  const std::optional<Json>& account = **kept;
+  if (is_loopback_peer(context.peer) && is_host_device(account, device_id_from(context.headers))) return *account;
   auto guard = require_workstation(context);
   if (!guard) return guard.error();
   return Error{Errc::refused, NOT_PAIRED, REGISTRATION_INVALID};
