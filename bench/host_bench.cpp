@@ -14,9 +14,34 @@
 // the guard admits the host's own device id over loopback; the save stores
 // one fixed 169-byte payee under one id (an upsert of the same row).
 // Prints "host=<port> bare=<port>" and serves until standard input ends.
+// A line "synchronous NORMAL" (or FULL) on standard input sets the store
+// connection's synchronous mode, for a figure of saves before the host
+// synced every commit; the shipped host always runs FULL. It answers "ok".
+//
+//   vellumo-bench-host raw-saves <threads> <seconds> <FULL|NORMAL>
+//
+// The saves' baseline: a raw SQLite loop of the same upsert, through the
+// C API with one statement prepared once, on a file made by the store
+// itself (same schema, same SQLite build), with the store connection's
+// own pragmas read back from it and its synchronous mode set as given. Like
+// the host it has ONE connection: <threads> threads loop on it in turn
+// under a mutex (the host serialises its store the same way, so more
+// threads add no parallel commits). Prints "<saves/s> <minor page faults
+// per save>".
 
+#include <sys/resource.h>
+
+#include <sqlite3.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <iostream>
+#include <mutex>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include <boost/asio/detached.hpp>
 #include <boost/asio/strand.hpp>
@@ -37,6 +62,9 @@ using asio::ip::tcp;
 using namespace vellumo;
 
 constexpr const char* DEVICE = "bench-device";
+// The body of bench/wrk_save.lua, which the save route stores as it parses.
+constexpr const char* SAVE_BODY =
+    R"({"id":"bench-payee","name":"Al Noor Trading LLC","phone":"+971 4 555 0101","address":"Office 1204, Tower B, Business Bay, Dubai","createdAt":"2026-01-05T09:30:00+00:00"})";
 
 void bench_routes(server::RouteTable& t) {
   t.no_body(http::verb::get, "/api/app/validate-style", server::Access::workstation, [](const api::RouteContext& c) -> api::Reply {
@@ -79,9 +107,103 @@ asio::awaitable<void> bare_listener(tcp::acceptor& acceptor, asio::io_context& i
   }
 }
 
+bool valid_synchronous(const std::string& mode) { return mode == "FULL" || mode == "NORMAL"; }
+
+[[noreturn]] void die(const std::string& what) {
+  std::cerr << what << "\n";
+  std::exit(1);
+}
+
+// The store connection's pragma value, read on the store's own connection.
+std::int64_t store_pragma(db::PrivateDatabase& store, const std::string& name) {
+  auto value = store.with_connection([&](db::Connection& c) -> Result<std::int64_t> {
+    auto stmt = c.prepare("PRAGMA " + name);
+    if (!stmt) return fail(stmt.error());
+    auto row = stmt->step();
+    if (!row) return fail(row.error());
+    return stmt->column_int64(0);
+  });
+  if (!value) die("PRAGMA " + name + ": " + value.error().message);
+  return *value;
+}
+
+void check(sqlite3* handle, int rc, const char* what) {
+  if (rc != SQLITE_OK && rc != SQLITE_ROW && rc != SQLITE_DONE) die(std::string(what) + ": " + sqlite3_errmsg(handle));
+}
+
+int raw_saves(int threads, double seconds, const std::string& synchronous) {
+  if (threads < 1 || seconds <= 0 || !valid_synchronous(synchronous)) die("raw-saves <threads> <seconds> <FULL|NORMAL>");
+  test::TempDir dir;
+  std::string pragmas;
+  {
+    // The file, its schema and the settings come from the store itself.
+    auto store = db::open_private_database(dir.path());
+    if (!store) die(store.error().message);
+    pragmas = "PRAGMA journal_mode = WAL; PRAGMA foreign_keys = " +
+              std::to_string(store_pragma(**store, "foreign_keys")) + "; PRAGMA synchronous = " + synchronous + ";";
+  }
+  sqlite3* handle = nullptr;
+  const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_EXRESCODE;
+  check(handle, sqlite3_open_v2((dir.path() / db::PRIVATE_DATABASE_FILE).c_str(), &handle, flags, nullptr), "open");
+  check(handle, sqlite3_busy_timeout(handle, 5000), "busy timeout");
+  check(handle, sqlite3_exec(handle, pragmas.c_str(), nullptr, nullptr, nullptr), "pragmas");
+  // The text of the store's upsert (store_steps.cpp).
+  const char* upsert =
+      "INSERT INTO private_resources (resource_type, id, parent_id, payload_json, created_at, updated_at) "
+      "VALUES (?1, ?2, ?3, ?4, ?5, ?5) "
+      "ON CONFLICT(resource_type, id) DO UPDATE SET "
+      "parent_id = excluded.parent_id, payload_json = excluded.payload_json, updated_at = excluded.updated_at, "
+      "deleted_at = NULL, revision = private_resources.revision + 1, sync_state = 'pending'";
+  sqlite3_stmt* stmt = nullptr;
+  check(handle, sqlite3_prepare_v3(handle, upsert, -1, SQLITE_PREPARE_PERSISTENT, &stmt, nullptr), "prepare");
+  const std::string payload = api::Json::parse(SAVE_BODY).dump();
+
+  std::mutex turn;
+  std::atomic<bool> stop{false};
+  std::atomic<long> saves{0};
+  const auto save_once = [&] {
+    std::lock_guard<std::mutex> hold(turn);
+    sqlite3_bind_text(stmt, 1, "payee", -1, SQLITE_STATIC);
+    sqlite3_bind_text(stmt, 2, "bench-payee", -1, SQLITE_STATIC);
+    sqlite3_bind_null(stmt, 3);
+    sqlite3_bind_text64(stmt, 4, payload.data(), payload.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
+    sqlite3_bind_int64(stmt, 5, db::system_millis());
+    const int rc = sqlite3_step(stmt);
+    sqlite3_reset(stmt);
+    check(handle, rc, "upsert");
+  };
+  for (int warm = 0; warm < 200; ++warm) save_once();
+
+  rusage before{};
+  getrusage(RUSAGE_SELF, &before);
+  const auto start = std::chrono::steady_clock::now();
+  std::vector<std::thread> workers;
+  for (int t = 0; t < threads; ++t) {
+    workers.emplace_back([&] {
+      while (!stop.load(std::memory_order_relaxed)) {
+        save_once();
+        saves.fetch_add(1, std::memory_order_relaxed);
+      }
+    });
+  }
+  std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
+  stop = true;
+  for (auto& w : workers) w.join();
+  const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  rusage after{};
+  getrusage(RUSAGE_SELF, &after);
+  sqlite3_finalize(stmt);
+  sqlite3_close_v2(handle);
+  const double n = static_cast<double>(saves.load());
+  std::printf("%.0f %.2f\n", n / elapsed, static_cast<double>(after.ru_minflt - before.ru_minflt) / n);
+  return 0;
+}
+
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+  if (argc == 5 && std::string(argv[1]) == "raw-saves") return raw_saves(std::atoi(argv[2]), std::atof(argv[3]), argv[4]);
+
   test::HostFixture host(bench_routes);
   auto account = api::Json{{"deviceId", DEVICE}, {"companyName", "Bench"}, {"deploymentMode", "private"}};
   if (auto written = db::write_host_account(*host.database(), account); !written) {
@@ -96,6 +218,12 @@ int main() {
   std::cout << "host=" << host.port() << " bare=" << bare.local_endpoint().port() << std::endl;
   std::string line;
   while (std::getline(std::cin, line)) {
+    const std::string prefix = "synchronous ";
+    if (line.rfind(prefix, 0) != 0 || !valid_synchronous(line.substr(prefix.size()))) continue;
+    auto set = host.database()->with_connection(
+        [&](db::Connection& c) { return c.exec("PRAGMA synchronous = " + line.substr(prefix.size())); });
+    if (!set) die(set.error().message);
+    std::cout << "ok " << store_pragma(*host.database(), "synchronous") << std::endl;
   }
   asio::post(bare_runtime.io(), [&] { bare.close(); });
   host.stop();

@@ -1,10 +1,16 @@
 #!/usr/bin/env bash
 # The benchmarks (not tests), each against a baseline in the same run:
-# - the Private host: requests/s and p99 latency of a guarded read and of a
-#   save, at 8 and 64 keep-alive connections on loopback, next to the same
-#   load against a bare Beast handler; each figure the median of RUNS runs of
-#   SECONDS seconds after a warm-up;
-# - the paged lists at 10,000 and 100,000 records;
+# - the Private host: requests/s and p99 latency of a guarded read at 8 and
+#   64 keep-alive connections on loopback, next to the same load against a
+#   bare Beast handler; saves/s at 1 and 8 connections next to a raw SQLite
+#   loop of the same upsert (same pragmas, schema and SQLite build), once per
+#   synchronous mode in SAVE_SYNC (default "FULL NORMAL": the shipped FULL,
+#   and NORMAL for the figure before every commit was synced); each figure
+#   the median of RUNS runs of SECONDS seconds after a warm-up; then the
+#   bench host's memory;
+# - the paged lists at 10,000 and 100,000 records, and the host's memory
+#   after its first lists at RSS_RECORDS (100,000) cheque jobs + as many
+#   general cheques;
 # - the desktop window (on its own Xvfb): launch to the welcome card, median
 #   of START_RUNS cold starts, with the process tree's memory at rest; then
 #   the tree after a first user's walk next to an empty MiniBrowser.
@@ -15,18 +21,23 @@ build=${1:-build}
 case "$build" in /*) ;; *) build="$root/$build" ;; esac
 RUNS=${RUNS:-3}
 SECONDS_PER_RUN=${SECONDS_PER_RUN:-3}
+SAVE_SYNC=${SAVE_SYNC:-FULL NORMAL}
+RSS_RECORDS=${RSS_RECORDS:-100000}
 
 command -v wrk >/dev/null || { echo "wrk is not installed (apt-get install wrk)" >&2; exit 1; }
-cmake --build "$build" --target vellumo-bench-host >/dev/null 2>&1 || cmake --build "$build" --target vellumo-bench-host
+cmake --build "$build" --target vellumo-bench-host vellumo-bench-lists >/dev/null 2>&1 || cmake --build "$build" --target vellumo-bench-host vellumo-bench-lists
 bin="$build/bench/vellumo-bench-host"
 
-coproc BENCH { "$bin"; }
+coproc BENCH { exec "$bin"; }
 trap 'exec {BENCH[1]}>&-; wait "$BENCH_PID" 2>/dev/null || true' EXIT
 read -r ports <&"${BENCH[0]}"
 host_port=$(sed -n 's/.*host=\([0-9]*\).*/\1/p' <<<"$ports")
 bare_port=$(sed -n 's/.*bare=\([0-9]*\).*/\1/p' <<<"$ports")
 
-# One wrk run: prints "<requests/s> <p99 in ms>".
+# Minor page faults of the bench host so far.
+host_faults() { awk '{ print $10 }' "/proc/$BENCH_PID/stat"; }
+
+# One wrk run: prints "<requests/s> <p99 in ms> <requests>".
 run_wrk() {
   local conns=$1 url=$2 script=$3 seconds=$4 out threads
   threads=$(( conns < 4 ? conns : 4 ))
@@ -34,41 +45,72 @@ run_wrk() {
   if grep -q "Non-2xx" <<<"$out"; then echo "non-2xx answers from $url" >&2; echo "$out" >&2; exit 1; fi
   awk '
     /Requests\/sec:/ { rps = $2 }
+    / requests in / { total = $1 }
     $1 == "99%" {
       v = $2
       if (v ~ /us$/) { sub(/us$/, "", v); ms = v / 1000 }
       else if (v ~ /ms$/) { sub(/ms$/, "", v); ms = v }
       else if (v ~ /s$/) { sub(/s$/, "", v); ms = v * 1000 }
     }
-    END { printf "%s %.3f\n", rps, ms }' <<<"$out"
+    END { printf "%s %.3f %d\n", rps, ms, total }' <<<"$out"
 }
 
 median() { sort -g | awk '{ a[NR] = $1 } END { print a[int((NR + 1) / 2)] }'; }
 
-# Median requests/s and median p99 over RUNS runs.
+# Median requests/s and median p99 over RUNS runs, then the bench host's
+# minor page faults per request over those runs.
 measure() {
-  local conns=$1 url=$2 script=$3 results
+  local conns=$1 url=$2 script=$3 results faults
   run_wrk "$conns" "$url" "$script" 1 >/dev/null  # warm-up
+  faults=$(host_faults)
   results=$(for _ in $(seq "$RUNS"); do run_wrk "$conns" "$url" "$script" "$SECONDS_PER_RUN"; done)
+  faults=$(( $(host_faults) - faults ))
+  echo "$(cut -d' ' -f1 <<<"$results" | median) $(cut -d' ' -f2 <<<"$results" | median)" \
+    "$(awk -v f="$faults" '{ n += $3 } END { printf "%.2f", n ? f / n : 0 }' <<<"$results")"
+}
+
+# Median saves/s of the raw loop over RUNS runs, and its page faults a save.
+measure_raw() {
+  local threads=$1 mode=$2 results
+  "$bin" raw-saves "$threads" 1 "$mode" >/dev/null  # warm-up
+  results=$(for _ in $(seq "$RUNS"); do "$bin" raw-saves "$threads" "$SECONDS_PER_RUN" "$mode"; done)
   echo "$(cut -d' ' -f1 <<<"$results" | median) $(cut -d' ' -f2 <<<"$results" | median)"
 }
 
 printf '%-14s %5s %12s %10s %12s %10s %8s %8s\n' workload conns host_rps host_p99 bare_rps bare_p99 rps_x p99_x
-for workload in read save; do
+for conns in 8 64; do
   path=/api/app/validate-style; script="$root/bench/wrk_read.lua"
-  if [ "$workload" = save ]; then path=/api/app/save-style; script="$root/bench/wrk_save.lua"; fi
-  for conns in 8 64; do
-    read -r h_rps h_p99 <<<"$(measure "$conns" "http://127.0.0.1:$host_port$path" "$script")"
-    read -r b_rps b_p99 <<<"$(measure "$conns" "http://127.0.0.1:$bare_port$path" "$script")"
-    awk -v w="$workload" -v c="$conns" -v hr="$h_rps" -v hp="$h_p99" -v br="$b_rps" -v bp="$b_p99" 'BEGIN {
-      printf "%-14s %5d %12.0f %8.3fms %12.0f %8.3fms %8.3f %8.2f\n", w, c, hr, hp, br, bp, hr / br, hp / bp }'
-  done
+  read -r h_rps h_p99 _ <<<"$(measure "$conns" "http://127.0.0.1:$host_port$path" "$script")"
+  read -r b_rps b_p99 _ <<<"$(measure "$conns" "http://127.0.0.1:$bare_port$path" "$script")"
+  awk -v c="$conns" -v hr="$h_rps" -v hp="$h_p99" -v br="$b_rps" -v bp="$b_p99" 'BEGIN {
+    printf "%-14s %5d %12.0f %8.3fms %12.0f %8.3fms %8.3f %8.2f\n", "read", c, hr, hp, br, bp, hr / br, hp / bp }'
 done
 echo "rps_x = host requests/s ÷ bare requests/s; p99_x = host p99 ÷ bare p99 (median of $RUNS runs of ${SECONDS_PER_RUN}s each)"
 
-# The paged lists at 10,000 and 100,000 stored records.
+# Saves: the host against the raw loop, one synchronous mode at a time.
+echo
+printf '%-14s %5s %12s %10s %12s %8s %10s %10s\n' workload conns host_saves host_p99 raw_saves saves_x host_flt raw_flt
+for mode in $SAVE_SYNC; do
+  echo "synchronous $mode" >&"${BENCH[1]}"
+  read -r answer <&"${BENCH[0]}"
+  [ "${answer%% *}" = ok ] || { echo "the bench host did not set synchronous $mode: $answer" >&2; exit 1; }
+  for conns in 1 8; do
+    read -r h_rps h_p99 h_flt <<<"$(measure "$conns" "http://127.0.0.1:$host_port/api/app/save-style" "$root/bench/wrk_save.lua")"
+    read -r r_rps r_flt <<<"$(measure_raw "$conns" "$mode")"
+    awk -v w="save $mode" -v c="$conns" -v hr="$h_rps" -v hp="$h_p99" -v rr="$r_rps" -v hf="$h_flt" -v rf="$r_flt" 'BEGIN {
+      printf "%-14s %5d %12.0f %8.3fms %12.0f %8.3f %10.2f %10.2f\n", w, c, hr, hp, rr, hr / rr, hf, rf }'
+  done
+done
+echo "saves_x = host saves/s ÷ raw loop saves/s (one connection, <conns> threads taking turns, as the host);"
+echo "host_flt, raw_flt = minor page faults per request or save (the host's include HTTP and JSON)"
+echo "$(awk '/^VmRSS|^VmHWM/ { printf "%s %.1f MB  ", $1, $2 / 1024 }' "/proc/$BENCH_PID/status")(the bench host after these loads)"
+
+# The paged lists at 10,000 and 100,000 stored records, and the host's memory
+# after its first lists.
 echo
 "$build/bench/vellumo-bench-lists" 10000 100000
+echo
+"$build/bench/vellumo-bench-lists" --rss "$RSS_RECORDS"
 
 # The desktop window: start-up and memory. WebKit refuses its sandbox as root.
 if [ -x "$build/src/app/vellumo" ]; then
