@@ -22,11 +22,22 @@
 // and p99 (nearest rank) in milliseconds.
 //
 // Usage: vellumo-bench-lists [count ...]   (default 10000 100000; RUNS=n)
+//
+//        vellumo-bench-lists --rss <count>
+// The host's memory after its first lists: <count> cheque jobs and as many
+// general cheques are stored (as above), then a fresh process opens that
+// data directory as a host and asks page 1 of both lists once, through the
+// real pipeline. Prints its resident set size (VmRSS) before and after the
+// lists, its peak (VmHWM), and VmRSS after malloc_trim(0) (what the
+// allocator kept but no longer used).
+
+#include <malloc.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <iostream>
 #include <optional>
 #include <string>
@@ -34,6 +45,9 @@
 
 #include "host_fixture.hpp"
 #include "private_server/database/row_follower.hpp"
+#include "private_server/http_server.hpp"
+#include "private_server/router.hpp"
+#include "private_server/runtime.hpp"
 #include "private_server/database/resource_store.hpp"
 
 namespace {
@@ -209,9 +223,80 @@ Figures measure(int runs, F&& once) {
   return summarize(std::move(ms));
 }
 
+// VmRSS or VmHWM of this process in MB.
+double status_mb(const std::string& field) {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line)) {
+    if (line.rfind(field + ":", 0) == 0) return std::atof(line.c_str() + field.size() + 1) / 1024.0;
+  }
+  return -1;
+}
+
+// The host side of --rss: serves `dir` on loopback and asks both lists once.
+int rss_host(const std::filesystem::path& dir) {
+  auto database = db::open_private_database(dir);
+  if (!database) {
+    std::cerr << database.error() << "\n";
+    return 1;
+  }
+  server::Runtime runtime;
+  using boost::asio::ip::tcp;
+  tcp::acceptor listener(runtime.io(), {boost::asio::ip::address_v4::loopback(), 0});
+  const unsigned short port = listener.local_endpoint().port();
+  server::AppState state{dir / "assets", *database,
+                         std::make_shared<const std::chrono::steady_clock::time_point>(Clock::now())};
+  auto host = server::spawn_private_host(runtime, std::move(listener), server::build_private_router(state));
+  const double opened = status_mb("VmRSS");
+  {
+    test::HttpConnection connection(port);
+    for (const char* path : {"/api/app/cheque-jobs?page=1&pageSize=50", "/api/app/general-cheques?page=1&pageSize=50"}) {
+      auto res = connection.send(test::HttpRequest::get(path).header("X-Device-Id", DEVICE));
+      if (res.status != 200) {
+        std::cerr << path << ": " << res.status << " " << res.body << "\n";
+        return 1;
+      }
+    }
+  }
+  const double listed = status_mb("VmRSS"), peak = status_mb("VmHWM");
+  malloc_trim(0);
+  std::printf("%.1f %.1f %.1f %.1f\n", opened, listed, peak, status_mb("VmRSS"));
+  host.shutdown.send();
+  host.task.wait();
+  return 0;
+}
+
+int rss(int count, const char* self) {
+  test::TempDir tmp;
+  {
+    auto database = db::open_private_database(tmp.path());
+    if (!database) {
+      std::cerr << database.error() << "\n";
+      return 1;
+    }
+    load(**database, count);
+  }
+  const std::string command = std::string("'") + self + "' --rss-host '" + tmp.path().string() + "'";
+  FILE* child = popen(command.c_str(), "r");
+  char line[256] = {};
+  const bool read = child && std::fgets(line, sizeof line, child);
+  if (!child || pclose(child) != 0 || !read) {
+    std::cerr << "the host process failed\n";
+    return 1;
+  }
+  double opened = 0, listed = 0, peak = 0, trimmed = 0;
+  std::sscanf(line, "%lf %lf %lf %lf", &opened, &listed, &peak, &trimmed);
+  std::printf("The host's memory, %d cheque jobs + %d general cheques, page 1 of both lists once:\n", count, count);
+  std::printf("  VmRSS at start %.1f MB; after the first lists %.1f MB (peak %.1f MB); after malloc_trim(0) %.1f MB\n",
+              opened, listed, peak, trimmed);
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc == 3 && std::string(argv[1]) == "--rss-host") return rss_host(argv[2]);
+  if (argc == 3 && std::string(argv[1]) == "--rss") return rss(std::atoi(argv[2]), std::filesystem::read_symlink("/proc/self/exe").string().c_str());
   std::vector<int> counts;
   for (int a = 1; a < argc; ++a) counts.push_back(std::atoi(argv[a]));
   if (counts.empty()) counts = {10000, 100000};

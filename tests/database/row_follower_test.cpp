@@ -141,6 +141,61 @@ TEST_F(RowFollowing, changes_the_feed_cannot_tell_row_by_row_make_the_follower_s
   }
 }
 
+TEST_F(RowFollowing, a_full_read_hands_its_rows_on_in_bounded_batches_and_a_refused_batch_ends_it) {
+  // Payloads of 0.7 of the byte bound's 1/16: 22 of them stay under the
+  // bound, the 23rd passes it and ends that batch.
+  const std::string large(RowFollower::BATCH_BYTES / 16 * 7 / 10, 'x');
+  struct Case {
+    const char* name;
+    std::size_t rows;
+    std::size_t payload;  // bytes of the stored text's string
+    std::vector<std::size_t> batches;
+  };
+  const std::vector<Case> cases = {
+      {"no rows", 0, 0, {}},
+      {"one row more than a batch", RowFollower::BATCH_ROWS + 1, 0, {RowFollower::BATCH_ROWS, 1}},
+      {"large payloads", 30, large.size(), {23, 7}},
+  };
+  for (const Case& c : cases) {
+    ASSERT_TRUE(db->with_connection([](Connection& conn) { return conn.exec("DELETE FROM private_resources"); }));
+    std::vector<CatalogRow> rows;
+    for (std::size_t i = 0; i < c.rows; ++i) {
+      rows.push_back({"cheque-job", "j" + std::to_string(i), Json(std::string(c.payload, 'x')), std::nullopt});
+    }
+    ASSERT_TRUE(store_catalog_import(*db, Json{{"deviceId", "d"}}, rows)) << c.name;
+
+    std::vector<std::size_t> sizes;
+    std::vector<std::string> seen;
+    RowFollower fresh{"cheque-job"};
+    auto updates = db->with_connection([&](Connection& conn) {
+      return fresh.catch_up(conn, db->change_feed(), [&](std::vector<LiveRow>& batch) -> Status {
+        sizes.push_back(batch.size());
+        for (const auto& row : batch) seen.push_back(row.id);
+        return {};
+      });
+    });
+    ASSERT_TRUE(updates) << updates.error();
+    EXPECT_TRUE(updates->full) << c.name;
+    EXPECT_TRUE(updates->rows.empty()) << c.name << ": the rows went through the batches only";
+    EXPECT_EQ(sizes, c.batches) << c.name;
+    std::sort(seen.begin(), seen.end());
+    EXPECT_EQ(std::unique(seen.begin(), seen.end()), seen.end()) << c.name << ": no row twice";
+    EXPECT_EQ(seen.size(), c.rows) << c.name;
+  }
+
+  int calls = 0;
+  auto refused = db->with_connection([&](Connection& conn) {
+    return follower.catch_up(conn, db->change_feed(), [&](std::vector<LiveRow>&) -> Status {
+      ++calls;
+      return fail("refused");
+    });
+  });
+  ASSERT_FALSE(refused);
+  EXPECT_EQ(refused.error().message, "refused");
+  EXPECT_EQ(calls, 1);
+  EXPECT_TRUE(catch_up().full) << "a follower whose read failed starts over";
+}
+
 TEST_F(RowFollowing, a_page_row_is_read_only_while_it_still_holds_its_record) {
   save("cheque-job", "a", {{"n", 1}});
   const std::int64_t row = rowid_of("a");

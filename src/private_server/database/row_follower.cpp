@@ -19,21 +19,39 @@ Result<LiveRow> read_row(const Statement& stmt) {
   return LiveRow{*rowid, *updated_at, std::move(*id), std::move(*payload)};
 }
 
-Result<std::vector<LiveRow>> read_all(Connection& c, std::string_view type) {
+// Every live row of the type, through `batches` when given, else into `into`.
+Status read_all(Connection& c, std::string_view type, const RowBatches& batches, std::vector<LiveRow>& into) {
   auto stmt = c.prepare_cached(
       "SELECT rowid, updated_at, id, payload_json FROM private_resources "
       "WHERE resource_type = ?1 AND deleted_at IS NULL");
   if (!stmt) return fail(stmt.error());
   if (auto b = stmt->bind_text(1, type); !b) return fail(b.error());
-  std::vector<LiveRow> rows;
+  std::vector<LiveRow> batch;
+  std::size_t bytes = 0;
+  const auto hand_on = [&]() -> Status {
+    if (auto taken = batches(batch); !taken) return taken;
+    batch.clear();
+    bytes = 0;
+    return {};
+  };
   for (;;) {
     auto step = stmt->step();
     if (!step) return fail(step.error());
-    if (!*step) return rows;
+    if (!*step) break;
     auto row = read_row(*stmt);
     if (!row) return fail(row.error());
-    rows.push_back(std::move(*row));
+    if (!batches) {
+      into.push_back(std::move(*row));
+      continue;
+    }
+    bytes += row->payload.size();
+    batch.push_back(std::move(*row));
+    if (batch.size() >= RowFollower::BATCH_ROWS || bytes >= RowFollower::BATCH_BYTES) {
+      if (auto taken = hand_on(); !taken) return taken;
+    }
   }
+  if (batches && !batch.empty()) return hand_on();
+  return {};
 }
 
 Status read_changed(Connection& c, std::string_view type, std::vector<std::int64_t> rowids,
@@ -63,7 +81,7 @@ Status read_changed(Connection& c, std::string_view type, std::vector<std::int64
 
 }  // namespace
 
-Result<RowUpdates> RowFollower::catch_up(Connection& c, const ChangeFeed& feed) {
+Result<RowUpdates> RowFollower::catch_up(Connection& c, const ChangeFeed& feed, const RowBatches& batches) {
   const auto from = at_;
   at_.reset();
   auto version = c.data_version();
@@ -75,10 +93,8 @@ Result<RowUpdates> RowFollower::catch_up(Connection& c, const ChangeFeed& feed) 
   if (changed) {
     if (auto read = read_changed(c, type_, std::move(*changed), updates); !read) return fail(read.error());
   } else {
-    auto rows = read_all(c, type_);
-    if (!rows) return fail(rows.error());
+    if (auto read = read_all(c, type_, batches, updates.rows); !read) return fail(read.error());
     updates.full = true;
-    updates.rows = std::move(*rows);
   }
   at_ = feed.position();
   data_version_ = *version;

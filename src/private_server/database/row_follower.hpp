@@ -7,7 +7,9 @@
 //
 // Used inside a with_connection body, by one caller at a time.
 
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -27,17 +29,29 @@ struct LiveRow {
 };
 
 struct RowUpdates {
-  bool full = false;               // `rows` is every live row; drop what came before
+  bool full = false;               // every live row was read; drop what came before
   std::vector<LiveRow> rows;       // live rows of the type, new or changed
   std::vector<std::int64_t> gone;  // changed rowids that are no live row of the type
 };
 
+// Takes one batch of a full read (and may empty it); a failure ends the read.
+using RowBatches = std::function<Status(std::vector<LiveRow>& batch)>;
+
 class RowFollower {
  public:
+  // A full read hands on its rows in batches of at most this many rows or
+  // payload bytes (one row may be larger), so that the caller can reduce
+  // them while stepping: holding every payload at once took ~500 MB of
+  // texts for 100,000 + 100,000 records, which the allocator then kept.
+  static constexpr std::size_t BATCH_ROWS = 4096;
+  static constexpr std::size_t BATCH_BYTES = 16 * 1024 * 1024;
+
   explicit RowFollower(std::string type) : type_(std::move(type)) {}
 
-  // A failed read leaves the follower to start over at the next call.
-  Result<RowUpdates> catch_up(Connection& c, const ChangeFeed& feed);
+  // A failed read leaves the follower to start over at the next call. With
+  // `batches`, a full read passes every live row through it and answers
+  // none in `rows`; without, `rows` holds them all.
+  Result<RowUpdates> catch_up(Connection& c, const ChangeFeed& feed, const RowBatches& batches = {});
 
   // The next call reads everything (the caller dropped its state).
   void reset() { at_.reset(); }

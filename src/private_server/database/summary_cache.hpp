@@ -82,19 +82,31 @@ class SummaryCache {
   Result<SummaryPage> list(PrivateDatabase& database, Keep&& keep, Options&& options, PageRequest page) {
     std::lock_guard<std::mutex> turn(mutex_);
     for (int attempt = 1;; ++attempt) {
-      // A first read of many rows is summarised outside the store's lock;
-      // the last attempt does it inside so that a stream of saves cannot
-      // starve a list.
+      // Many changed rows are summarised outside the store's lock; the last
+      // attempt does it inside so that a stream of saves cannot starve a
+      // list. A full read is summarised batch by batch as its rows are
+      // stepped, so that its payloads are never all held at once.
       const bool last = attempt == ATTEMPTS;
       std::optional<RowUpdates> many;
       auto round = database.with_connection([&](Connection& c) -> Result<std::optional<PageTexts>> {
-        auto updates = follower_.catch_up(c, database.change_feed());
+        std::vector<Entry> scanned;
+        auto updates = follower_.catch_up(c, database.change_feed(), [&](std::vector<LiveRow>& batch) -> Status {
+          auto summarised = summarise(batch);
+          if (!summarised) return fail(summarised.error());
+          scanned.insert(scanned.end(), std::make_move_iterator(summarised->begin()),
+                         std::make_move_iterator(summarised->end()));
+          return {};
+        });
         if (!updates) return fail(updates.error());
-        if (!last && updates->rows.size() > SUMMARISED_UNDER_LOCK) {
+        if (updates->full) {
+          entries_.clear();
+          apply(std::move(scanned), {});
+        } else if (!last && updates->rows.size() > SUMMARISED_UNDER_LOCK) {
           many = std::move(*updates);
           return std::optional<PageTexts>();
+        } else if (auto applied = apply(std::move(*updates)); !applied) {
+          return fail(applied.error());
         }
-        if (auto applied = apply(std::move(*updates)); !applied) return fail(applied.error());
         return page_of(c, keep, options, page);
       });
       if (!round) {
@@ -129,7 +141,9 @@ class SummaryCache {
  private:
   static constexpr int ATTEMPTS = 4;
   static constexpr std::size_t SUMMARISED_UNDER_LOCK = 256;
-  static constexpr std::size_t PARALLEL_FROM = 4096;
+  // A full read's batches (RowFollower::BATCH_ROWS) are summarised on
+  // several threads.
+  static constexpr std::size_t PARALLEL_FROM = 1024;
 
   struct PageTexts {
     std::vector<std::string> texts;
@@ -183,16 +197,19 @@ class SummaryCache {
     return fresh;
   }
 
+  // Changed rows of a follower that was following (never a full read).
   Status apply(RowUpdates updates) {
     auto summarised = summarise(updates.rows);
     if (!summarised) return fail(summarised.error());
-    std::vector<Entry> fresh = std::move(*summarised);
-    if (updates.full) {
-      entries_.clear();
-    } else if (!fresh.empty() || !updates.gone.empty()) {
-      // A changed row replaces its old entry; an id now on another rowid
-      // means the old row went with it.
-      std::unordered_set<std::int64_t> rowids(updates.gone.begin(), updates.gone.end());
+    apply(std::move(*summarised), updates.gone);
+    return {};
+  }
+
+  // A changed row replaces its old entry; an id now on another rowid means
+  // the old row went with it.
+  void apply(std::vector<Entry> fresh, const std::vector<std::int64_t>& gone) {
+    if (!entries_.empty() && (!fresh.empty() || !gone.empty())) {
+      std::unordered_set<std::int64_t> rowids(gone.begin(), gone.end());
       std::unordered_set<std::string_view> ids;
       for (const Entry& e : fresh) {
         rowids.insert(e.rowid);
@@ -206,7 +223,6 @@ class SummaryCache {
     entries_.insert(entries_.end(), std::make_move_iterator(fresh.begin()),
                     std::make_move_iterator(fresh.end()));
     std::inplace_merge(entries_.begin(), entries_.begin() + middle, entries_.end(), before);
-    return {};
   }
 
   template <class Keep, class Options>
