@@ -368,6 +368,6 @@ int main(int argc, char** argv) {
     }
   }
   std::printf("cold = the host's first list request; save = a list right after one save of the type;\n"
-              "base = db::list_resources of every row of the type; read = every live row's text unparsed (a list's first read)\n");
+              "base = db::list_resources of every row of the type; read = every live row's text unparsed, all held at once\n");
   return 0;
 }

@@ -145,7 +145,7 @@ Result<std::int64_t> Connection::data_version() {
 bool Connection::autocommit() const { return sqlite3_get_autocommit(handle_) != 0; }
 
 void Connection::rollback_if_open() {
-  if (!autocommit()) sqlite3_exec(handle_, "ROLLBACK", nullptr, nullptr, nullptr);
+  if (!autocommit()) (void)run_cached("ROLLBACK");
 }
 
 std::string Connection::last_error() const { return handle_error(handle_); }
