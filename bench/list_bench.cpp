@@ -303,8 +303,8 @@ int main(int argc, char** argv) {
   std::setvbuf(stdout, nullptr, _IOLBF, 0);
   const int runs = std::getenv("RUNS") ? std::atoi(std::getenv("RUNS")) : 20;
 
-  std::printf("%-8s %-14s %-12s %8s %8s %8s %8s %8s %8s %8s\n", "records", "list", "search", "cold_ms", "warm_p50",
-              "warm_p99", "save_p50", "save_p99", "base_p50", "read_p50");
+  std::printf("%-8s %-14s %-12s %8s %8s %8s %8s %8s %8s %8s %8s\n", "records", "list", "search", "cold_ms", "warm_p50",
+              "warm_p99", "save_p50", "save_p99", "base_p50", "read_p50", "hold_max");
   for (int count : counts) {
     struct Workload {
       const char* path;
@@ -355,19 +355,27 @@ int main(int argc, char** argv) {
       const Figures base = measure(std::max(1, runs / 10), [&] {
         if (auto all = db::list_resources(*host.database(), w.type); !all) std::exit(1);
       });
+      double hold_max = 0;  // the longest hold of the store over the reads
       const Figures read = measure(std::max(1, runs / 10), [&] {
-        // A new follower reads every live row: the first read of a list.
+        // A new follower reads every live row, a batch per hold: the
+        // store's part of a list's first read.
         db::RowFollower follower(w.type);
         auto& database = *host.database();
-        auto all = database.with_connection(
-            [&](db::Connection& c) { return follower.catch_up(c, database.change_feed()); });
-        if (!all) std::exit(1);
+        for (bool more = true; more;) {
+          const auto hold_start = Clock::now();
+          auto batch = database.with_connection(
+              [&](db::Connection& c) { return follower.catch_up(c, database.change_feed()); });
+          if (!batch) std::exit(1);
+          hold_max = std::max(hold_max, std::chrono::duration<double, std::milli>(Clock::now() - hold_start).count());
+          more = batch->more;
+        }
       });
-      std::printf("%-8d %-14s %-12s %8.1f %8.1f %8.1f %8.1f %8.1f %8.1f %8.1f\n", count, w.type + 0,
-                  *w.search ? w.search : "-", cold, warm.p50, warm.p99, save.p50, save.p99, base.p50, read.p50);
+      std::printf("%-8d %-14s %-12s %8.1f %8.1f %8.1f %8.1f %8.1f %8.1f %8.1f %8.1f\n", count, w.type + 0,
+                  *w.search ? w.search : "-", cold, warm.p50, warm.p99, save.p50, save.p99, base.p50, read.p50, hold_max);
     }
   }
   std::printf("cold = the host's first list request; save = a list right after one save of the type;\n"
-              "base = db::list_resources of every row of the type; read = every live row's text unparsed, all held at once\n");
+              "base = db::list_resources of every row of the type; read = every live row's text unparsed, a batch at a time;\n"
+              "hold_max = the longest single hold of the store during those reads\n");
   return 0;
 }

@@ -129,6 +129,35 @@ TEST_F(ListSummaries, lists_prepared_at_start_answer_as_lists_that_were_not) {
   EXPECT_NE(prepared.error().message.find("parse error"), std::string::npos) << prepared.error().message;
 }
 
+TEST_F(ListSummaries, a_list_larger_than_one_read_batch_answers_every_record_in_order) {
+  // Ids in the opposite order of createdAt, so that the batches (by id)
+  // and the list (by createdAt) disagree.
+  constexpr int COUNT = 4096 * 2 + 30;
+  std::vector<db::CatalogRow> rows;
+  for (int i = 0; i < COUNT; ++i) {
+    const std::string n = std::to_string(100000 + i);
+    const std::string day = std::to_string(10 + i % 18);
+    const std::string id = "j" + std::to_string(999999 - i);
+    rows.push_back({"cheque-job", id,
+                    json{{"id", id},
+                         {"payee", i % 3 == 0 ? "Harbour" : "Marina"},
+                         {"createdAt", "2026-01-" + day + "T00:00:00." + n.substr(3) + "+00:00"}},
+                    std::nullopt});
+  }
+  auto account = db::read_host_account(*host.fixture().database());
+  ASSERT_TRUE(account && *account);
+  ASSERT_TRUE(db::store_catalog_import(*host.fixture().database(), **account, rows));
+  const auto answer = host.ok(host.call("GET", std::string(JOBS) + "?pageSize=50&search=harbour"));
+  EXPECT_EQ(answer["pagination"]["total"], (COUNT + 2) / 3);
+
+  std::vector<std::pair<std::string, std::string>> model;  // createdAt, id of the Harbour jobs
+  for (int i = 0; i < COUNT; i += 3) model.emplace_back(rows[i].record["createdAt"], rows[i].id);
+  std::sort(model.begin(), model.end(), std::greater<>());
+  std::vector<std::string> expected;
+  for (std::size_t k = 0; k < 50; ++k) expected.push_back(model[k].second);
+  EXPECT_EQ(ids_of(answer["jobs"]), expected);
+}
+
 TEST_F(ListSummaries, a_stored_text_that_does_not_parse_fails_the_list_until_it_is_mended) {
   save_job({{"id", "j1"}, {"payee", "Harbour"}});
   ASSERT_EQ(jobs().size(), 1u);

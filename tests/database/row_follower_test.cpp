@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -194,6 +195,67 @@ TEST_F(RowFollowing, a_full_read_hands_its_rows_on_in_bounded_batches_and_a_refu
   EXPECT_EQ(refused.error().message, "refused");
   EXPECT_EQ(calls, 1);
   EXPECT_TRUE(catch_up().full) << "a follower whose read failed starts over";
+}
+
+TEST_F(RowFollowing, writes_between_the_batches_of_a_full_read_come_after_its_last_batch) {
+  // Ids j00000 …: the first batch ends at j04095.
+  const auto id_of = [](std::size_t i) {
+    std::string n = std::to_string(i);
+    return "j" + std::string(5 - n.size(), '0') + n;
+  };
+  std::vector<CatalogRow> rows;
+  for (std::size_t i = 0; i < RowFollower::BATCH_ROWS + 100; ++i) {
+    rows.push_back({"cheque-job", id_of(i), Json{{"v", 0}}, std::nullopt});
+  }
+  ASSERT_TRUE(store_catalog_import(*db, Json{{"deviceId", "d"}}, rows));
+
+  // A model of what the caller keeps: id -> payload, by rowid.
+  std::map<std::int64_t, std::pair<std::string, std::string>> kept;
+  const auto take = [&](const RowUpdates& u) {
+    for (const auto& row : u.rows) {
+      std::erase_if(kept, [&](const auto& k) { return k.second.first == row.id; });
+      kept[row.rowid] = {row.id, row.payload};
+    }
+    for (std::int64_t gone : u.gone) kept.erase(gone);
+  };
+  const RowUpdates first = catch_up();
+  EXPECT_TRUE(first.full && first.scan && first.more);
+  EXPECT_EQ(first.rows.size(), RowFollower::BATCH_ROWS);
+  EXPECT_EQ(first.rows.back().id, id_of(RowFollower::BATCH_ROWS - 1));
+  take(first);
+
+  save("cheque-job", "a-new", {{"v", 1}});                              // before the cursor
+  save("cheque-job", id_of(5), {{"v", 2}});                            // read already
+  save("cheque-job", id_of(RowFollower::BATCH_ROWS + 5), {{"v", 3}});  // still to come
+  ASSERT_TRUE(delete_resource(*db, "cheque-job", id_of(7)));
+  ASSERT_TRUE(delete_resource(*db, "cheque-job", id_of(RowFollower::BATCH_ROWS + 7)));
+
+  const RowUpdates second = catch_up();
+  EXPECT_TRUE(!second.full && second.scan && !second.more);
+  EXPECT_EQ(second.rows.size(), 99u);
+  take(second);
+  const RowUpdates changes = catch_up();
+  EXPECT_FALSE(changes.scan) << "the changes made during the read";
+  take(changes);
+
+  std::vector<std::string> model;
+  for (const auto& [rowid, row] : kept) model.push_back(std::to_string(rowid) + " " + row.first + " " + row.second);
+  std::sort(model.begin(), model.end());
+  auto stored = testing::query_column(
+      tmp.path(), "SELECT rowid || ' ' || id || ' ' || payload_json FROM private_resources "
+                  "WHERE resource_type = 'cheque-job' AND deleted_at IS NULL");
+  std::sort(stored.begin(), stored.end());
+  EXPECT_EQ(model, stored);
+
+  // Another connection's commit between two batches starts the read over.
+  ASSERT_TRUE(db->with_connection([](Connection& c) { return c.exec("DELETE FROM private_resources"); }));
+  ASSERT_TRUE(store_catalog_import(*db, Json{{"deviceId", "d"}}, rows));
+  ASSERT_TRUE(catch_up().full);
+  exec_raw(tmp.path(), "UPDATE private_resources SET payload_json = '{}' WHERE id = 'j00001'");
+  const RowUpdates again = catch_up();
+  EXPECT_TRUE(again.full && again.more) << "begun again from the first id";
+  EXPECT_EQ(again.rows.front().id, id_of(0));
+  EXPECT_EQ(again.rows[1].payload, "{}");
 }
 
 TEST_F(RowFollowing, a_page_row_is_read_only_while_it_still_holds_its_record) {

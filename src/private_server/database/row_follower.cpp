@@ -19,38 +19,37 @@ Result<LiveRow> read_row(const Statement& stmt) {
   return LiveRow{*rowid, *updated_at, std::move(*id), std::move(*payload)};
 }
 
-// Every live row of the type, through `batches` when given, else into `into`.
-Status read_all(Connection& c, std::string_view type, const RowBatches& batches, std::vector<LiveRow>& into) {
-  auto stmt = c.prepare_cached(
-      "SELECT rowid, updated_at, id, payload_json FROM private_resources "
-      "WHERE resource_type = ?1 AND deleted_at IS NULL");
+// The next live rows of the type after `after` in id order, up to a batch;
+// `more` when the batch was cut short by its bounds.
+Status read_batch(Connection& c, std::string_view type, const std::optional<std::string>& after,
+                  std::vector<LiveRow>& batch, bool& more) {
+  auto stmt = after ? c.prepare_cached(
+                          "SELECT rowid, updated_at, id, payload_json FROM private_resources "
+                          "WHERE resource_type = ?1 AND id > ?2 AND deleted_at IS NULL ORDER BY id LIMIT ?3")
+                    : c.prepare_cached(
+                          "SELECT rowid, updated_at, id, payload_json FROM private_resources "
+                          "WHERE resource_type = ?1 AND deleted_at IS NULL ORDER BY id LIMIT ?3");
   if (!stmt) return fail(stmt.error());
-  if (auto b = stmt->bind_text(1, type); !b) return fail(b.error());
-  std::vector<LiveRow> batch;
+  if (auto b = stmt->bind_text(1, type); !b) return b;
+  if (after) {
+    if (auto b = stmt->bind_text(2, *after); !b) return b;
+  }
+  if (auto b = stmt->bind_int64(3, static_cast<std::int64_t>(RowFollower::BATCH_ROWS)); !b) return b;
   std::size_t bytes = 0;
-  const auto hand_on = [&]() -> Status {
-    if (auto taken = batches(batch); !taken) return taken;
-    batch.clear();
-    bytes = 0;
-    return {};
-  };
+  more = false;
   for (;;) {
     auto step = stmt->step();
     if (!step) return fail(step.error());
     if (!*step) break;
     auto row = read_row(*stmt);
     if (!row) return fail(row.error());
-    if (!batches) {
-      into.push_back(std::move(*row));
-      continue;
-    }
     bytes += row->payload.size();
     batch.push_back(std::move(*row));
     if (batch.size() >= RowFollower::BATCH_ROWS || bytes >= RowFollower::BATCH_BYTES) {
-      if (auto taken = hand_on(); !taken) return taken;
+      more = true;
+      break;
     }
   }
-  if (batches && !batch.empty()) return hand_on();
   return {};
 }
 
@@ -82,23 +81,57 @@ Status read_changed(Connection& c, std::string_view type, std::vector<std::int64
 }  // namespace
 
 Result<RowUpdates> RowFollower::catch_up(Connection& c, const ChangeFeed& feed, const RowBatches& batches) {
-  const auto from = at_;
-  at_.reset();
   auto version = c.data_version();
-  if (!version) return fail(version.error());
-
+  if (!version) {
+    reset();
+    return fail(version.error());
+  }
   RowUpdates updates;
-  std::optional<std::vector<std::int64_t>> changed;
-  if (from && *version == data_version_) changed = feed.since(*from);
-  if (changed) {
-    if (auto read = read_changed(c, type_, std::move(*changed), updates); !read) return fail(read.error());
-  } else {
-    if (auto read = read_all(c, type_, batches, updates.rows); !read) return fail(read.error());
+  if (!scan_) {
+    std::optional<std::vector<std::int64_t>> changed;
+    if (at_ && *version == data_version_) changed = feed.since(*at_);
+    at_.reset();
+    if (changed) {
+      if (auto read = read_changed(c, type_, std::move(*changed), updates); !read) return fail(read.error());
+      at_ = feed.position();
+      return updates;
+    }
+    scan_ = Scan{feed.position(), *version, std::nullopt};
+    updates.full = true;
+  } else if (*version != scan_->data_version) {
+    // Another connection committed: what was read so far may be stale.
+    scan_ = Scan{feed.position(), *version, std::nullopt};
     updates.full = true;
   }
-  at_ = feed.position();
-  data_version_ = *version;
-  return updates;
+  updates.scan = true;
+  for (;;) {
+    std::vector<LiveRow> batch;
+    bool more = false;
+    if (auto read = read_batch(c, type_, scan_->after, batch, more); !read) {
+      reset();
+      return fail(read.error());
+    }
+    if (!batch.empty()) scan_->after = batch.back().id;
+    if (!more) {
+      // Done: follow from where the read began, so that the next call
+      // rereads what changed while it went on.
+      at_ = scan_->start;
+      data_version_ = scan_->data_version;
+      scan_.reset();
+    }
+    if (!batches) {
+      updates.rows = std::move(batch);
+      updates.more = more;
+      return updates;
+    }
+    if (!batch.empty()) {
+      if (auto taken = batches(batch); !taken) {
+        reset();
+        return fail(taken.error());
+      }
+    }
+    if (!more) return updates;
+  }
 }
 
 Result<std::optional<std::vector<std::string>>> read_live_payloads(Connection& c, std::string_view type,

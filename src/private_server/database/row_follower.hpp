@@ -2,8 +2,16 @@
 
 // Follows the live rows of one resource type through the handle's change
 // feed: the first read, and any read after the feed lost track (or another
-// connection committed), answers every live row; later reads answer only
-// the rows changed since, reread from the table.
+// connection committed), reads every live row; later reads answer only the
+// rows changed since, reread from the table.
+//
+// A full read comes a batch per call, in the order of the record ids, so
+// that each hold of the store stays short and the caller can reduce a
+// batch before it asks for the next one: holding every payload at once took
+// ~500 MB of texts for 100,000 + 100,000 records, which the allocator then
+// kept. What changes between the batches is read after the last one (the
+// feed's rows since the read began); another connection's commit meanwhile
+// starts the read over.
 //
 // Used inside a with_connection body, by one caller at a time.
 
@@ -29,8 +37,10 @@ struct LiveRow {
 };
 
 struct RowUpdates {
-  bool full = false;               // every live row was read; drop what came before
-  std::vector<LiveRow> rows;       // live rows of the type, new or changed
+  bool full = false;               // a full read begins here: drop what came before
+  bool scan = false;               // `rows` are a batch of a full read
+  bool more = false;               // the full read goes on at the next call
+  std::vector<LiveRow> rows;       // live rows of the type: new or changed, or the batch
   std::vector<std::int64_t> gone;  // changed rowids that are no live row of the type
 };
 
@@ -39,27 +49,37 @@ using RowBatches = std::function<Status(std::vector<LiveRow>& batch)>;
 
 class RowFollower {
  public:
-  // A full read hands on its rows in batches of at most this many rows or
-  // payload bytes (one row may be larger), so that the caller can reduce
-  // them while stepping: holding every payload at once took ~500 MB of
-  // texts for 100,000 + 100,000 records, which the allocator then kept.
+  // A batch holds at most this many rows or (one row may be larger) about
+  // this many payload bytes.
   static constexpr std::size_t BATCH_ROWS = 4096;
   static constexpr std::size_t BATCH_BYTES = 16 * 1024 * 1024;
 
   explicit RowFollower(std::string type) : type_(std::move(type)) {}
 
-  // A failed read leaves the follower to start over at the next call. With
-  // `batches`, a full read passes every live row through it and answers
-  // none in `rows`; without, `rows` holds them all.
+  // The changed rows, or the next batch of a full read. With `batches`, a
+  // full read runs to its end in this call, each batch passed through it
+  // (none in `rows`). The changes made while a full read went on come at
+  // the call after its last batch. A failed read leaves the follower to
+  // start over at the next call.
   Result<RowUpdates> catch_up(Connection& c, const ChangeFeed& feed, const RowBatches& batches = {});
 
   // The next call reads everything (the caller dropped its state).
-  void reset() { at_.reset(); }
+  void reset() {
+    at_.reset();
+    scan_.reset();
+  }
 
  private:
+  struct Scan {
+    ChangeFeed::Position start;
+    std::int64_t data_version = 0;
+    std::optional<std::string> after;  // the last id read
+  };
+
   std::string type_;
   std::optional<ChangeFeed::Position> at_;
   std::int64_t data_version_ = 0;
+  std::optional<Scan> scan_;
 };
 
 // A row as a follower last saw it: its rowid and the record id it held.

@@ -81,49 +81,86 @@ class SummaryCache {
   template <class Keep, class Options>
   Result<SummaryPage> list(PrivateDatabase& database, Keep&& keep, Options&& options, PageRequest page) {
     std::lock_guard<std::mutex> turn(mutex_);
-    for (int attempt = 1;; ++attempt) {
-      // Many changed rows are summarised outside the store's lock; the last
-      // attempt does it inside so that a stream of saves cannot starve a
-      // list. A full read is summarised batch by batch as its rows are
-      // stepped, so that its payloads are never all held at once.
+    for (int attempt = 1;;) {
+      // A full read's batches and many changed rows are summarised outside
+      // the store's lock, between its holds. The last attempt does all of
+      // it inside one hold, the full read's batches summarised as its rows
+      // are stepped, so that a stream of saves cannot starve a list.
       const bool last = attempt == ATTEMPTS;
-      std::optional<RowUpdates> many;
+      std::optional<RowUpdates> outside;
+      bool restarted = false;
       auto round = database.with_connection([&](Connection& c) -> Result<std::optional<PageTexts>> {
-        std::vector<Entry> scanned;
-        auto updates = follower_.catch_up(c, database.change_feed(), [&](std::vector<LiveRow>& batch) -> Status {
-          auto summarised = summarise(batch);
-          if (!summarised) return fail(summarised.error());
-          scanned.insert(scanned.end(), std::make_move_iterator(summarised->begin()),
-                         std::make_move_iterator(summarised->end()));
-          return {};
-        });
-        if (!updates) return fail(updates.error());
-        if (updates->full) {
-          entries_.clear();
-          apply(std::move(scanned), {});
-        } else if (!last && updates->rows.size() > SUMMARISED_UNDER_LOCK) {
-          many = std::move(*updates);
-          return std::optional<PageTexts>();
-        } else if (auto applied = apply(std::move(*updates)); !applied) {
-          return fail(applied.error());
+        // Three passes at most: the end of a full read, the changes made
+        // while it went on, and a full read begun again by another
+        // connection's commit.
+        for (int pass = 0; pass < 3; ++pass) {
+          std::vector<Entry> stepped;
+          RowBatches into_stepped;
+          if (last) {
+            into_stepped = [&](std::vector<LiveRow>& batch) -> Status {
+              auto summarised = summarise(batch);
+              if (!summarised) return fail(summarised.error());
+              stepped.insert(stepped.end(), std::make_move_iterator(summarised->begin()),
+                             std::make_move_iterator(summarised->end()));
+              return {};
+            };
+          }
+          auto updates = follower_.catch_up(c, database.change_feed(), into_stepped);
+          if (!updates) return fail(updates.error());
+          if (updates->full) {
+            restarted = restarted || scanning_;
+            scanned_.clear();
+            scanning_ = true;
+          }
+          if (updates->scan) {
+            scanned_.insert(scanned_.end(), std::make_move_iterator(stepped.begin()),
+                            std::make_move_iterator(stepped.end()));
+            if (!updates->rows.empty() || updates->more) {
+              outside = std::move(*updates);
+              return std::optional<PageTexts>();
+            }
+            finish_scan();
+            continue;
+          }
+          if (!last && updates->rows.size() > SUMMARISED_UNDER_LOCK) {
+            outside = std::move(*updates);
+            return std::optional<PageTexts>();
+          }
+          if (auto applied = apply(std::move(*updates)); !applied) return fail(applied.error());
+          return page_of(c, keep, options, page);
         }
-        return page_of(c, keep, options, page);
+        return std::optional<PageTexts>();
       });
       if (!round) {
         drop();
         return fail(round.error());
       }
       if (*round) return parse_page(std::move(**round));
-      if (many) {
-        if (auto applied = apply(std::move(*many)); !applied) {
+      if (outside && outside->scan) {
+        auto summarised = summarise(outside->rows);
+        if (!summarised) {
+          drop();
+          return fail(summarised.error());
+        }
+        scanned_.insert(scanned_.end(), std::make_move_iterator(summarised->begin()),
+                        std::make_move_iterator(summarised->end()));
+        if (!outside->more) finish_scan();
+        // A batch is progress, not a failed attempt; a read begun again is.
+        if (restarted) ++attempt;
+        continue;
+      }
+      if (outside) {
+        if (auto applied = apply(std::move(*outside)); !applied) {
           drop();
           return fail(applied.error());
         }
       } else {
-        // A page row no longer held the record its summary named.
+        // A page row no longer held the record its summary named, or the
+        // passes did not settle.
         drop();
         if (last) return fail("The list changed while it was read.");
       }
+      ++attempt;
     }
   }
 
@@ -160,7 +197,17 @@ class SummaryCache {
 
   void drop() {
     entries_.clear();
+    scanned_.clear();
+    scanning_ = false;
     follower_.reset();
+  }
+
+  // A full read's summaries replace every entry.
+  void finish_scan() {
+    entries_.clear();
+    apply(std::move(scanned_), {});
+    scanned_.clear();
+    scanning_ = false;
   }
 
   // Summaries of many rows are made on several threads: each is independent
@@ -255,6 +302,9 @@ class SummaryCache {
   std::mutex mutex_;
   RowFollower follower_;
   std::vector<Entry> entries_;
+  // The summaries of a full read so far, while it goes on.
+  std::vector<Entry> scanned_;
+  bool scanning_ = false;
 };
 
 // One page of the live records of Summary::TYPE that `keep(const Summary&)`
