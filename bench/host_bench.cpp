@@ -28,6 +28,11 @@
 // under a mutex (the host serialises its store the same way, so more
 // threads add no parallel commits). Prints "<saves/s> <minor page faults
 // per save>".
+//
+// BENCH_PCACHE_INITSZ=<pages> (both forms) gives SQLite's page caches the
+// bulk allocation of that many pages at their first use again, which the
+// build turns off (third_party/sqlite/CMakeLists.txt): the figure of saves
+// with it, side by side in one build.
 
 #include <sys/resource.h>
 
@@ -202,6 +207,10 @@ int raw_saves(int threads, double seconds, const std::string& synchronous) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (const char* pages = std::getenv("BENCH_PCACHE_INITSZ")) {
+    // Before SQLite's first use, which initialises the page cache.
+    if (sqlite3_config(SQLITE_CONFIG_PAGECACHE, nullptr, 0, std::atoi(pages)) != SQLITE_OK) die("SQLITE_CONFIG_PAGECACHE");
+  }
   if (argc == 5 && std::string(argv[1]) == "raw-saves") return raw_saves(std::atoi(argv[2]), std::atof(argv[3]), argv[4]);
 
   test::HostFixture host(bench_routes);

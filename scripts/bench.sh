@@ -7,7 +7,8 @@
 #   synchronous mode in SAVE_SYNC (default "FULL NORMAL": the shipped FULL,
 #   and NORMAL for the figure before every commit was synced); each figure
 #   the median of RUNS runs of SECONDS seconds after a warm-up; then the
-#   bench host's memory;
+#   bench host's memory (BENCH_PCACHE_INITSZ=20 brings back SQLite's bulk
+#   page-cache allocation for the host and the raw loop, see host_bench.cpp);
 # - the paged lists at 10,000 and 100,000 records, and the host's memory
 #   after its first lists at RSS_RECORDS (100,000) cheque jobs + as many
 #   general cheques;
