@@ -7,9 +7,11 @@
 //   table.json({http::verb::post, http::verb::put}, "/api/app/chequebooks", WORKSTATION, api::save_chequebook);
 //   table.query(http::verb::get, "/api/app/cheque-templates", WORKSTATION, api::read_bank_id_query, api::list_templates);
 //   table.staged(http::verb::post, "/api/app/uploads/image", WORKSTATION, api::upload_image_route());
-//   table.path_param(http::verb::get, "/assets/", OPEN, api::read_asset);
-// Bodies live in src/private_server/api/<resource>.cpp and run on the
-// blocking pool; include their header below. The router runs the declared
+//   table.path_param(http::verb::get, "/assets/", OPEN, api::read_asset, ON_POOL);
+// Bodies live in src/private_server/api/<resource>.cpp; include their header
+// below. A body runs on the store's strand unless it reads or writes files
+// or may derive a password (the safety password's check): those are ON_POOL
+// (Runs, router.hpp). The router runs the declared
 // guard (route_guard.hpp) before the body, so a body never calls one; every
 // /api/app/ route is a WORKSTATION route. A body that throws is answered
 // 500 "Private host task failed: …". Unknown paths answer 404, other methods
@@ -38,6 +40,7 @@ constexpr Access OPEN = Access::open;
 constexpr Access HOST_MACHINE = Access::host_machine;
 constexpr Access HOST_DEVICE = Access::host_device;
 constexpr Access WORKSTATION = Access::workstation;
+constexpr Runs ON_POOL = Runs::on_pool;
 
 }  // namespace
 
@@ -56,10 +59,10 @@ Router build_private_router(AppState state, const ExtraRoutes& extra) {
   table->no_body(verb::get, "/api/app/banks", WORKSTATION, api::list_banks);
   table->json(verb::post, "/api/app/banks", WORKSTATION, api::create_bank);
   table->json(verb::put, "/api/app/banks", WORKSTATION, api::update_bank);
-  table->json(verb::delete_, "/api/app/banks", WORKSTATION, api::delete_bank);
+  table->json(verb::delete_, "/api/app/banks", WORKSTATION, api::delete_bank, ON_POOL);
   table->query(verb::get, "/api/app/cheque-templates", WORKSTATION, api::read_bank_id_query, api::list_templates);
-  table->json({verb::post, verb::put}, "/api/app/cheque-templates", WORKSTATION, api::save_template);
-  table->json(verb::delete_, "/api/app/cheque-templates", WORKSTATION, api::delete_template);
+  table->json({verb::post, verb::put}, "/api/app/cheque-templates", WORKSTATION, api::save_template, ON_POOL);
+  table->json(verb::delete_, "/api/app/cheque-templates", WORKSTATION, api::delete_template, ON_POOL);
   table->no_body(verb::get, "/api/app/payees", WORKSTATION, api::list_payees);
   table->json(verb::post, "/api/app/payees", WORKSTATION, api::create_payee);
   table->json(verb::put, "/api/app/payees", WORKSTATION, api::update_payee);
@@ -81,8 +84,8 @@ Router build_private_router(AppState state, const ExtraRoutes& extra) {
   table->json(verb::put, "/api/app/template-overrides", WORKSTATION, api::save_template_override);
   table->json(verb::delete_, "/api/app/template-overrides", WORKSTATION, api::delete_template_override);
   table->staged(verb::post, "/api/app/uploads/image", WORKSTATION, api::upload_image_route());
-  table->json(verb::post, "/api/app/uploads/delete", WORKSTATION, api::delete_asset);
-  table->path_param(verb::get, "/assets/", OPEN, api::read_asset);
+  table->json(verb::post, "/api/app/uploads/delete", WORKSTATION, api::delete_asset, ON_POOL);
+  table->path_param(verb::get, "/assets/", OPEN, api::read_asset, ON_POOL);
   if (extra) extra(*table);
   return Router{std::move(table), std::move(state)};
 }

@@ -1,8 +1,8 @@
 #pragma once
 
 // The route table: path → method → route. Each route is one of five kinds,
-// named after what the HTTP layer reads for it before its body runs on the
-// blocking pool, and declares who may call it (Access). Route bodies never
+// named after what the HTTP layer reads for it before its body runs, declares
+// who may call it (Access) and where its body runs (Runs). Route bodies never
 // see the wire; they get a RouteContext and answer a Reply (route_types.hpp).
 
 #include <functional>
@@ -28,7 +28,7 @@ using api::Reply;
 using api::RouteContext;
 
 // Who may call a route. The session runs the check (route_guard.hpp) on the
-// blocking pool, at the point each kind of route puts it: after the body is
+// store's owner, at the point each kind of route puts it: after the body is
 // read (a JSON body checked and parsed too), after a query route has decoded
 // its query, and for a staged route after the header precheck and before the
 // body is read. A refusal answers at once and the route body never runs.
@@ -38,6 +38,17 @@ enum class Access {
   host_device,   // the host's own device over loopback
   workstation,   // the host's own device, or a paired workstation that was not removed
 };
+
+// Where a route body runs, with its guard.
+//   on_store  on the store's owner (server_core.hpp), which runs one store
+//             task at a time on an io worker: a body of a few store calls
+//             pays no hop to another thread and never waits on the store's
+//             lock. For bodies that do little besides store calls.
+//   on_pool   on the blocking pool, for bodies that read or write files or
+//             derive a password: they would hold up every other store task.
+//             Their store calls take the store's lock like any other caller.
+// A staged route's guard runs as a store task, its body on the pool.
+enum class Runs { on_store, on_pool };
 
 // No body is read (a body that arrives anyway is read and dropped).
 using NoBodyRoute = std::function<Reply(const RouteContext&)>;
@@ -82,6 +93,7 @@ class RouteTable {
     http::verb verb;
     Access access;
     RouteHandler handler;
+    Runs runs = Runs::on_store;
   };
   struct Entry {
     std::string path;
@@ -89,15 +101,15 @@ class RouteTable {
     std::vector<Method> methods;
   };
 
-  void no_body(Methods m, std::string path, Access access, NoBodyRoute fn);
-  void json(Methods m, std::string path, Access access, JsonRoute fn);
+  void no_body(Methods m, std::string path, Access access, NoBodyRoute fn, Runs runs = Runs::on_store);
+  void json(Methods m, std::string path, Access access, JsonRoute fn, Runs runs = Runs::on_store);
   // `decode(const QueryParams&)` answers std::variant<Query, Refusal>;
   // `body(const RouteContext&, const Query&)` answers the Reply.
   template <class Decode, class Body>
-  void query(Methods m, std::string path, Access access, Decode decode, Body body);
+  void query(Methods m, std::string path, Access access, Decode decode, Body body, Runs runs = Runs::on_store);
   void staged(Methods m, std::string path, Access access, StagedRoute route);
   // `prefix` ends in '/': "/assets/" serves "/assets/{segment}".
-  void path_param(Methods m, std::string prefix, Access access, PathRoute fn);
+  void path_param(Methods m, std::string prefix, Access access, PathRoute fn, Runs runs = Runs::on_store);
 
   // The entry serving `path`, or none. A path-parameter entry matches one
   // non-empty segment after its prefix; the segment is returned raw.
@@ -105,12 +117,12 @@ class RouteTable {
   const std::vector<Entry>& entries() const { return entries_; }
 
  private:
-  void add(Methods m, std::string path, bool prefix, Access access, RouteHandler handler);
+  void add(Methods m, std::string path, bool prefix, Access access, RouteHandler handler, Runs runs);
   std::vector<Entry> entries_;
 };
 
 template <class Decode, class Body>
-void RouteTable::query(Methods m, std::string path, Access access, Decode decode, Body body) {
+void RouteTable::query(Methods m, std::string path, Access access, Decode decode, Body body, Runs runs) {
   using Decoded = std::invoke_result_t<Decode&, const api::QueryParams&>;
   using Query = std::variant_alternative_t<0, Decoded>;
   QueryRoute route = [decode = std::move(decode), body = std::move(body)](
@@ -121,7 +133,7 @@ void RouteTable::query(Methods m, std::string path, Access access, Decode decode
       return body(context, query);
     });
   };
-  add(std::move(m), std::move(path), false, access, RouteHandler(std::in_place_type<QueryRoute>, std::move(route)));
+  add(std::move(m), std::move(path), false, access, RouteHandler(std::in_place_type<QueryRoute>, std::move(route)), runs);
 }
 
 // The finished service: the table and the state every request gets a copy of.

@@ -1,12 +1,16 @@
 #pragma once
 
 // The asynchronous run time of the Private host: one io_context served by a
-// few worker threads (connections, timers, the server task) and a separate
-// blocking pool where every route body, storage call and file operation
-// runs, so a slow SQLite call never stalls another connection.
+// few workers (connections, timers, the server task, and the store's tasks,
+// StoreOwner below) and a blocking pool for the work that must not hold up
+// either: file reads and writes, password derivation, the summaries
+// prepared at start.
 
 #include <cstddef>
+#include <deque>
 #include <exception>
+#include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <thread>
@@ -15,9 +19,14 @@
 #include <vector>
 
 #include <boost/asio/awaitable.hpp>
+#include <boost/asio/associated_executor.hpp>
+#include <boost/asio/async_result.hpp>
 #include <boost/asio/co_spawn.hpp>
+#include <boost/asio/defer.hpp>
 #include <boost/asio/executor_work_guard.hpp>
 #include <boost/asio/io_context.hpp>
+#include <boost/asio/dispatch.hpp>
+#include <boost/asio/post.hpp>
 #include <boost/asio/thread_pool.hpp>
 #include <boost/asio/use_awaitable.hpp>
 
@@ -29,7 +38,9 @@ namespace asio = boost::asio;
 
 class Runtime {
  public:
-  // At least two workers, so one busy handler never stalls the accept loop.
+  // 0 picks the sizes below (default_workers, default_blocking_threads). At
+  // least two workers, so a store call in progress on one never stalls the
+  // accept loop.
   explicit Runtime(std::size_t workers = 0, std::size_t blocking_threads = 0);
   ~Runtime();
   Runtime(const Runtime&) = delete;
@@ -38,6 +49,15 @@ class Runtime {
   asio::io_context& io() { return io_; }
   asio::thread_pool& blocking() { return blocking_; }
 
+  // One worker per core, 2 to 4: more made guarded reads no faster on an
+  // 8-core machine (the clients share it), each idle one is another thread
+  // to wake.
+  static std::size_t default_workers();
+  // One thread per core, 2 to 8: the pool's tasks are file operations,
+  // password derivation and the summaries at start, which use a core each
+  // while they run; store calls no longer wait here.
+  static std::size_t default_blocking_threads();
+
  private:
   asio::io_context io_;
   asio::executor_work_guard<asio::io_context::executor_type> work_;
@@ -45,8 +65,46 @@ class Runtime {
   std::vector<std::thread> workers_;
 };
 
+// The owner of a store: runs its tasks one at a time, in the order they
+// came, without a thread of its own. A task that finds the store free runs
+// at once on the calling worker (no hop, no wake-up); one that finds it busy
+// waits in the queue, which the finishing task hands to a worker. The lock
+// here guards the queue only, for a push or a pop, never a task.
+class StoreOwner : public std::enable_shared_from_this<StoreOwner> {
+ public:
+  explicit StoreOwner(asio::io_context& io) : io_(io) {}
+
+  // True: the caller holds the store until release().
+  bool try_acquire();
+  void release();
+
+  // Runs `task` once the store is free, on a worker of the io_context.
+  template <class Task>
+  void enqueue(Task task) {
+    struct Queued final : Waiting {
+      explicit Queued(Task t) : task(std::move(t)) {}
+      void run() override { task(); }
+      Task task;
+    };
+    push(std::make_unique<Queued>(std::move(task)));
+  }
+
+ private:
+  struct Waiting {
+    virtual ~Waiting() = default;
+    virtual void run() = 0;
+  };
+  void push(std::unique_ptr<Waiting> task);
+  void drain();
+
+  asio::io_context& io_;
+  std::mutex mutex_;
+  bool busy_ = false;
+  std::deque<std::unique_ptr<Waiting>> queue_;
+};
+
 namespace detail {
-// What a blocking task gives back: its value, or (it threw) an Error with the
+// What a task gives back: its value, or (it threw) an Error with the
 // exception's text.
 template <class F>
 auto call_capturing(F& fn) -> Result<std::invoke_result_t<F&>> {
@@ -60,14 +118,51 @@ auto call_capturing(F& fn) -> Result<std::invoke_result_t<F&>> {
 }
 }  // namespace detail
 
-// Runs `fn` on the blocking pool and resumes the awaiting coroutine on its
-// own executor; the worker thread is free meanwhile.
-template <class F>
-auto run_blocking(asio::thread_pool& pool, F fn) -> asio::awaitable<Result<std::invoke_result_t<F&>>> {
+// Runs `fn` on `executor` (the blocking pool) and resumes
+// the awaiting coroutine on its own executor; the worker it came from is free
+// meanwhile. One queue entry each way: co_spawn would add a post to enter the
+// task and another to leave it, each a wake-up of an idle thread.
+template <class Executor, class F>
+auto run_on(Executor executor, F fn) -> asio::awaitable<Result<std::invoke_result_t<F&>>> {
   using Outcome = Result<std::invoke_result_t<F&>>;
-  co_return co_await asio::co_spawn(
-      pool, [fn = std::move(fn)]() mutable -> asio::awaitable<Outcome> { co_return detail::call_capturing(fn); },
-      asio::use_awaitable);
+  return asio::async_initiate<const asio::use_awaitable_t<>, void(Outcome)>(
+      [executor](auto handler, F task) mutable {
+        asio::post(executor, [handler = std::move(handler), task = std::move(task)]() mutable {
+          Outcome outcome = detail::call_capturing(task);
+          auto home = asio::get_associated_executor(handler);
+          asio::dispatch(home, [handler = std::move(handler), outcome = std::move(outcome)]() mutable {
+            std::move(handler)(std::move(outcome));
+          });
+        });
+      },
+      asio::use_awaitable, std::move(fn));
+}
+
+// Runs `fn` as a task of `owner` and answers what it answers. Called from a
+// coroutine on an io worker: when the store is free `fn` runs right here,
+// before the coroutine goes on; otherwise the coroutine waits for its turn
+// and resumes on its own executor.
+template <class F>
+auto run_on_store(StoreOwner& owner, F fn) -> asio::awaitable<Result<std::invoke_result_t<F&>>> {
+  using Outcome = Result<std::invoke_result_t<F&>>;
+  if (owner.try_acquire()) {
+    Outcome outcome = detail::call_capturing(fn);
+    owner.release();
+    co_return outcome;
+  }
+  co_return co_await asio::async_initiate<const asio::use_awaitable_t<>, void(Outcome)>(
+      [&owner](auto handler, F task) {
+        owner.enqueue([handler = std::move(handler), task = std::move(task)]() mutable {
+          Outcome outcome = detail::call_capturing(task);
+          // Resumed after this worker is done with the queue (defer: no
+          // other thread is woken for it).
+          auto home = asio::get_associated_executor(handler);
+          asio::defer(home, [handler = std::move(handler), outcome = std::move(outcome)]() mutable {
+            std::move(handler)(std::move(outcome));
+          });
+        });
+      },
+      asio::use_awaitable, std::move(fn));
 }
 
 }  // namespace vellumo::server

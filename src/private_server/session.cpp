@@ -1,5 +1,5 @@
 // One connection: read a request header, route it, read the body its route
-// needs, run the route body on the blocking pool, write the answer; repeat
+// needs, run the route body where it runs (Runs), write the answer; repeat
 // while the connection is kept alive. Tracing, CORS and the Host check wrap
 // every answer here, so routes never repeat them.
 
@@ -85,8 +85,8 @@ Response outcome_response(Result<Reply>&& outcome) {
   return to_response(std::move(*outcome));
 }
 
-// The route's declared guard, then its body, in one task on the blocking
-// pool; the body reads the admitted device as context.device.
+// The route's declared guard, then its body, in one task; the body reads the
+// admitted device as context.device.
 template <class Body>
 Reply guarded(Access access, api::RouteContext& context, const Body& body) {
   auto admitted = admit(access, context);
@@ -117,6 +117,13 @@ const RouteTable::Method* method_for(const RouteTable::Entry& entry, http::verb 
     if (method.verb == verb) return &method;
   }
   return nullptr;
+}
+
+// Runs a route's task as a task of the store's owner or on the blocking pool.
+template <class F>
+auto run_body(ServerCore& core, Runs runs, F fn) -> asio::awaitable<Result<std::invoke_result_t<F&>>> {
+  if (runs == Runs::on_pool) co_return co_await run_on(core.blocking.get_executor(), std::move(fn));
+  co_return co_await run_on_store(*core.store, std::move(fn));
 }
 
 }  // namespace
@@ -262,6 +269,7 @@ struct Session::Incoming {
   Parser& parser;
   beast::flat_buffer& buffer;
   Access access;
+  Runs runs;
   const std::string& target;
   std::string_view segment;  // path-parameter routes
   bool has_body;
@@ -296,7 +304,7 @@ asio::awaitable<Session::Answer> Session::route(Parser& parser, beast::flat_buff
     co_return Answer{refused(Errc::unsupported, "Request bodies must not be compressed (Content-Encoding)."), has_body};
   }
 
-  Incoming in{parser, buffer, method->access, target, segment, has_body};
+  Incoming in{parser, buffer, method->access, method->runs, target, segment, has_body};
   co_return co_await std::visit([this, &in](const auto& handler) { return serve(handler, in); }, method->handler);
 }
 
@@ -315,7 +323,7 @@ asio::awaitable<Session::Answer> Session::serve(const NoBodyRoute& route, Incomi
   // A body that arrives anyway is read and dropped so the connection stays usable.
   if (auto refusal = co_await read_whole_body(in)) co_return std::move(*refusal);
   api::RouteContext context = context_for(in.parser);
-  auto outcome = co_await run_blocking(core_->blocking, [&] { return guarded(in.access, context, route); });
+  auto outcome = co_await run_body(*core_, in.runs, [&] { return guarded(in.access, context, route); });
   co_return Answer{outcome_response(std::move(outcome))};
 }
 
@@ -328,7 +336,7 @@ asio::awaitable<Session::Answer> Session::serve(const JsonRoute& route, Incoming
   auto value = read_json_body(req.body());
   if (!value) co_return Answer{to_response(api::Refusal{std::move(value).error()})};
   api::RouteContext context = context_for(in.parser);
-  auto outcome = co_await run_blocking(core_->blocking, [&] {
+  auto outcome = co_await run_body(*core_, in.runs, [&] {
     return guarded(in.access, context, [&](const RouteContext& admitted) { return route(admitted, *value); });
   });
   co_return Answer{outcome_response(std::move(outcome))};
@@ -338,7 +346,7 @@ asio::awaitable<Session::Answer> Session::serve(const QueryRoute& route, Incomin
   if (auto refusal = co_await read_whole_body(in)) co_return std::move(*refusal);
   api::RouteContext context = context_for(in.parser);
   api::QueryParams params = decode_query(in.target);
-  auto outcome = co_await run_blocking(core_->blocking, [&]() -> Reply {
+  auto outcome = co_await run_body(*core_, in.runs, [&]() -> Reply {
     auto decoded = route(params);
     if (auto* refusal = std::get_if<api::Refusal>(&decoded)) return std::move(*refusal);
     return guarded(in.access, context, std::get<QueryBody>(decoded));
@@ -351,7 +359,7 @@ asio::awaitable<Session::Answer> Session::serve(const PathRoute& route, Incoming
   api::RouteContext context = context_for(in.parser);
   auto decoded = decode_path_segment(in.segment);
   if (!decoded) co_return Answer{refused(Errc::bad_input, "Invalid URL: the path is not valid UTF-8.")};
-  auto outcome = co_await run_blocking(core_->blocking, [&] {
+  auto outcome = co_await run_body(*core_, in.runs, [&] {
     return guarded(in.access, context, [&](const RouteContext& admitted) { return route(admitted, *decoded); });
   });
   co_return Answer{outcome_response(std::move(outcome))};
@@ -363,15 +371,15 @@ asio::awaitable<Session::Answer> Session::serve(const StagedRoute& route, Incomi
   if (route.precheck) {
     if (auto refusal = route.precheck(context.headers)) co_return Answer{to_response(std::move(*refusal)), in.has_body};
   }
-  // The guard runs as a task of its own: its refusal must come before the
-  // body is read.
-  auto admitted = co_await run_blocking(core_->blocking, [&] { return admit(in.access, context); });
+  // The guard runs as a store task of its own: its refusal must come before
+  // the body is read.
+  auto admitted = co_await run_body(*core_, Runs::on_store, [&] { return admit(in.access, context); });
   if (!admitted) co_return Answer{task_failed(admitted.error()), in.has_body};
   if (!*admitted) co_return Answer{to_response(std::move(*admitted).error()), in.has_body};
   context.device = std::move(**admitted);
   if (co_await read_body(in.parser, in.buffer) != BodyRead::complete) co_return Answer{to_response(route.unreadable()), true};
   std::string content_type(sv(req[http::field::content_type]));
-  auto outcome = co_await run_blocking(core_->blocking, [&] {
+  auto outcome = co_await run_body(*core_, in.runs, [&] {
     return route.body(context, content_type, std::move(req.body()));
   });
   co_return Answer{outcome_response(std::move(outcome))};

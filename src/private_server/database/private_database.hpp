@@ -2,7 +2,11 @@
 
 // The shared handle to the Private host's one SQLite connection.
 //
-// One exclusive lock admits one storage operation at a time. A holder that
+// One exclusive lock admits one storage operation at a time. The host's
+// route guards and most route bodies reach it through the store's owner
+// (StoreOwner, runtime.hpp), one task at a time, so for them it is never
+// contended; it orders them with the other callers (bodies on the blocking
+// pool, the summaries prepared at start, tests and tools). A holder that
 // leaves the lock by an exception poisons the handle: from then on every
 // operation answers "The private database lock was poisoned." without running
 // a statement. Only opening a new handle (a host restart) clears it.
