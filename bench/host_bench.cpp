@@ -42,6 +42,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <future>
 #include <iostream>
 #include <mutex>
 #include <string>
@@ -234,7 +235,16 @@ int main(int argc, char** argv) {
     if (!set) die(set.error().message);
     std::cout << "ok " << store_pragma(*host.database(), "synchronous") << std::endl;
   }
-  asio::post(bare_runtime.io(), [&] { bare.close(); });
+  // Closed on its own run time, and waited for: `bare` is destroyed when
+  // main returns, and a close still queued then would run on the destroyed
+  // acceptor (EBADF thrown on a worker: the process aborted).
+  std::promise<void> closed;
+  asio::post(bare_runtime.io(), [&] {
+    boost::system::error_code ignored;
+    bare.close(ignored);
+    closed.set_value();
+  });
+  closed.get_future().wait();
   host.stop();
   return 0;
 }

@@ -1,0 +1,122 @@
+// The store's owner: its tasks run one at a time whoever sends them, a task
+// that finds the store free runs on the sender's own thread, a failing task
+// answers its failure and the next one still runs; route bodies that run on
+// the pool do not hold up the store's tasks.
+
+#include <atomic>
+#include <future>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include <boost/asio/co_spawn.hpp>
+#include <boost/asio/strand.hpp>
+
+#include "host_fixture.hpp"
+#include "private_server/runtime.hpp"
+
+namespace vellumo::server {
+namespace {
+
+namespace http = boost::beast::http;
+
+// Runs `body` as a coroutine on its own strand of `runtime` and waits for it.
+template <class T>
+T run_coroutine(Runtime& runtime, std::function<asio::awaitable<T>()> body) {
+  std::promise<T> answer;
+  asio::co_spawn(asio::make_strand(runtime.io()), body, [&answer](std::exception_ptr failure, T value) {
+    if (failure) {
+      answer.set_exception(failure);
+    } else {
+      answer.set_value(std::move(value));
+    }
+  });
+  return answer.get_future().get();
+}
+
+TEST(StoreOwner, TasksFromManyConnectionsRunOneAtATimeAndEachAnswersItsOwn) {
+  Runtime runtime(4, 2);
+  auto owner = std::make_shared<StoreOwner>(runtime.io());
+  std::atomic<int> running{0};
+  std::atomic<int> most{0};
+  constexpr int SENDERS = 16;
+  constexpr int TASKS = 50;
+  std::vector<std::future<int>> sums;
+  for (int sender = 0; sender < SENDERS; ++sender) {
+    sums.push_back(std::async(std::launch::async, [&, sender] {
+      return run_coroutine<int>(runtime, [&, sender]() -> asio::awaitable<int> {
+        int sum = 0;
+        for (int i = 0; i < TASKS; ++i) {
+          auto answer = co_await run_on_store(*owner, [&, i] {
+            int now = ++running;
+            int seen = most.load();
+            while (now > seen && !most.compare_exchange_weak(seen, now)) {
+            }
+            std::this_thread::yield();
+            --running;
+            return sender * 1000 + i;
+          });
+          sum += answer ? *answer - sender * 1000 : -100000;
+        }
+        co_return sum;
+      });
+    }));
+  }
+  for (auto& sum : sums) EXPECT_EQ(sum.get(), TASKS * (TASKS - 1) / 2);
+  EXPECT_EQ(most.load(), 1);
+}
+
+TEST(StoreOwner, AFreeStoreRunsTheTaskOnTheSendersThreadAndAFailureIsAnAnswer) {
+  Runtime runtime(2, 2);
+  auto owner = std::make_shared<StoreOwner>(runtime.io());
+  auto same_thread = run_coroutine<bool>(runtime, [&]() -> asio::awaitable<bool> {
+    auto sender = std::this_thread::get_id();
+    auto ran_on = co_await run_on_store(*owner, [] { return std::this_thread::get_id(); });
+    co_return ran_on && *ran_on == sender;
+  });
+  EXPECT_TRUE(same_thread);
+
+  // Held elsewhere: the task waits its turn, then runs; a task that throws
+  // answers the exception's text and does not keep the store.
+  ASSERT_TRUE(owner->try_acquire());
+  std::promise<void> sending;
+  auto texts = std::async(std::launch::async, [&] {
+    return run_coroutine<std::string>(runtime, [&]() -> asio::awaitable<std::string> {
+      sending.set_value();
+      auto failed = co_await run_on_store(*owner, []() -> int { throw std::runtime_error("disk on fire"); });
+      auto next = co_await run_on_store(*owner, [] { return std::string("next"); });
+      co_return (failed ? std::string("no failure") : failed.error().message) + "|" + (next ? *next : "none");
+    });
+  });
+  sending.get_future().wait();
+  owner->release();
+  EXPECT_EQ(texts.get(), "disk on fire|next");
+}
+
+TEST(StoreOwner, ARouteBodyOnThePoolDoesNotHoldUpTheStoresTasks) {
+  std::atomic<bool> pool_started{false};
+  std::promise<void> release_pool;
+  std::shared_future<void> pool_released = release_pool.get_future().share();
+  test::HostFixture host([&](RouteTable& t) {
+    t.no_body(
+        http::verb::get, "/test/pool-wait", Access::open,
+        [&](const RouteContext&) -> Reply {
+          pool_started = true;
+          pool_released.wait();
+          return api::Json{{"pool", true}};
+        },
+        Runs::on_pool);
+  });
+  auto waiting = std::async(std::launch::async, [&] { return host.get("/test/pool-wait"); });
+  while (!pool_started) std::this_thread::yield();
+  // The health check reads the store: it answers while the pool body waits.
+  EXPECT_EQ(host.get("/health").status, 200);
+  release_pool.set_value();
+  EXPECT_EQ(waiting.get().status, 200);
+}
+
+}  // namespace
+}  // namespace vellumo::server
