@@ -12,7 +12,7 @@
 // further run up to LONGEST_LOCKOUT, and back to none after a success. The
 // host's own screen still reads the code meanwhile.
 //
-// Thread-safe: requests on the blocking pool share one keeper.
+// Thread-safe: requests on the io workers and the blocking pool share one keeper.
 
 #include <chrono>
 #include <functional>

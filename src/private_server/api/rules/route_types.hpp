@@ -1,8 +1,9 @@
 #pragma once
 
 // What a route body receives and answers. Route bodies are synchronous
-// functions run on the blocking pool; the HTTP layer reads the request,
-// hands the body these values and writes whatever Reply comes back.
+// functions, run as tasks of the store's owner or on the blocking pool (Runs,
+// router.hpp); the HTTP layer reads the request, hands the body these values
+// and writes whatever Reply comes back.
 //
 // Body shapes (one per kind of route in the route table, router.hpp):
 //   Reply name(const RouteContext&);                          no body, no query
