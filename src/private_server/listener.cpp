@@ -1,6 +1,8 @@
 // The server task: the accept loop, the shutdown signal and the wait for the
 // last connection (run_private_host and private_host_shutdown_signal).
 
+#include <algorithm>
+#include <chrono>
 #include <condition_variable>
 #include <mutex>
 
@@ -58,6 +60,32 @@ void forget_session(const std::shared_ptr<ServerCore>& core, std::uint64_t id, b
   });
 }
 
+// How often the sweep below looks at the sessions' deadlines: a deadline is
+// kept to within this of its time.
+std::chrono::steady_clock::duration sweep_period(const ServerOptions& options) {
+  using namespace std::chrono_literals;
+  auto shortest = std::min(options.idle_timeout, options.header_timeout);
+  return std::clamp<std::chrono::steady_clock::duration>(shortest / 4, 10ms, 1s);
+}
+
+// While there are sessions: closes each one whose read or write has run past
+// its deadline (Session::expires_after), one timer for the whole server.
+asio::awaitable<void> sweep_deadlines(std::shared_ptr<ServerCore> core) {
+  const auto period = sweep_period(core->options);
+  while (!core->sessions.empty()) {
+    error_code ec;
+    core->sweep_timer.expires_after(period);
+    co_await core->sweep_timer.async_wait(asio::redirect_error(asio::use_awaitable, ec));
+    if (ec) break;  // the server has ended
+    const auto now = std::chrono::steady_clock::now();
+    for (auto& [id, weak] : core->sessions) {
+      auto session = weak.lock();
+      if (session && session->past_deadline(now)) asio::post(session->executor(), [session] { session->expire(); });
+    }
+  }
+  core->sweeping = false;
+}
+
 asio::awaitable<void> accept_loop(std::shared_ptr<ServerCore> core) {
   asio::steady_timer backoff(core->strand);
   error_code last_failure;
@@ -104,6 +132,10 @@ asio::awaitable<void> accept_loop(std::shared_ptr<ServerCore> core) {
     auto session = std::make_shared<Session>(core, tcp::socket(std::move(socket)));
     std::uint64_t id = core->next_session++;
     core->sessions.emplace(id, session);
+    if (!core->sweeping) {
+      core->sweeping = true;
+      asio::co_spawn(core->strand, sweep_deadlines(core), asio::detached);
+    }
     asio::co_spawn(
         session->executor(), [session]() { return session->run(); },
         [core, id, lan](std::exception_ptr failure) {
@@ -142,6 +174,7 @@ asio::awaitable<void> run_private_host(std::shared_ptr<ServerCore> core) {
     core->drained_timer.expires_at(std::chrono::steady_clock::time_point::max());
     co_await core->drained_timer.async_wait(asio::redirect_error(asio::use_awaitable, ec));
   }
+  core->sweep_timer.cancel();
   // The last request is done: the database closes with the router state.
   core->router.reset();
 }

@@ -14,7 +14,6 @@
 #include <boost/asio/steady_timer.hpp>
 #include <boost/asio/strand.hpp>
 #include <boost/beast/core/flat_buffer.hpp>
-#include <boost/beast/core/tcp_stream.hpp>
 #include <boost/beast/http/parser.hpp>
 #include <boost/beast/http/string_body.hpp>
 
@@ -38,7 +37,8 @@ struct ServerCore {
         acceptor(std::move(listener)),
         router(std::move(served)),
         shutdown_timer(strand, std::chrono::steady_clock::time_point::max()),
-        drained_timer(strand, std::chrono::steady_clock::time_point::max()) {}
+        drained_timer(strand, std::chrono::steady_clock::time_point::max()),
+        sweep_timer(strand) {}
 
   const ServerOptions options;
   asio::io_context& io;
@@ -65,6 +65,9 @@ struct ServerCore {
   asio::steady_timer shutdown_timer;
   asio::steady_timer drained_timer;
   std::map<std::uint64_t, std::weak_ptr<Session>> sessions;
+  // The deadline sweep (listener.cpp) runs while there are sessions.
+  asio::steady_timer sweep_timer;
+  bool sweeping = false;
   std::uint64_t next_session = 0;
   // Open connections from LAN peers (options.is_lan_peer), and whether the
   // cap's being reached has been logged since they were last below it.
@@ -79,7 +82,14 @@ class Session : public std::enable_shared_from_this<Session> {
   // On the session's executor: closes the connection when it waits for a
   // request; a request in progress finishes and the connection closes after.
   void close_if_idle();
-  asio::any_io_executor executor() { return stream_.get_executor(); }
+  asio::any_io_executor executor() { return socket_.get_executor(); }
+  // Read by the server's deadline sweep: whether the operation in progress
+  // has run past its deadline. expire() (on the session's executor) then
+  // cancels it, unless a later operation has set a new deadline meanwhile.
+  bool past_deadline(std::chrono::steady_clock::time_point now) const {
+    return deadline_.load(std::memory_order_relaxed) < now.time_since_epoch().count();
+  }
+  void expire();
 
  private:
   struct Answer;
@@ -100,9 +110,22 @@ class Session : public std::enable_shared_from_this<Session> {
   asio::awaitable<std::optional<Answer>> read_whole_body(Incoming& in);
   asio::awaitable<void> drain(boost::beast::flat_buffer& buffer);
   api::RouteContext context_for(const Parser& parser) const;
+  // Bounds the reads or the write that follow until the next call. No timer
+  // per operation (a timer armed and cancelled on every read and write cost
+  // a quarter of a guarded read's futex calls): the server's sweep closes
+  // what runs past its deadline, within a sweep period of it.
+  void expires_after(std::chrono::steady_clock::duration bound) {
+    deadline_.store((std::chrono::steady_clock::now() + bound).time_since_epoch().count(), std::memory_order_relaxed);
+  }
+  // While a route runs no deadline holds, as with Beast's stream.
+  void disarm() {
+    deadline_.store(std::chrono::steady_clock::time_point::max().time_since_epoch().count(), std::memory_order_relaxed);
+  }
 
   std::shared_ptr<ServerCore> core_;
-  boost::beast::tcp_stream stream_;
+  tcp::socket socket_;
+  // steady_clock ticks; the largest value while no operation is bounded.
+  std::atomic<std::chrono::steady_clock::rep> deadline_{std::chrono::steady_clock::time_point::max().time_since_epoch().count()};
   asio::ip::address peer_;
   bool idle_ = false;
 };

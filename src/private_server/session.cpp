@@ -136,14 +136,26 @@ struct Session::Answer {
 };
 
 Session::Session(std::shared_ptr<ServerCore> core, tcp::socket socket)
-    : core_(std::move(core)), stream_(std::move(socket)) {
+    : core_(std::move(core)), socket_(std::move(socket)) {
   error_code ec;
-  auto remote = stream_.socket().remote_endpoint(ec);
+  auto remote = socket_.remote_endpoint(ec);
   if (!ec) peer_ = remote.address();
 }
 
 void Session::close_if_idle() {
-  if (idle_) stream_.cancel();
+  error_code ignored;
+  if (idle_) socket_.cancel(ignored);
+}
+
+void Session::expire() {
+  // Closed as Beast's stream did on a timeout: the operation ends with an
+  // error and the connection with it. Between two reads of one operation
+  // nothing is pending to cancel, so the socket is shut too: the next read
+  // finds it ended at once.
+  if (!past_deadline(std::chrono::steady_clock::now())) return;
+  error_code ignored;
+  socket_.shutdown(tcp::socket::shutdown_both, ignored);
+  socket_.cancel(ignored);
 }
 
 asio::awaitable<void> Session::run() {
@@ -159,30 +171,31 @@ asio::awaitable<void> Session::run() {
     // first byte (unless a pipelined one is buffered already), then the
     // header from that byte on.
     if (buffer.size() == 0) {
-      stream_.expires_after(core_->options.idle_timeout);
-      std::size_t got = co_await stream_.async_read_some(buffer.prepare(beast::read_size(buffer, HEADER_LIMIT)),
+      expires_after(core_->options.idle_timeout);
+      std::size_t got = co_await socket_.async_read_some(buffer.prepare(beast::read_size(buffer, HEADER_LIMIT)),
                                                          asio::redirect_error(asio::use_awaitable, ec));
       buffer.commit(got);
       if (ec) break;
     }
-    stream_.expires_after(core_->options.header_timeout);
-    ec = co_await read_request_header(stream_, buffer, parser);
+    expires_after(core_->options.header_timeout);
+    ec = co_await read_request_header(socket_, buffer, parser);
+    disarm();
     idle_ = false;
     if (ec) {
       if (auto refusal = header_refusal(ec)) {
         Response res = plain(refusal->status, std::move(refusal->text));
         res.keep_alive(false);
         res.prepare_payload();
-        stream_.expires_after(WRITE_TIMEOUT);
-        co_await http::async_write(stream_, res, asio::redirect_error(asio::use_awaitable, ec));
+        expires_after(WRITE_TIMEOUT);
+        co_await http::async_write(socket_, res, asio::redirect_error(asio::use_awaitable, ec));
       }
       break;
     }
     if (!co_await serve_request(parser, buffer)) break;
   }
   error_code ignored;
-  stream_.socket().shutdown(tcp::socket::shutdown_both, ignored);
-  stream_.close();
+  socket_.shutdown(tcp::socket::shutdown_both, ignored);
+  socket_.close(ignored);
 }
 
 asio::awaitable<bool> Session::serve_request(Parser& parser, beast::flat_buffer& buffer) {
@@ -218,8 +231,8 @@ asio::awaitable<bool> Session::serve_request(Parser& parser, beast::flat_buffer&
   }
 
   error_code ec;
-  stream_.expires_after(WRITE_TIMEOUT);
-  co_await http::async_write(stream_, res, asio::redirect_error(asio::use_awaitable, ec));
+  expires_after(WRITE_TIMEOUT);
+  co_await http::async_write(socket_, res, asio::redirect_error(asio::use_awaitable, ec));
   if (ec) co_return false;
   if (answer.body_unread) {
     co_await drain(buffer);
@@ -235,12 +248,16 @@ asio::awaitable<Session::BodyRead> Session::read_body(Parser& parser, beast::fla
   auto expect = parser.get().find(http::field::expect);
   if (expect != parser.get().end() && iequals(trim(sv(expect->value())), "100-continue")) {
     http::response<http::empty_body> go_on{http::status::continue_, parser.get().version()};
-    stream_.expires_after(WRITE_TIMEOUT);
-    co_await http::async_write(stream_, go_on, asio::redirect_error(asio::use_awaitable, ec));
-    if (ec) co_return BodyRead::broken;
+    expires_after(WRITE_TIMEOUT);
+    co_await http::async_write(socket_, go_on, asio::redirect_error(asio::use_awaitable, ec));
+    if (ec) {
+      disarm();
+      co_return BodyRead::broken;
+    }
   }
-  stream_.expires_after(BODY_TIMEOUT);
-  co_await http::async_read(stream_, buffer, parser, asio::redirect_error(asio::use_awaitable, ec));
+  expires_after(BODY_TIMEOUT);
+  co_await http::async_read(socket_, buffer, parser, asio::redirect_error(asio::use_awaitable, ec));
+  disarm();
   if (ec == http::error::body_limit) co_return BodyRead::too_large;
   if (ec) co_return BodyRead::broken;
   co_return BodyRead::complete;
@@ -248,13 +265,13 @@ asio::awaitable<Session::BodyRead> Session::read_body(Parser& parser, beast::fla
 
 asio::awaitable<void> Session::drain(beast::flat_buffer& buffer) {
   error_code ec;
-  stream_.socket().shutdown(tcp::socket::shutdown_send, ec);
+  socket_.shutdown(tcp::socket::shutdown_send, ec);
   std::size_t drained = buffer.size();
   buffer.consume(buffer.size());
   std::array<char, 16384> scratch;
-  stream_.expires_after(DRAIN_TIMEOUT);
+  expires_after(DRAIN_TIMEOUT);
   while (!ec && drained < DRAIN_LIMIT) {
-    drained += co_await stream_.async_read_some(asio::buffer(scratch), asio::redirect_error(asio::use_awaitable, ec));
+    drained += co_await socket_.async_read_some(asio::buffer(scratch), asio::redirect_error(asio::use_awaitable, ec));
   }
 }
 
