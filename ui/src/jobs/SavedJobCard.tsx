@@ -1,16 +1,8 @@
 import { CalendarDaysIcon, Building2Icon, HashIcon, PhoneIcon, Trash2Icon, ReceiptIcon } from 'lucide-react';
 import { useState, type ReactNode } from 'react';
 import type { ChequeJob } from '@/data';
-import {
-  AlertDialog,
-  AlertDialogCancel,
-  AlertDialogContent,
-  AlertDialogDescription,
-  AlertDialogFooter,
-  AlertDialogHeader,
-  AlertDialogTitle,
-  Button,
-} from '@/kit';
+import { ConfirmDialog } from '@/general/ConfirmDialog';
+import { Button } from '@/kit';
 import { chequeCountLabel, createdDateLabel, savedJobSubtitle, savedJobTitle } from './savedJobs';
 
 export interface SavedJobCardProps {
@@ -68,26 +60,19 @@ export function SavedJobCard({ job, onOpen, onDelete, anyDeleteRunning, deleting
           </Button>
         </div>
       </div>
-      <AlertDialog open={confirming} onOpenChange={(open) => !deletingThis && setConfirming(open)}>
-        <AlertDialogContent>
-          <AlertDialogHeader>
-            <AlertDialogTitle>Delete saved cheque job?</AlertDialogTitle>
-            <AlertDialogDescription>This will permanently remove {title.toLowerCase()} from saved cheque jobs.</AlertDialogDescription>
-          </AlertDialogHeader>
-          <AlertDialogFooter>
-            <AlertDialogCancel disabled={deletingThis}>Cancel</AlertDialogCancel>
-            <Button
-              variant="destructive"
-              disabled={anyDeleteRunning}
-              onClick={() => {
-                void onDelete(job).then(() => setConfirming(false));
-              }}
-            >
-              {deletingThis ? 'Deleting...' : 'Delete'}
-            </Button>
-          </AlertDialogFooter>
-        </AlertDialogContent>
-      </AlertDialog>
+      <ConfirmDialog
+        open={confirming}
+        onOpenChange={setConfirming}
+        title="Delete saved cheque job?"
+        description={<>This will permanently remove {title.toLowerCase()} from saved cheque jobs.</>}
+        actionLabel={deletingThis ? 'Deleting...' : 'Delete'}
+        destructive
+        busy={deletingThis}
+        actionDisabled={anyDeleteRunning}
+        onConfirm={() => {
+          void onDelete(job).then(() => setConfirming(false));
+        }}
+      />
     </article>
   );
 }
