@@ -14,11 +14,14 @@
 //   blank    how long the viewable window showed no content, and the
 //            colour it showed then (a white window before a tinted page is
 //            the flash this measures).
+// With --ink RRGGBB only pixels near that colour count as ink: a browser's
+// own toolbar is dark too, so a reference page writes in a colour no toolbar
+// has and "content" is then the page's first picture.
 // With --rest S the run then waits S seconds and prints the memory of the
-// process tree (see process_tree.hpp). Runs are sequential; the last line
-// gives the medians.
+// process tree (see process_tree.hpp). Runs are sequential; the last lines
+// give the medians, of the times and of each process's RSS at rest.
 //
-//   vellumo-bench-start [--runs N] [--rest S] [--timeout S] -- <command> [args...]
+//   vellumo-bench-start [--runs N] [--rest S] [--timeout S] [--ink RRGGBB] -- <command> [args...]
 
 #include <signal.h>
 #include <sys/wait.h>
@@ -33,6 +36,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <map>
 #include <optional>
 #include <string>
 #include <thread>
@@ -67,6 +71,17 @@ std::optional<XWindowAttributes> largest_window(Display* display) {
   return best;
 }
 
+// The colour that counts as ink, when one is given.
+std::optional<unsigned long> ink_colour;
+
+bool is_ink(unsigned r, unsigned g, unsigned b) {
+  if (!ink_colour) return (299 * r + 587 * g + 114 * b) / 1000 < 140;
+  const int dr = static_cast<int>(r) - static_cast<int>((*ink_colour >> 16) & 0xff);
+  const int dg = static_cast<int>(g) - static_cast<int>((*ink_colour >> 8) & 0xff);
+  const int db = static_cast<int>(b) - static_cast<int>(*ink_colour & 0xff);
+  return dr * dr + dg * dg + db * db < 40 * 40;
+}
+
 Frame look(Display* display) {
   Frame frame;
   auto window = largest_window(display);
@@ -81,7 +96,7 @@ Frame look(Display* display) {
       const unsigned long p = XGetPixel(image, x, y);
       const unsigned r = (p >> 16) & 0xff, g = (p >> 8) & 0xff, b = p & 0xff;
       const unsigned luminance = (299 * r + 587 * g + 114 * b) / 1000;
-      if (luminance < 140) ++frame.ink;
+      if (is_ink(r, g, b)) ++frame.ink;
       if (luminance > 200) ++frame.paper;
       ++frame.sampled;
     }
@@ -97,6 +112,7 @@ struct Run {
   double content_ms = -1;
   double blank_ms = 0;
   unsigned long blank_colour = 0;
+  std::map<std::string, double> rest_rss_mib;  // by process name, summed over same-named processes
 };
 
 void stop_group(pid_t child) {
@@ -158,7 +174,10 @@ std::optional<Run> run_once(Display* display, char** command, double timeout_s, 
   std::printf("\n");
   if (rest_s > 0 && run.content_ms >= 0) {
     std::this_thread::sleep_for(std::chrono::duration<double>(rest_s));
-    std::fputs(vellumo::bench::describe(vellumo::bench::process_tree_memory(child), "tree").c_str(), stdout);
+    const auto tree = vellumo::bench::process_tree_memory(child);
+    std::fputs(vellumo::bench::describe(tree, "tree").c_str(), stdout);
+    for (const auto& process : tree) run.rest_rss_mib[process.name] += static_cast<double>(process.rss_kib) / 1024;
+    run.rest_rss_mib["(tree)"] = static_cast<double>(vellumo::bench::total(tree).rss_kib) / 1024;
   }
   std::fflush(stdout);
   stop_group(child);
@@ -183,9 +202,11 @@ int main(int argc, char** argv) {
     if (!std::strcmp(argv[i], "--runs")) runs = std::atoi(argv[++i]);
     else if (!std::strcmp(argv[i], "--rest")) rest_s = std::atof(argv[++i]);
     else if (!std::strcmp(argv[i], "--timeout")) timeout_s = std::atof(argv[++i]);
+    else if (!std::strcmp(argv[i], "--ink")) ink_colour = std::strtoul(argv[++i], nullptr, 16);
   }
   if (i >= argc - 1 || runs < 1) {
-    std::fprintf(stderr, "usage: %s [--runs N] [--rest S] [--timeout S] -- <command> [args...]\n", argv[0]);
+    std::fprintf(stderr, "usage: %s [--runs N] [--rest S] [--timeout S] [--ink RRGGBB] -- <command> [args...]\n",
+                 argv[0]);
     return 2;
   }
   Display* display = XOpenDisplay(nullptr);
@@ -198,6 +219,7 @@ int main(int argc, char** argv) {
   // handler ending the benchmark.
   XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
   std::vector<double> window, content, blank;
+  std::map<std::string, std::vector<double>> rest_rss;
   for (int r = 1; r <= runs; ++r) {
     auto run = run_once(display, argv + i + 1, timeout_s, rest_s, r);
     if (!run) {
@@ -207,9 +229,15 @@ int main(int argc, char** argv) {
     window.push_back(run->window_ms);
     content.push_back(run->content_ms);
     blank.push_back(run->blank_ms);
+    for (const auto& [name, mib] : run->rest_rss_mib) rest_rss[name].push_back(mib);
   }
   std::printf("median of %d: window %.0f ms  content %.0f ms  blank %.0f ms\n", runs, median(window), median(content),
               median(blank));
+  if (!rest_rss.empty()) {
+    std::printf("median RSS at rest:");
+    for (const auto& [name, values] : rest_rss) std::printf("  %s %.1f MiB", name.c_str(), median(values));
+    std::printf("\n");
+  }
   XCloseDisplay(display);
   return 0;
 }

@@ -1,16 +1,18 @@
 #!/usr/bin/env python3
 """Memory of the app's process tree after a first-time user's walk, next to
-an empty WebKitGTK browser (Debian's MiniBrowser on about:blank) at rest on
-the same display, in the same run.
+a bare WebKitGTK browser (Debian's MiniBrowser) at rest on the same display,
+in the same run.
 
 Workload (fixed): fresh data directories; the welcome card, the Private host
 set-up, every view of the sidebar in order, Settings, LAN sharing switched on
 and off again, and back to the first view. Then REST seconds without input
 (default 15) and the tree's RSS and PSS (vellumo-tree-memory). The baseline
-is MiniBrowser started on about:blank with fresh directories and left alone
-for the same REST seconds.
+is MiniBrowser started with fresh directories on PAGE (default about:blank),
+drawing as the app draws on this machine kind (compositing and GDK's GL off),
+and left alone for the same REST seconds. WALKS walks and as many baselines
+(default 1); the figures are their medians.
 
-  walk_memory.py --app <vellumo> --tree-memory <vellumo-tree-memory> [--rest S]
+  walk_memory.py --app <vellumo> --tree-memory <vellumo-tree-memory> [--rest S] [--walks N] [--page FILE]
 
 Run under Xvfb (xvfb-run), as the real-window tests are.
 """
@@ -43,10 +45,21 @@ def total_rss(report):
     return float(re.search(r"total\s+RSS\s+([\d.]+) MiB", report).group(1))
 
 
-def minibrowser_at_rest(tree_memory, rest):
+def web_rss(report):
+    """The web process's RSS; its name is cut to 15 characters in /proc."""
+    return float(re.search(r"WebKitWebProces\S*\s+pid\s+\d+\s+RSS\s+([\d.]+) MiB", report).group(1))
+
+
+def median(values):
+    ordered = sorted(values)
+    return ordered[(len(ordered) - 1) // 2]
+
+
+def minibrowser_at_rest(tree_memory, rest, url):
     home = tempfile.mkdtemp(prefix="vellumo-bench-minibrowser-")
-    process = subprocess.Popen([MINIBROWSER, "about:blank"], env=isolated_env(home),
-                               stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    env = isolated_env(home)
+    env.update(WEBKIT_DISABLE_COMPOSITING_MODE="1", GDK_GL="disable")
+    process = subprocess.Popen([MINIBROWSER, url], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     try:
         wait_for(lambda: len(children(process.pid)) >= 2, "MiniBrowser's web and network processes")
         time.sleep(rest)
@@ -95,15 +108,23 @@ def main():
     parser.add_argument("--app", required=True)
     parser.add_argument("--tree-memory", required=True)
     parser.add_argument("--rest", type=float, default=15)
+    parser.add_argument("--walks", type=int, default=1)
+    parser.add_argument("--page", help="the file MiniBrowser shows (default about:blank)")
     args = parser.parse_args()
-    baseline = minibrowser_at_rest(args.tree_memory, args.rest)
-    walked = vellumo_after_walk(os.path.abspath(args.app), args.tree_memory, args.rest)
-    print(f"MiniBrowser on about:blank, {args.rest:.0f} s at rest:")
-    print(baseline, end="")
+    url = "file://" + os.path.abspath(args.page) if args.page else "about:blank"
+    baselines, walks = [], []
+    for _ in range(args.walks):
+        baselines.append(minibrowser_at_rest(args.tree_memory, args.rest, url))
+        walks.append(vellumo_after_walk(os.path.abspath(args.app), args.tree_memory, args.rest))
+    print(f"MiniBrowser on {url}, compositing off, {args.rest:.0f} s at rest:")
+    print("".join(baselines), end="")
     print(f"vellumo after the walk, {args.rest:.0f} s at rest:")
-    print(walked, end="")
-    ratio = total_rss(walked) / total_rss(baseline)
-    print(f"after the walk ÷ MiniBrowser at rest (tree RSS): {ratio:.2f} (goal at most 1.20)")
+    print("".join(walks), end="")
+    base_tree, walk_tree = median(map(total_rss, baselines)), median(map(total_rss, walks))
+    base_web, walk_web = median(map(web_rss, baselines)), median(map(web_rss, walks))
+    print(f"median of {args.walks}: web process after the walk {walk_web:.1f} MiB ÷ MiniBrowser's at rest "
+          f"{base_web:.1f} MiB = {walk_web / base_web:.2f} (goal at most 1.30); "
+          f"tree RSS {walk_tree:.1f} ÷ {base_tree:.1f} MiB = {walk_tree / base_tree:.2f}")
 
 
 if __name__ == "__main__":

@@ -13,8 +13,11 @@
 #   after its first lists at RSS_RECORDS (100,000) cheque jobs + as many
 #   general cheques;
 # - the desktop window (on its own Xvfb): launch to the welcome card, median
-#   of START_RUNS cold starts, with the process tree's memory at rest; then
-#   the tree after a first user's walk next to an empty MiniBrowser.
+#   of START_RUNS cold starts, with the process tree's memory at rest, next to
+#   Debian's MiniBrowser on a trivial page drawn as the app draws (compositing
+#   and GDK's GL off: this machine kind has no GPU, so the app turns GL off);
+#   then the tree after a first user's walk (median of WALKS walks) next to
+#   that MiniBrowser at rest.
 # Usage: scripts/bench.sh <build dir>
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -118,10 +121,26 @@ if [ -x "$build/src/app/vellumo" ]; then
   cmake --build "$build" --target vellumo-bench-start vellumo-tree-memory >/dev/null
   [ "$(id -u)" = 0 ] && export WEBKIT_DISABLE_SANDBOX_THIS_IS_DANGEROUS=1
   xvfb=(xvfb-run -a -s "-screen 0 1400x900x24")
+  minibrowser=/usr/lib/x86_64-linux-gnu/webkit2gtk-4.1/MiniBrowser
+  start=("$build/bench/vellumo-bench-start" --runs "${START_RUNS:-5}" --rest "${REST_SECONDS:-15}")
+  page_out=$(mktemp) app_out=$(mktemp)
+  echo
+  echo "MiniBrowser on a trivial page, compositing off (median of ${START_RUNS:-5} cold starts), the tree ${REST_SECONDS:-15} s after:"
+  "${xvfb[@]}" env WEBKIT_DISABLE_COMPOSITING_MODE=1 GDK_GL=disable \
+    "${start[@]}" --ink b00020 -- "$minibrowser" "file://$root/bench/trivial_page.html" | tee "$page_out" | grep -v '^  '
   echo
   echo "Launch to the welcome card (median of ${START_RUNS:-5} cold starts), the tree ${REST_SECONDS:-15} s after:"
-  "${xvfb[@]}" "$build/bench/vellumo-bench-start" --runs "${START_RUNS:-5}" --rest "${REST_SECONDS:-15}" -- "$build/src/app/vellumo"
+  "${xvfb[@]}" "${start[@]}" -- "$build/src/app/vellumo" | tee "$app_out" | grep -v '^  '
+  # The medians' lines: "median of N: … content <ms> ms …" and
+  # "median RSS at rest:  <name> <MiB> MiB …" (the web process is "WebKitWebProces").
+  field() { awk -v key="$2" '$0 ~ "^median" { for (i = 1; i < NF; i++) if ($i == key) print $(i + 1) }' "$1"; }
+  awk -v ac="$(field "$app_out" content)" -v mc="$(field "$page_out" content)" \
+      -v aw="$(field "$app_out" WebKitWebProces)" -v mw="$(field "$page_out" WebKitWebProces)" 'BEGIN {
+    printf "start: app ÷ MiniBrowser %.2f (goal at most 1.05); web process RSS at rest: %.1f ÷ %.1f MiB = %.2f (goal at most 1.15)\n",
+      ac / mc, aw, mw, aw / mw }'
+  rm -f "$page_out" "$app_out"
   echo
   "${xvfb[@]}" python3 "$root/bench/walk_memory.py" --app "$build/src/app/vellumo" \
-    --tree-memory "$build/bench/vellumo-tree-memory" --rest "${REST_SECONDS:-15}"
+    --tree-memory "$build/bench/vellumo-tree-memory" --rest "${REST_SECONDS:-15}" --walks "${WALKS:-3}" \
+    --page "$root/bench/trivial_page.html"
 fi

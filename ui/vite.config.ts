@@ -3,9 +3,10 @@ import tailwindcss from '@tailwindcss/vite';
 import react from '@vitejs/plugin-react';
 import { defineConfig } from 'vite';
 
-// One script bundle, one stylesheet named after it, fonts and images kept as
-// files: the native build compresses the output into the executable's asset
-// table, whose keys are these paths.
+// A first script with what the welcome card needs, one script per screen area
+// fetched when its first screen shows, one stylesheet, fonts and images kept
+// as files: the native build compresses the output into the executable's
+// asset table, whose keys are these paths.
 export default defineConfig({
   plugins: [react(), tailwindcss()],
   resolve: { alias: { '@': fileURLToPath(new URL('./src', import.meta.url)) } },
@@ -15,6 +16,12 @@ export default defineConfig({
     assetsInlineLimit: 0,
     cssCodeSplit: true,
     modulePreload: { polyfill: false },
-    rolldownOptions: { output: { codeSplitting: false } },
+    rolldownOptions: {
+      // The areas' index files only re-export: a screen that imports one
+      // thing through an index then needs only that thing's own module, so
+      // the first script does not carry every kit part and data module that
+      // some later screen uses.
+      treeshake: { moduleSideEffects: (id: string) => !/\/src\/[a-z]+\/index\.ts$/.test(id) },
+    },
   },
 });

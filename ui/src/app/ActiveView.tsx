@@ -1,16 +1,31 @@
 // The shell's main region: one screen per view id, with the properties and
 // callbacks the root hands each. Any other view id leaves the region empty.
+//
+// Each screen area is its own script, fetched the first time one of its
+// screens shows (the loading card stands in meanwhile): parsing every screen
+// before the first picture cost about a fifth of the start.
 
+import { Suspense } from 'react';
 import type { AccountRecord, Bank, ChequeJob, Chequebook, ChequeTemplate, GeneralCheque, Payee, PayeeInput } from '@/data';
+import { LoadingScreen } from '@/kit/loading-screen';
+import { lazyScreen } from './lazyScreen';
 import type { Selection } from './navigation';
-import { BankPicker, TemplatePicker, TemplatesAndBanksScreen } from '@/banks';
-import { ChequeJobPage, SavedChequeJobsScreen } from '@/jobs';
-import { ChequeRegister } from '@/general/ChequeRegister';
-import { ChequebooksScreen } from '@/general/ChequebooksScreen';
-import { GeneralChequeEntry } from '@/general/GeneralChequeEntry';
-import { PayeesDirectory } from '@/payees/PayeesDirectory';
-import { SettingsScreen } from '@/settings';
-import { SavedPaymentVouchersScreen } from '@/vouchers';
+
+const banks = () => import('@/banks');
+const jobs = () => import('@/jobs');
+const general = () => import('./generalScreens');
+const vouchers = () => import('@/vouchers');
+const BankPicker = lazyScreen(banks, 'BankPicker');
+const TemplatePicker = lazyScreen(banks, 'TemplatePicker');
+const TemplatesAndBanksScreen = lazyScreen(banks, 'TemplatesAndBanksScreen');
+const ChequeJobPage = lazyScreen(jobs, 'ChequeJobPage');
+const SavedChequeJobsScreen = lazyScreen(jobs, 'SavedChequeJobsScreen');
+const ChequeRegister = lazyScreen(general, 'ChequeRegister');
+const ChequebooksScreen = lazyScreen(general, 'ChequebooksScreen');
+const GeneralChequeEntry = lazyScreen(general, 'GeneralChequeEntry');
+const PayeesDirectory = lazyScreen(() => import('@/payees/PayeesDirectory'), 'PayeesDirectory');
+const SettingsScreen = lazyScreen(() => import('@/settings/SettingsScreen'), 'SettingsScreen');
+const SavedPaymentVouchersScreen = lazyScreen(vouchers, 'SavedPaymentVouchersScreen');
 
 export interface ViewActions {
   selectBank: (bank: Bank) => void;
@@ -29,7 +44,15 @@ export interface ViewActions {
   updateAccountRecord: (record: unknown) => void;
 }
 
-export function ActiveView({
+export function ActiveView(props: { selection: Selection; account: AccountRecord; payees: Payee[]; actions: ViewActions }) {
+  return (
+    <Suspense fallback={<LoadingScreen />}>
+      <ActiveScreen {...props} />
+    </Suspense>
+  );
+}
+
+function ActiveScreen({
   selection,
   account,
   payees,

@@ -1,7 +1,7 @@
 // @vitest-environment happy-dom
 import { QueryClient, QueryClientProvider } from '@tanstack/react-query';
 import { act, cleanup, fireEvent, render, screen, waitFor } from '@testing-library/react';
-import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import { afterEach, beforeAll, beforeEach, describe, expect, it, vi } from 'vitest';
 import { normaliseAccountRecord, storageKeys, type AccountRecord } from '@/data';
 import { defaultPrintPreferences } from '@/engine';
 import { AppRoot, HOST_RETRY_INTERVAL_MS, rootScreen, type RootServices } from './AppRoot';
@@ -63,6 +63,12 @@ function renderRoot(services: RootServices, client = new QueryClient()) {
   );
   return client;
 }
+
+// The sidebar and the screens load on their first render; loaded once here,
+// the suite's waits are for the root's own steps, not for the transform.
+beforeAll(async () => {
+  await Promise.all([import('./AppSidebar'), import('./generalScreens'), import('@/settings/SettingsScreen')]);
+}, 120_000);
 
 beforeEach(() => localStorage.clear());
 afterEach(() => {

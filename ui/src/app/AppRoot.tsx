@@ -2,7 +2,7 @@
 // shell is active, the selections between views and the account's payees.
 
 import { useQueryClient } from '@tanstack/react-query';
-import { useCallback, useEffect, useRef, useState } from 'react';
+import { Suspense, useCallback, useEffect, useRef, useState } from 'react';
 import { toast } from 'sonner';
 import {
   PRIVATE_HOST_AVAILABLE_EVENT,
@@ -29,12 +29,16 @@ import { HostUnavailableScreen } from '@/host/HostUnavailableScreen';
 import { parseChangedHostAddress } from '@/host/hostAddress';
 import { runStartupSequence, type ProbeAnswer } from '@/host/startup';
 import { ActiveView, type ViewActions } from './ActiveView';
-import { AppSidebar } from './AppSidebar';
 import { LoadingScreen } from '@/kit/loading-screen';
 import * as moves from './navigation';
+import { lazyScreen } from './lazyScreen';
 import { TestBadge } from './TestBadge';
 import { WelcomeScreen, type WelcomeScreenProps } from './WelcomeScreen';
-import { UpdatePrompt } from '@/settings';
+import { UpdatePrompt } from '@/settings/UpdatePrompt';
+
+// The sidebar and its animation library come with the shell, not with the
+// welcome card: the first script holds only what the card needs.
+const AppSidebar = lazyScreen(() => import('./AppSidebar'), 'AppSidebar');
 
 export const HOST_RETRY_INTERVAL_MS = 5000;
 
@@ -277,24 +281,28 @@ export function AppRoot({ services = defaultRootServices }: { services?: RootSer
       {screen === 'loading' && <LoadingScreen />}
       {screen === 'welcome' && <WelcomeScreen onAccountReady={acceptAccountRecord} {...services.welcome} />}
       {shellMounted && account && (
-        <div
-          className="theme-app-shell flex h-screen flex-col overflow-hidden bg-background text-foreground md:flex-row"
-          inert={screen === 'unavailable'}
-          aria-hidden={screen === 'unavailable' ? true : undefined}
-          data-testid="app-shell"
-        >
-          <AppSidebar
-            activeView={selection.activeView}
-            appType={account.appType}
-            onNavigate={(view) => setSelection((s) => moves.navigateTo(s, view))}
-          />
-          <div className="flex min-h-0 min-w-0 flex-1 flex-col">
-            {screen === 'shell' && syncNotice('inline')}
-            <main className="app-scroll-region min-h-0 flex-1 overflow-y-auto">
-              <ActiveView selection={selection} account={account} payees={payees} actions={actions} />
-            </main>
+        // The shell appears whole, with its sidebar: until the sidebar's
+        // script has loaded the loading card stands in for all of it.
+        <Suspense fallback={<LoadingScreen />}>
+          <div
+            className="theme-app-shell flex h-screen flex-col overflow-hidden bg-background text-foreground md:flex-row"
+            inert={screen === 'unavailable'}
+            aria-hidden={screen === 'unavailable' ? true : undefined}
+            data-testid="app-shell"
+          >
+            <AppSidebar
+              activeView={selection.activeView}
+              appType={account.appType}
+              onNavigate={(view) => setSelection((s) => moves.navigateTo(s, view))}
+            />
+            <div className="flex min-h-0 min-w-0 flex-1 flex-col">
+              {screen === 'shell' && syncNotice('inline')}
+              <main className="app-scroll-region min-h-0 flex-1 overflow-y-auto">
+                <ActiveView selection={selection} account={account} payees={payees} actions={actions} />
+              </main>
+            </div>
           </div>
-        </div>
+        </Suspense>
       )}
       {unavailableConfig && (
         <div className="fixed inset-0 z-[80] overflow-y-auto bg-background/95" data-testid="host-unavailable">
