@@ -124,6 +124,13 @@ if [ -x "$build/src/app/vellumo" ]; then
   minibrowser=/usr/lib/x86_64-linux-gnu/webkit2gtk-4.1/MiniBrowser
   start=("$build/bench/vellumo-bench-start" --runs "${START_RUNS:-5}" --rest "${REST_SECONDS:-15}")
   page_out=$(mktemp) app_out=$(mktemp)
+  # Each start gets a fresh home, where GStreamer would rebuild its plugin
+  # registry (seconds, in MiniBrowser's start only): both programs share one
+  # registry outside it, built by a first start that is not counted.
+  gst_dir=$(mktemp -d)
+  export GST_REGISTRY="$gst_dir/registry.bin"
+  "${xvfb[@]}" env WEBKIT_DISABLE_COMPOSITING_MODE=1 GDK_GL=disable "$build/bench/vellumo-bench-start" --runs 1 \
+    --ink b00020 -- "$minibrowser" "file://$root/bench/trivial_page.html" >/dev/null
   echo
   echo "MiniBrowser on a trivial page, compositing off (median of ${START_RUNS:-5} cold starts), the tree ${REST_SECONDS:-15} s after:"
   "${xvfb[@]}" env WEBKIT_DISABLE_COMPOSITING_MODE=1 GDK_GL=disable \
@@ -138,7 +145,7 @@ if [ -x "$build/src/app/vellumo" ]; then
       -v aw="$(field "$app_out" WebKitWebProces)" -v mw="$(field "$page_out" WebKitWebProces)" 'BEGIN {
     printf "start: app ÷ MiniBrowser %.2f (goal at most 1.05); web process RSS at rest: %.1f ÷ %.1f MiB = %.2f (goal at most 1.15)\n",
       ac / mc, aw, mw, aw / mw }'
-  rm -f "$page_out" "$app_out"
+  rm -rf "$page_out" "$app_out" "$gst_dir"
   echo
   "${xvfb[@]}" python3 "$root/bench/walk_memory.py" --app "$build/src/app/vellumo" \
     --tree-memory "$build/bench/vellumo-tree-memory" --rest "${REST_SECONDS:-15}" --walks "${WALKS:-3}" \
