@@ -3,7 +3,7 @@ import type { VoucherSheetTexts } from './JobVoucherSheet';
 import { VoucherLabelLine } from './VoucherLabelLine';
 import { VoucherSheetFrame, VoucherSheetHead, VoucherSignatures } from './VoucherSheetParts';
 import { formatVoucherDate } from './voucherDate';
-import { cellText, NO_VALUE, sumLineText } from './voucherTexts';
+import { cellText, NO_VALUE, sumLineLabel, sumLineText } from './voucherTexts';
 
 /** What only a general cheque's voucher shows. */
 export interface GeneralVoucherFields {
@@ -35,7 +35,7 @@ export function GeneralVoucherSheet(props: GeneralVoucherSheetProps) {
     <VoucherSheetFrame printMode={printMode} data-voucher-page={1}>
       <VoucherSheetHead texts={props} dateText={formatVoucherDate(props.issueDate)} wide />
       <VoucherLabelLine className="mt-4" label="Paid To" value={cellText(props.payeeName)} />
-      <VoucherLabelLine className="mt-4" label="Sum of Dhs." value={sumLineText(props.totalAmountWords)} />
+      <VoucherLabelLine className="mt-4" label={sumLineLabel(props.currencyCode)} value={sumLineText(props.totalAmountWords)} />
       <div className="mt-4 flex gap-6 text-[0.95rem] leading-snug">
         <VoucherLabelLine className="flex-1" label="Cheque No" value={number} />
         <VoucherLabelLine className="flex-1" label="Cheque Date" value={formatVoucherDate(props.chequeDate)} />

@@ -3,7 +3,7 @@ import type { VoucherDetails } from './voucherRecord';
 import { VoucherLabelLine } from './VoucherLabelLine';
 import { VoucherSheetFrame, VoucherSheetHead, VoucherSignatures } from './VoucherSheetParts';
 import { formatVoucherDate } from './voucherDate';
-import { cellText, sumLineText, voucherBeing, voucherPaidTo } from './voucherTexts';
+import { cellText, rowRemarks, sumLineLabel, sumLineText, voucherBeing, voucherPaidTo, voucherWideRemarks } from './voucherTexts';
 
 /** What every sheet of one voucher shows alike. */
 export interface VoucherSheetTexts extends Omit<VoucherDetails, 'decimalPlaces'> {
@@ -42,7 +42,7 @@ export function JobVoucherSheet(props: JobVoucherSheetProps) {
       {isFirstPage ? (
         <>
           <VoucherLabelLine className="mt-4" label="Paid To" value={voucherPaidTo(first?.payee, props.customer)} />
-          <VoucherLabelLine className="mt-4" label="Sum of Dhs." value={sumLineText(props.totalAmountWords)} />
+          <VoucherLabelLine className="mt-4" label={sumLineLabel(props.currencyCode)} value={sumLineText(props.totalAmountWords)} />
           <VoucherLabelLine
             className="mt-4"
             label="Being"
@@ -51,7 +51,7 @@ export function JobVoucherSheet(props: JobVoucherSheetProps) {
               voucherNo: props.voucherNo,
               unit: props.unit,
               contactNo: props.contactNo,
-              memo: props.memo,
+              memo: voucherWideRemarks(props.memo, allCheques.map((cheque) => cheque.memo)),
             })}
           />
         </>
@@ -80,9 +80,9 @@ export function JobVoucherSheet(props: JobVoucherSheetProps) {
           {pageCheques.map((cheque, index) => (
             <tr key={`${cheque.id}:${index}`} data-voucher-cheque={cheque.number} className="border-b border-zinc-400/80">
               <td className={cell}>{cheque.number}</td>
-              <td className={cell}>{formatVoucherDate(cheque.date)}</td>
+              <td className={`${cell} whitespace-nowrap`}>{formatVoucherDate(cheque.date)}</td>
               <td className={`${cell} break-words`}>{cellText(cheque.payee)}</td>
-              <td className={`${cell} break-words`}>{cellText(cheque.memo.trim() !== '' ? cheque.memo : props.memo)}</td>
+              <td className={`${cell} break-words`}>{cellText(rowRemarks(cheque.memo, props.memo))}</td>
               <td className="py-2 text-right align-top whitespace-nowrap">{cellText(cheque.amount)}</td>
             </tr>
           ))}
