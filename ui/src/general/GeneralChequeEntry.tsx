@@ -35,6 +35,7 @@ import { PaymentDetailsTable } from './PaymentDetailsTable';
 import { toPaymentDetail, isEmptyRow } from './paymentDetailRows';
 import { useEntryNumbers } from './useEntryNumbers';
 
+export const CHEQUE_SAVED = 'Cheque saved.';
 export const SAVE_CHEQUE_FAILED = 'Failed to save cheque.';
 export const DELETE_CHEQUE_FAILED = 'Failed to delete cheque.';
 export const SAVE_BEFORE_DELETE = 'Save the cheque before deleting it.';
@@ -127,6 +128,7 @@ function ChequeEntry({
   const { voucherPrintActive, printVoucher } = useVoucherPrinting();
 
   const saveCheque = useSaveGeneralChequeMutation({
+    onSuccess: () => void toast.success(CHEQUE_SAVED),
     onError: (error) => void toast.error(mutationErrorMessage(error, SAVE_CHEQUE_FAILED)),
   });
   const removeCheque = useDeleteGeneralChequeMutation({
