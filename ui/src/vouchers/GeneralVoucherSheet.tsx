@@ -45,11 +45,13 @@ export function GeneralVoucherSheet(props: GeneralVoucherSheetProps) {
         data-slot="voucher-details"
         className="mt-8 w-full table-fixed border-collapse border-t border-zinc-600 text-left text-[0.9rem] leading-snug"
       >
+        {/* The date column holds "30 Nov 2026" on one line (at 14 % it
+            wrapped every date); the description gives up the room. */}
         <colgroup>
           <col className="w-[14%]" />
-          <col className="w-[14%]" />
+          <col className="w-[17%]" />
           <col className="w-[11%]" />
-          <col className="w-[45%]" />
+          <col className="w-[42%]" />
           <col className="w-[16%]" />
         </colgroup>
         <thead>
