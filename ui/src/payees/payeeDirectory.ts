@@ -3,7 +3,7 @@
 
 import { collapseWhitespace, type Payee } from '@/data';
 import { formatTimestampDay } from '@/engine/dates';
-import { PAYEE_NAME_IN_USE, payeeNamesMatch } from '@/jobs/payeeNames';
+import { PAYEE_NAME_IN_USE, payeeNamesMatch } from '@/inputs/payeeNames';
 
 export const DUPLICATE_NOTE = 'This payee already exists in your saved list.';
 export const NAME_IN_USE = PAYEE_NAME_IN_USE;
