@@ -242,6 +242,7 @@ function ChequeEntry({
         open={dialog === 'import'}
         onOpenChange={closeDialog}
         decimalPlaces={decimals}
+        currencyCode={effective.currency ?? ''}
         onImport={(result) => change({ type: 'import', details: result })}
       />
       <PaymentVoucherDialog

@@ -215,7 +215,10 @@ export function ChequeJobPage({ bank, template, registration, payees, onSavePaye
       {editorOpen ? (
         <TemplateOverrideEditor open onOpenChange={setEditorOpen} template={effective} onApply={applyOverride} onReset={resetTemplateOverride} />
       ) : null}
-      <ChequeImportDialog open={importOpen} onOpenChange={setImportOpen} decimalPlaces={values.decimalPlaces} onImport={job.importCheques} />
+      <ChequeImportDialog open={importOpen} onOpenChange={setImportOpen} decimalPlaces={values.decimalPlaces}
+        currencyCode={values.currencyCode}
+        onImport={job.importCheques}
+      />
       <PaymentVoucherDialog
         open={voucherOpen}
         onOpenChange={setVoucherOpen}

@@ -2,11 +2,11 @@ import type { ChequeImportOutcome } from './chequeImportTypes';
 import { parseChequeImport } from './parseChequeImport';
 import { readFailure, readFirstPopulatedSheet } from './readFirstPopulatedSheet';
 
-/** Reads and checks a chosen file for a job of these decimal places; never rejects. */
-export async function readChequeImportFile(file: File, decimalPlaces: number): Promise<ChequeImportOutcome> {
+/** Reads and checks a chosen file for a job of these decimal places and currency; never rejects. */
+export async function readChequeImportFile(file: File, decimalPlaces: number, currencyCode?: string): Promise<ChequeImportOutcome> {
   try {
     return await readFirstPopulatedSheet(file, (sheet) =>
-      parseChequeImport(sheet.fileName, sheet.sheetName, sheet.rows, decimalPlaces),
+      parseChequeImport(sheet.fileName, sheet.sheetName, sheet.rows, decimalPlaces, currencyCode),
     );
   } catch (error) {
     return readFailure(file.name, error);
