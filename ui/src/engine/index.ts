@@ -13,6 +13,7 @@ export * from './measure';
 export * from './fitting';
 export * from './field-texts';
 export * from './series';
+export * from './unspelled-amounts';
 export * from './field-plan';
 export * from './render-png';
 export * from './print-pieces';
