@@ -1,12 +1,15 @@
 import type { ChequeImportOutcome } from './chequeImportTypes';
-import { parseChequeImport } from './parseChequeImport';
-import { readFailure, readFirstPopulatedSheet } from './readFirstPopulatedSheet';
+import { MAX_IMPORT_ROWS, parseChequeImport } from './parseChequeImport';
+import { CHEQUE_LIST_SIZE_LIMIT, readFailure, readFirstPopulatedSheet } from './readFirstPopulatedSheet';
 
 /** Reads and checks a chosen file for a job of these decimal places and currency; never rejects. */
 export async function readChequeImportFile(file: File, decimalPlaces: number, currencyCode?: string): Promise<ChequeImportOutcome> {
   try {
-    return await readFirstPopulatedSheet(file, (sheet) =>
-      parseChequeImport(sheet.fileName, sheet.sheetName, sheet.rows, decimalPlaces, currencyCode),
+    return await readFirstPopulatedSheet(
+      file,
+      (sheet) => parseChequeImport(sheet.fileName, sheet.sheetName, sheet.rows, decimalPlaces, currencyCode),
+      CHEQUE_LIST_SIZE_LIMIT,
+      MAX_IMPORT_ROWS,
     );
   } catch (error) {
     return readFailure(file.name, error);
