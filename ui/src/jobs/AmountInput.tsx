@@ -64,6 +64,8 @@ export function AmountInput({ value, decimalPlaces, currencyCode, onAmountChange
           event.target.setSelectionRange(at, at);
           return;
         }
+        // A refusal said before is no longer true of the box.
+        toast.dismiss(AMOUNT_REFUSED_TOAST);
         caret.current = at;
         onAmountChange(formatted);
       }}
