@@ -158,6 +158,15 @@ describe('the spreadsheet reader', () => {
       expect((await readChequeImportFile(csv([...spaced, line(500)]), 2)).errors).toEqual([TOO_MANY_ROWS]);
     });
 
+    it('reads a long file whose first bytes hold fewer rows than the cap whole', async () => {
+      const memo = 'x'.repeat(1000);
+      const long = textFile('long.csv', ['Date,Amount,Payee,Memo', ...Array.from({ length: 500 }, (_, i) => `${line(i)},${memo}`)].join('\n'));
+      expect(long.size).toBeGreaterThan(256 * 1024);
+      const read = await readChequeImportFile(long, 2);
+      expect(read.errors).toEqual([]);
+      expect(read.data!.chequeCount).toBe(500);
+    });
+
     it('reads past a first sheet cut while still blank', async () => {
       const blank = utils.aoa_to_sheet([['Date', 'Amount', 'Payee'], ...Array.from({ length: 600 }, () => ['', '', '']), line(0).split(',')]);
       const file = workbookFile('c.xlsx', 'xlsx', [['Late', blank], ['Next', utils.aoa_to_sheet([['Date', 'Amount', 'Payee'], line(1).split(',')])]]);

@@ -21,6 +21,14 @@ function extensionOf(name: string): string {
   return dot < 0 ? '' : name.slice(dot).toLowerCase();
 }
 
+function isTextFile(name: string): boolean {
+  const extension = extensionOf(name);
+  return extension === '.csv' || extension === '.tsv';
+}
+
+/** What a text file's first look reads: 500 rows of a cheque list take some 40 to 80 KiB. */
+const TEXT_PREFIX_BYTES = 256 * 1024;
+
 /**
  * The workbook in the file's bytes. Text files are decoded as UTF-8 (a byte
  * order mark dropped) and read raw, so that no cell becomes a number or a
@@ -30,9 +38,8 @@ function extensionOf(name: string): string {
  * With `sheetRows` the reader stops at that many rows of each worksheet.
  */
 export function readWorkbook(fileName: string, bytes: ArrayBuffer, sheetRows?: number): WorkBook {
-  const extension = extensionOf(fileName);
   const cap = sheetRows === undefined ? {} : { sheetRows };
-  if (extension === '.csv' || extension === '.tsv') {
+  if (isTextFile(fileName)) {
     const text = new TextDecoder('utf-8').decode(bytes);
     return read(text, { type: 'string', raw: true, dense: true, ...cap });
   }
@@ -169,11 +176,21 @@ export async function readFirstPopulatedSheet<T>(
     return failedOutcome(file.name, UNSUPPORTED_FILE);
   }
   if (file.size > limit.maxBytes) return failedOutcome(file.name, limit.tooLarge);
-  const bytes = await file.arrayBuffer();
-  if (maxRows === undefined) return parseFirstPopulatedSheet(file.name, readWorkbook(file.name, bytes), parse);
+  if (maxRows === undefined) return parseFirstPopulatedSheet(file.name, readWorkbook(file.name, await file.arrayBuffer()), parse);
 
   // The header row and one row past the most the parser takes.
   const cap = maxRows + 2;
+  if (isTextFile(file.name) && file.size > TEXT_PREFIX_BYTES) {
+    // A text file is read row by row from its start, so rows found in its
+    // first bytes are rows of the whole file: when they already pass the cap
+    // the file is refused without reading the rest (the web view hands a
+    // file's bytes over from another process, 5 MiB in most of a second).
+    const head = readWorkbook(file.name, await file.slice(0, TEXT_PREFIX_BYTES).arrayBuffer(), cap);
+    const sheetName = head.SheetNames[0];
+    const rows = sheetName && head.Sheets[sheetName] ? sheetRows(head.Sheets[sheetName]) : [];
+    if (sheetName && rows.length > maxRows) return parse({ fileName: file.name, sheetName, rows });
+  }
+  const bytes = await file.arrayBuffer();
   const workbook = readWorkbook(file.name, bytes, cap);
   for (const sheetName of workbook.SheetNames) {
     const sheet = workbook.Sheets[sheetName];
