@@ -2,8 +2,9 @@
 // general cheque takes, or lists every error: one bad row rejects the file.
 
 import { normaliseDecimalPlaces } from '@/engine/amounts';
-import { importAmountError, importValueText, normaliseImportHeader, parseImportDate, readImportAmount } from '@/vouchers/importValues';
-import type { ImportOutcome, SheetRow } from '@/vouchers';
+import { importAmountError, importValueText, normaliseImportHeader, parseImportDate, readImportAmount } from '@/spreadsheets/importValues';
+import type { ImportOutcome } from '@/spreadsheets/chequeImportTypes';
+import type { SheetRow } from '@/spreadsheets/sheetRows';
 
 export type PaymentDetailsField = 'docNo' | 'date' | 'refNo' | 'description' | 'amount' | 'voucherNo';
 

@@ -1,6 +1,6 @@
-import type { ChequeImportOutcome } from './chequeImportTypes';
-import { MAX_IMPORT_ROWS, parseChequeImport } from './parseChequeImport';
-import { CHEQUE_LIST_SIZE_LIMIT, readFailure, readFirstPopulatedSheet } from './readFirstPopulatedSheet';
+import type { ChequeImportOutcome } from '@/spreadsheets/chequeImportTypes';
+import { MAX_IMPORT_ROWS, parseChequeImport } from '@/spreadsheets/parseChequeImport';
+import { CHEQUE_LIST_SIZE_LIMIT, readFailure, readFirstPopulatedSheet } from '@/spreadsheets/readFirstPopulatedSheet';
 
 /** Reads and checks a chosen file for a job of these decimal places and currency; never rejects. */
 export async function readChequeImportFile(file: File, decimalPlaces: number, currencyCode?: string): Promise<ChequeImportOutcome> {
