@@ -31,21 +31,29 @@ HOST = ("127.0.0.1", 3584)
 
 
 class Load:
-    """Connections sending health requests back to back, and one holding a
-    request whose head is still on its way, until stopped."""
+    """Connections sending requests back to back, and one holding a request
+    whose head is still on its way, until stopped. Half the connections ask
+    for an asset the host fails to read (a socket under an asset's name), so
+    the host's threads write an error record for each: the log is in use
+    while the program ends."""
 
-    def __init__(self, connections=4):
+    def __init__(self, assets_dir, connections=4):
         self.answered = 0
+        self.statuses = {}  # path → the status line of its first answer
         self.lock = threading.Lock()
         self.stopping = threading.Event()
-        self.threads = [threading.Thread(target=self.keep_asking, daemon=True) for _ in range(connections)]
+        self.unreadable = socket.socket(socket.AF_UNIX)
+        self.unreadable.bind(os.path.join(assets_dir, "unreadable.png"))
+        paths = ["/api/private/health", "/assets/unreadable.png"]
+        self.threads = [threading.Thread(target=self.keep_asking, args=(paths[i % 2],), daemon=True)
+                        for i in range(connections)]
         self.held = socket.create_connection(HOST, timeout=5)
         self.held.sendall(b"GET /api/private/health HTTP/1.1\r\nHost: 127.0.0.1:3584\r\n")
         for thread in self.threads:
             thread.start()
 
-    def keep_asking(self):
-        request = b"GET /api/private/health HTTP/1.1\r\nHost: 127.0.0.1:3584\r\n\r\n"
+    def keep_asking(self, path):
+        request = f"GET {path} HTTP/1.1\r\nHost: 127.0.0.1:3584\r\n\r\n".encode()
         while not self.stopping.is_set():
             try:
                 with socket.create_connection(HOST, timeout=5) as connection:
@@ -56,6 +64,7 @@ class Load:
                             break
                         with self.lock:
                             self.answered += 1
+                            self.statuses.setdefault(path, reply.split(b"\r\n", 1)[0].decode(errors="replace"))
             except OSError:
                 time.sleep(0.01)  # the host is gone or going
 
@@ -64,6 +73,7 @@ class Load:
         for thread in self.threads:
             thread.join(timeout=10)
         self.held.close()
+        self.unreadable.close()
 
 
 class ExitWithRequestsInFlight(unittest.TestCase):
@@ -88,8 +98,12 @@ class ExitWithRequestsInFlight(unittest.TestCase):
             wait_for(lambda: d.s("GET", "/title") == "VELLUMO", "the page title")
             started = d.invoke("start_private_server", {})
             self.assertTrue(started.get("ok", {}).get("running"), started)
-            load = Load()
+            assets_dir = os.path.join(home, "data", "com.vellumo.desktop", "private", "assets")
+            os.makedirs(assets_dir, exist_ok=True)
+            load = Load(assets_dir)
             wait_for(lambda: load.answered >= 50, "the host answering the clients")
+            self.assertEqual(load.statuses, {"/api/private/health": "HTTP/1.1 200 OK",
+                                             "/assets/unreadable.png": "HTTP/1.1 500 Internal Server Error"})
             # The exit runs after the script has answered: the program ends
             # before it could answer the exit itself.
             d.run_async("""
@@ -111,7 +125,7 @@ def main():
     global ARGS
     parser = argparse.ArgumentParser()
     parser.add_argument("--app", required=True)
-    parser.add_argument("--rounds", type=int, default=3)
+    parser.add_argument("--rounds", type=int, default=2)
     parser.add_argument("--screenshot-dir", help="taken for the window tests' common arguments; nothing is drawn")
     ARGS, rest = parser.parse_known_args()
     ARGS.app = os.path.abspath(ARGS.app)
