@@ -14,6 +14,7 @@ because WebKitWebDriver, which starts it, never reports one.
 import argparse
 import os
 import shutil
+import signal
 import socket
 import stat
 import sys
@@ -76,6 +77,14 @@ class Load:
         self.unreadable.close()
 
 
+def end_program(pid):
+    try:
+        os.kill(pid, signal.SIGKILL)
+    except ProcessLookupError:
+        return
+    wait_for(lambda: not os.path.exists(f"/proc/{pid}"), "the program to end", seconds=10)
+
+
 class ExitWithRequestsInFlight(unittest.TestCase):
     def test_the_program_exits_0_while_its_host_serves_requests(self):
         for round_number in range(ARGS.rounds):
@@ -85,9 +94,10 @@ class ExitWithRequestsInFlight(unittest.TestCase):
     def one_round(self):
         home = tempfile.mkdtemp(prefix="vellumo-exit-e2e-")
         status_file = os.path.join(home, "exit-status")
+        pid_file = os.path.join(home, "pid")
         wrapper = os.path.join(home, "vellumo-wrapper")
         with open(wrapper, "w") as f:
-            f.write(f'#!/bin/sh\n"{ARGS.app}" "$@"\necho $? > "{status_file}"\n')
+            f.write(f'#!/bin/sh\n"{ARGS.app}" "$@" &\necho $! > "{pid_file}"\nwait $!\necho $? > "{status_file}"\n')
         os.chmod(wrapper, os.stat(wrapper).st_mode | stat.S_IXUSR)
         env = isolated_env(home)
         env["VELLUMO_UPDATER_ENDPOINT"] = UPDATE_ENDPOINT
@@ -101,7 +111,7 @@ class ExitWithRequestsInFlight(unittest.TestCase):
             assets_dir = os.path.join(home, "data", "com.vellumo.desktop", "private", "assets")
             os.makedirs(assets_dir, exist_ok=True)
             load = Load(assets_dir)
-            wait_for(lambda: load.answered >= 50, "the host answering the clients")
+            wait_for(lambda: load.answered >= 50 and len(load.statuses) == 2, "the host answering the clients")
             self.assertEqual(load.statuses, {"/api/private/health": "HTTP/1.1 200 OK",
                                              "/assets/unreadable.png": "HTTP/1.1 500 Internal Server Error"})
             # The exit runs after the script has answered: the program ends
@@ -118,6 +128,10 @@ class ExitWithRequestsInFlight(unittest.TestCase):
             if load:
                 load.stop()
             stop_process(driver_process)
+            # A round that failed before the exit leaves the program running
+            # (WebKitWebDriver does not end it), and with it the host's port.
+            if os.path.exists(pid_file) and not os.path.exists(status_file):
+                end_program(int(open(pid_file).read()))
             shutil.rmtree(home, ignore_errors=True)
 
 
