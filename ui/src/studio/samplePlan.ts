@@ -29,8 +29,11 @@ export function planSampleFields(
 /** What a box says about its text on paper: nothing while it reads well. */
 export function fitWarning(planned: PlannedField): string | null {
   if (planned.text.trim() === '') return null;
-  // The fitting shrinks once and never below half the size: what is still too wide runs past the box.
-  if (planned.textWidth > planned.textBox.width + 0.5) return 'Too long for its box: runs past it on paper';
+  // The fitting shrinks once and never below half the size: what is still too wide there runs past the box.
+  // (Above the floor, a text measured again at its shrunk size may come out a fraction of a pixel wider
+  // than its width, as WebKitGTK's advances do: that stays inside the box's margin.)
+  const atFloor = planned.drawnFontSizePx <= planned.textBox.fontSize / 2 + 1e-9;
+  if (atFloor && planned.textWidth > planned.textBox.width) return 'Too long for its box: runs past it on paper';
   const points = planned.drawnFontSizePx * POINTS_PER_PIXEL;
   if (points < READABLE_FONT_PT - 1e-6) return `Shrinks to ${Math.floor(points * 10) / 10} pt on paper: too small to read`;
   return null;
