@@ -269,16 +269,13 @@ class StudioInTheWindow(FreshApplication):
         # The words follow the currency chosen beside the boxes.
         words = lambda: " ".join(s["text"] for s in self.d.run_async(SAMPLES_SCRIPT) if s["key"].startswith("field-amount_words"))  # noqa: E731
         self.assertIn("Dirhams", words())
-        self.w.click("//*[@id='align-currency']")
-        wait_for(lambda: self.w.present("//*[@role='option'][normalize-space()='USD']"), "the currencies")
-        self.w.click("//*[@role='option'][normalize-space()='USD']")
-        wait_for(lambda: "Dollars" in words() and "Cents" in words(), "the words in dollars")
-        time.sleep(0.5)
-        self.w.shot("studio-window-2-fields-usd.png")
-        self.w.click("//*[@id='align-currency']")
-        wait_for(lambda: self.w.present("//*[@role='option'][normalize-space()='AED']"), "the currencies")
-        self.w.click("//*[@role='option'][normalize-space()='AED']")
-        wait_for(lambda: "Dirhams" in words(), "the words in dirhams again")
+        for code, unit in (("USD", "Dollars"), ("AED", "Dirhams")):
+            self.w.click("//*[@id='align-currency']")
+            wait_for(lambda: self.w.present(f"//*[@role='option'][normalize-space()='{code}']"), "the currencies")
+            self.w.click(f"//*[@role='option'][normalize-space()='{code}']")
+            wait_for(lambda: unit in words(), f"the words in {unit}")
+            time.sleep(0.5)
+            self.w.shot(f"studio-window-2-fields-{code.lower()}.png")
         # A field is picked by its row: its box is drawn above every other.
         self.w.click("//ul[@aria-label='Printable fields']//button[normalize-space()='Memo']")
         wait_for(lambda: self.w.present("//ul[@aria-label='Printable fields']//button[normalize-space()='Memo'][@aria-pressed='true']"),

@@ -1,3 +1,4 @@
+import { measuringContext } from './measure';
 import { chequeFont } from './units';
 
 /**
@@ -32,22 +33,9 @@ export function estimateTextInk(_text: string, fontSizePx: number): TextInk {
   return { top: baseline - INK_ASCENT_EM * fontSizePx, bottom: baseline + INK_DESCENT_EM * fontSizePx };
 }
 
-let sharedContext: CanvasRenderingContext2D | null | undefined;
-
-function inkContext(): CanvasRenderingContext2D | null {
-  if (sharedContext !== undefined) return sharedContext;
-  if (typeof document === 'undefined') return null;
-  try {
-    sharedContext = document.createElement('canvas').getContext('2d');
-  } catch {
-    sharedContext = null;
-  }
-  return sharedContext;
-}
-
 /** The ink of this text in the loaded cheque font; the face's extremes where the engine cannot say. */
 export const measureTextInk: InkMeasurer = (text, fontSizePx) => {
-  const context = inkContext();
+  const context = measuringContext();
   if (!context) return estimateTextInk(text, fontSizePx);
   context.font = chequeFont(fontSizePx);
   const metrics = context.measureText(text);

@@ -8,9 +8,10 @@ import { useMemo, useState } from 'react';
 import { Image as KonvaImage, Layer, Stage } from 'react-konva';
 import type { TemplateField } from '@/engine/types';
 import { CurrencySelect } from '@/jobs/CurrencySelect';
-import { Button, Checkbox, Label, cn } from '@/kit';
+import { Button, Checkbox, Label } from '@/kit';
 import { FIELD_MIN_WIDTH_PX, alignStage, alignStageWidth, minimumFieldHeight, stepFontSize } from './alignFieldsRules';
 import { FieldBoxLayer } from './FieldBoxLayer';
+import { FieldPickButton } from './FieldPickButton';
 import type { ProcessedChequeImage } from './processedChequeImage';
 import { fitWarning, planSampleFields } from './samplePlan';
 import { StepCard } from './StepCard';
@@ -112,20 +113,14 @@ function AlignFieldsEditor({
             return (
               <li key={`${field.key}-${index}`} className="grid gap-0.5 text-sm">
                 <div className="flex items-center justify-between gap-3">
-                  {/* Picks the field's box, also one lying wholly under another. */}
-                  <button
-                    type="button"
-                    className={cn(
-                      '-mx-1.5 rounded-md px-1.5 py-0.5 text-left font-medium disabled:cursor-default disabled:opacity-60',
-                      selected ? 'bg-primary text-primary-foreground' : 'enabled:hover:bg-muted',
-                    )}
-                    aria-pressed={selected}
-                    aria-describedby={warning ? `${id}-fit` : undefined}
+                  <FieldPickButton
+                    selected={selected}
                     disabled={!field.visible}
-                    onClick={() => setSelectedKey(field.key)}
+                    describedBy={warning ? `${id}-fit` : undefined}
+                    onPick={() => setSelectedKey(field.key)}
                   >
                     {field.label}
-                  </button>
+                  </FieldPickButton>
                   <Checkbox
                     id={id}
                     checked={field.visible}

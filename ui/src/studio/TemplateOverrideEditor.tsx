@@ -15,7 +15,6 @@ import {
   DialogHeader,
   DialogTitle,
   Label,
-  cn,
   Select,
   SelectContent,
   SelectItem,
@@ -27,6 +26,7 @@ import {
 } from '@/kit';
 import { alignStage, alignStageWidth } from './alignFieldsRules';
 import { FieldBoxLayer } from './FieldBoxLayer';
+import { FieldPickButton } from './FieldPickButton';
 import {
   caseOptions,
   cardVisible,
@@ -183,21 +183,15 @@ function FieldCard({ card, fields, fontSize, warnings, selectedKey, onSelect, on
   return (
     <div data-slot="override-field-card" className="grid gap-3 rounded-2xl border border-border p-3">
       <div className="flex items-center justify-between gap-2">
-        {/* Picks the field's box, also one lying wholly under another. */}
-        <button
-          type="button"
-          className={cn(
-            '-mx-1.5 rounded-md px-1.5 py-0.5 text-left text-sm font-medium disabled:cursor-default disabled:opacity-60',
-            pick !== undefined && card.keys.includes(selectedKey ?? '') ? 'bg-primary text-primary-foreground' : 'enabled:hover:bg-muted',
-          )}
-          aria-pressed={pick !== undefined && card.keys.includes(selectedKey ?? '')}
+        <FieldPickButton
+          selected={pick !== undefined && card.keys.includes(selectedKey ?? '')}
           disabled={pick === undefined}
-          onClick={() => {
+          onPick={() => {
             if (pick !== undefined) onSelect(pick);
           }}
         >
           <span>{card.title}</span>
-        </button>
+        </FieldPickButton>
         {card.key !== 'payee' ? (
           <Switch
             aria-label={`Toggle ${card.title} visibility`}
