@@ -7,7 +7,7 @@ import { MinusIcon, PlusIcon } from 'lucide-react';
 import { useMemo, useState } from 'react';
 import { Image as KonvaImage, Layer, Stage } from 'react-konva';
 import type { TemplateField } from '@/engine/types';
-import { CurrencySelect } from '@/jobs/CurrencySelect';
+import { CurrencySelect } from '@/inputs/CurrencySelect';
 import { Button, Checkbox, Label } from '@/kit';
 import { FIELD_MIN_WIDTH_PX, alignStage, alignStageWidth, minimumFieldHeight, stepFontSize } from './alignFieldsRules';
 import { FieldBoxLayer } from './FieldBoxLayer';
