@@ -131,6 +131,30 @@ describe('the general cheque entry', () => {
     });
   });
 
+  it('Print refuses a cheque whose amount has no words, saves nothing and says why', async () => {
+    backEnd({});
+    const dinars = { ...template, decimalPlaces: 3 };
+    const reopened = {
+      id: 'g7',
+      chequebookId: 'book-1',
+      chequeNumber: 107,
+      payee: 'Acme',
+      amount: '1.005',
+      paymentDetails: [{ id: 'payment-detail-1', docNo: 'INV-1', date: '', refNo: '', description: '', amount: '1.005' }],
+    } as unknown as GeneralCheque;
+    render(
+      <QueryClientProvider client={createQueryClient()}>
+        <GeneralChequeEntry chequebook={{ ...book, template: dinars }} registration={testRegistration} payees={[]} initialCheque={reopened} onSavePayee={async () => true} onBack={() => {}} />
+        <Toaster />
+      </QueryClientProvider>,
+    );
+    await waitFor(() => expect(saveButton().disabled).toBe(false));
+    fireEvent.click(screen.getByRole('button', { name: 'Print' }));
+    expect(await screen.findByText('This cheque cannot be printed: its amount has a fraction of a fil, which has no words. Use at most 2 decimal places.')).toBeTruthy();
+    expect(screen.queryByRole('dialog')).toBeNull();
+    expect(saves()).toEqual([]);
+  });
+
   it('a second press of Save while the first runs stores nothing more, says it saved, and later saves replace the saved cheque', async () => {
     const gate = held();
     backEnd({ saveGate: gate.gate });
