@@ -118,18 +118,23 @@ TEST_F(StoreFaults, AnAssetsFolderRemovedWhileTheHostRunsIsMadeAgainByTheNextUpl
   EXPECT_EQ(host.get("/assets/" + key).body, PNG_1X1);
 }
 
-TEST_F(StoreFaults, AFullAssetsDiskAnswers507AndKeepsNoPartOfTheFile) {
+TEST(StoreFaultsOnDisk, AFullAssetsDiskAnswers507AndKeepsNoPartOfTheFile) {
   // A tiny file system over the assets folder, in a mount namespace of this
-  // test process alone (root only).
-  if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
-      ::mount("tmpfs", host.assets_dir().c_str(), "tmpfs", 0, "size=64k") != 0) {
+  // test (root only). The host is made after the unshare, so that its
+  // threads share the namespace.
+  if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) {
     GTEST_SKIP() << "needs root to mount a small file system";
   }
+  HostFixture host;
+  set_up_host(host);
+  ASSERT_EQ(::mount("tmpfs", host.assets_dir().c_str(), "tmpfs", 0, "size=64k"), 0);
   const std::string big_png = PNG_1X1 + std::string(256 * 1024, '\0');
   auto res = host.request(upload_request(form_body({{"file", "image/png", big_png}})));
+  const std::size_t left = files_in(host.assets_dir());
   ::umount2(host.assets_dir().c_str(), MNT_DETACH);
   EXPECT_EQ(res.status, 507) << res.body;
   EXPECT_EQ(res.json()["error"], db::DISK_FULL_TEXT);
+  EXPECT_EQ(left, 0u);
 }
 
 TEST_F(StoreFaults, ReadsAndHealthAnswerWhileTheStoresConnectionIsHeldBySomethingElse) {

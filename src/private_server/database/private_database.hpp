@@ -157,24 +157,18 @@ class PrivateDatabase {
     return with_connection([&](Connection& c) -> Answer { return body(c, nullptr); });
   }
 
-  // Runs `body(Connection&, const PublishedState* latest)` on a reader, with
-  // no transaction open, given the newest published state (null: none, or
-  // no readers: the body is not run and answers none). For readers that
-  // may already hold what that state needs and then read at a state of
-  // their choosing (Connection::begin_read_at).
-  template <class F>
-  auto with_latest_state(F&& body) -> std::invoke_result_t<F&, Connection&, const PublishedState*> {
-    using Answer = std::invoke_result_t<F&, Connection&, const PublishedState*>;
+  // The newest state the store's connection published (republished first
+  // when another connection committed and the store's connection is free);
+  // null when there is none or no reader.
+  Result<std::shared_ptr<const PublishedState>> newest_state() {
     if (poisoned_) return fail(Errc::store, POISONED_LOCK_TEXT);
-    if (readers_.empty()) return Answer();
+    if (readers_.empty()) return std::shared_ptr<const PublishedState>();
     Reader& reader = pick_reader();
-    std::unique_lock<std::mutex> held(reader.mutex, std::adopt_lock);
+    std::lock_guard<std::mutex> held(reader.mutex, std::adopt_lock);
     auto state = current_state(*reader.connection);
     if (!state) return fail(state.error());
-    if (!*state) return Answer();
-    held.release();
-    const PublishedState& latest = ***state;
-    return on(reader, [&](Connection& c) -> Answer { return body(c, &latest); });
+    if (!*state) return std::shared_ptr<const PublishedState>();
+    return std::move(**state);
   }
 
   // The reader of /health: it waits for no route (one health check at a

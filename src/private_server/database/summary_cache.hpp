@@ -82,10 +82,14 @@ class SummaryCache {
   // records in the same hold of the lock.
   template <class Keep, class Options>
   Result<SummaryPage> list(PrivateDatabase& database, Keep&& keep, Options&& options, PageRequest page) {
-    if (auto shared = shared_page(database, keep, options, page)) return std::move(*shared);
+    // The state published when this request came: a save answered before
+    // it must be in the answer, one answered meanwhile need not.
+    auto wanted = database.newest_state();
+    if (!wanted) return fail(wanted.error());
+    if (auto shared = shared_page(database, *wanted, keep, options, page)) return std::move(*shared);
     std::lock_guard<std::mutex> turn(mutex_);
     // Another list may have caught up while this one waited for its turn.
-    if (auto shared = shared_page(database, keep, options, page)) return std::move(*shared);
+    if (auto shared = shared_page(database, *wanted, keep, options, page)) return std::move(*shared);
     std::unique_lock<std::shared_mutex> changing(state_mutex_);
     for (int attempt = 1;;) {
       at_.reset();
@@ -213,20 +217,23 @@ class SummaryCache {
   // The page when the summaries already stand at a published state no
   // older than the newest one: read there, under a shared hold, beside the
   // other lists of the type. None: the caller catches up first.
+  // The page when the summaries already stand at a published state no
+  // older than `wanted`: read there, under a shared hold, beside the other
+  // lists of the type. None: the caller catches up first.
   template <class Keep, class Options>
-  std::optional<Result<SummaryPage>> shared_page(PrivateDatabase& database, Keep& keep, Options& options,
-                                                 PageRequest page) {
+  std::optional<Result<SummaryPage>> shared_page(PrivateDatabase& database,
+                                                 const std::shared_ptr<const PublishedState>& wanted, Keep& keep,
+                                                 Options& options, PageRequest page) {
+    if (!wanted) return std::nullopt;
     std::shared_lock<std::shared_mutex> reading(state_mutex_);
-    if (!at_ || scanning_) return std::nullopt;
-    auto texts = database.with_latest_state(
-        [&](Connection& c, const PublishedState* latest) -> Result<std::optional<PageTexts>> {
-          if (!latest || Snapshot::compare(*at_, *latest->snapshot) < 0) return std::optional<PageTexts>();
-          if (auto begun = c.begin_read_at(*at_); !begun) {
-            if (begun.error().category == Errc::conflict) return std::optional<PageTexts>();
-            return fail(begun.error());
-          }
-          return page_of(c, keep, options, page);
-        });
+    if (!at_ || scanning_ || Snapshot::compare(*at_, *wanted->snapshot) < 0) return std::nullopt;
+    auto texts = database.with_reader([&](Connection& c) -> Result<std::optional<PageTexts>> {
+      if (auto begun = c.begin_read_at(*at_); !begun) {
+        if (begun.error().category == Errc::conflict) return std::optional<PageTexts>();
+        return fail(begun.error());
+      }
+      return page_of(c, keep, options, page);
+    });
     if (!texts) return Result<SummaryPage>(fail(texts.error()));
     if (!*texts) return std::nullopt;
     reading.unlock();
