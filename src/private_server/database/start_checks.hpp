@@ -19,7 +19,8 @@ namespace vellumo::db {
 Status check_not_lost(const std::filesystem::path& data_directory, const std::filesystem::path& file);
 
 // After the open: the file must be writable and pass SQLite's quick_check
-// (every page of every table and index read once: about a second per GB).
+// (every page of every table and index read once: 7-10 s for an 800 MB
+// store on a busy 8-core VM).
 Status check_usable(Connection& connection, const std::filesystem::path& file);
 
 // A failure of the open itself (open, busy timeout, pragmas), with the file
