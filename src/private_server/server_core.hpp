@@ -32,6 +32,7 @@ struct ServerCore {
       : options(std::move(server_options)),
         io(runtime.io()),
         blocking(runtime.blocking()),
+        readers(runtime.readers()),
         store(std::make_shared<StoreOwner>(runtime.io())),
         strand(asio::make_strand(runtime.io())),
         acceptor(std::move(listener)),
@@ -43,6 +44,7 @@ struct ServerCore {
   const ServerOptions options;
   asio::io_context& io;
   asio::thread_pool& blocking;
+  asio::thread_pool& readers;
   // The store's owner (runtime.hpp): route guards and the bodies that run
   // on_store (router.hpp) run as its tasks, one at a time, so they never
   // contend for the store's lock, and a task that finds the store free runs

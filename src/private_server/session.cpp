@@ -62,6 +62,8 @@ Response empty(unsigned status) { return make_response(status, {}, {}); }
 Response to_response(Reply&& reply) {
   if (auto* json = std::get_if<api::Json>(&reply)) return make_response(200, JSON, dump(*json));
   if (auto* error = std::get_if<Error>(&reply)) {
+    // The answer says it in words; what the disk or SQLite said goes here.
+    if (!error->detail.empty()) host_log().error("{} ({})", error->message, error->detail);
     return make_response(api::http_status(error->category), JSON, dump(api::error_body(*error)));
   }
   if (auto* refusal = std::get_if<api::Refusal>(&reply)) {
@@ -122,7 +124,16 @@ const RouteTable::Method* method_for(const RouteTable::Entry& entry, http::verb 
 // Runs a route's task as a task of the store's owner or on the blocking pool.
 template <class F>
 auto run_body(ServerCore& core, Runs runs, F fn) -> asio::awaitable<Result<std::invoke_result_t<F&>>> {
-  if (runs == Runs::on_pool) co_return co_await run_on(core.blocking.get_executor(), std::move(fn));
+  switch (runs) {
+    case Runs::on_pool:
+      co_return co_await run_on(core.blocking.get_executor(), std::move(fn));
+    case Runs::on_reader:
+      co_return co_await run_on(core.readers.get_executor(), std::move(fn));
+    case Runs::at_once:
+      co_return ::vellumo::server::detail::call_capturing(fn);
+    case Runs::on_store:
+      break;
+  }
   co_return co_await run_on_store(*core.store, std::move(fn));
 }
 

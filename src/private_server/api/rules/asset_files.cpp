@@ -13,6 +13,22 @@ namespace {
 
 std::string os_text(int error) { return std::generic_category().message(error); }
 
+FileError os_error(int error) { return FileError{os_text(error), error}; }
+
+// Makes the folder again and syncs its parent, so that the folder outlives
+// a power cut like the file written into it.
+bool remake_folder(const std::filesystem::path& dir) {
+  std::error_code ec;
+  std::filesystem::create_directories(dir, ec);
+  if (ec) return false;
+  const int parent = ::open(dir.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (parent >= 0) {
+    ::fsync(parent);
+    ::close(parent);
+  }
+  return true;
+}
+
 std::string path_of(const std::filesystem::path& dir, std::string_view name) {
   return (dir / std::string(name)).string();
 }
@@ -48,12 +64,15 @@ std::variant<std::monostate, FileError> write_new_asset(const std::filesystem::p
   const std::string path = path_of(dir, name);
   // O_EXCL with O_NOFOLLOW: never write through a link or over a file that
   // is already there (the name is a fresh random one).
-  Fd fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644));
-  if (fd.get() < 0) return FileError{os_text(errno)};
+  constexpr int CREATE = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC;
+  int opened = ::open(path.c_str(), CREATE, 0644);
+  if (opened < 0 && errno == ENOENT && remake_folder(dir)) opened = ::open(path.c_str(), CREATE, 0644);
+  if (opened < 0) return os_error(errno);
+  Fd fd(opened);
   auto failed = [&](int error) -> FileError {
     fd.close_now();
     ::unlink(path.c_str());
-    return FileError{os_text(error)};
+    return os_error(error);
   };
   std::size_t written = 0;
   while (written < bytes.size()) {
@@ -70,7 +89,7 @@ std::variant<std::monostate, FileError> write_new_asset(const std::filesystem::p
   if (::fsync(fd.get()) != 0) return failed(errno);
   if (int error = fd.close_now(); error != 0) {
     ::unlink(path.c_str());
-    return FileError{os_text(error)};
+    return os_error(error);
   }
   // The file's own fsync does not persist its name: the directory entry is
   // synced too, or a power cut could leave the record pointing at nothing.
@@ -78,7 +97,7 @@ std::variant<std::monostate, FileError> write_new_asset(const std::filesystem::p
   if (folder.get() < 0 || ::fsync(folder.get()) != 0) {
     const int error = errno;
     ::unlink(path.c_str());
-    return FileError{os_text(error)};
+    return os_error(error);
   }
   return std::monostate{};
 }
@@ -118,7 +137,7 @@ std::variant<std::string, FileMissing, FileError> read_asset_file(const std::fil
 std::variant<std::monostate, FileError> remove_asset_file(const std::filesystem::path& dir, std::string_view name) {
   const std::string path = path_of(dir, name);
   if (::unlink(path.c_str()) == 0 || errno == ENOENT) return std::monostate{};
-  return FileError{os_text(errno)};
+  return os_error(errno);
 }
 
 bool is_served_asset(const std::filesystem::path& dir, std::string_view name) {

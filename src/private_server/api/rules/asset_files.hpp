@@ -16,10 +16,12 @@ namespace vellumo::api {
 struct FileMissing {};  // absent, or not a file the routes serve (is_served_asset)
 struct FileError {
   std::string text;  // the operating system's error text
+  int error_number = 0;  // its errno
 };
 
 // Creates the file (it must not exist yet) and writes all bytes, synced to
 // disk. On any failure the partial file is removed and the error answered.
+// A missing assets folder (removed while the host runs) is made again.
 std::variant<std::monostate, FileError> write_new_asset(const std::filesystem::path& dir, std::string_view name,
                                                        std::string_view bytes);
 
