@@ -84,7 +84,7 @@ TEST(ConnectionLimits, LanConnectionsOverTheCapAreClosedWhileTheHostsOwnWorkstat
 TEST(ConnectionLimits, OneAddressHoldsOnlyItsShareOfTheLanCapAndAnotherIsServedMeanwhile) {
   const auto other_peer = boost::asio::ip::make_address("127.0.0.3");
   ServerOptions options = with_lan_cap(12);
-  options.max_lan_connections_per_peer = 3;
+  options.max_lan_connections_per_peer = 6;
   options.is_lan_peer = [&](const boost::asio::ip::address& peer) { return peer == LAN_PEER || peer == other_peer; };
   HostFixture host(options);
   std::list<HttpConnection> flood;
@@ -97,7 +97,7 @@ TEST(ConnectionLimits, OneAddressHoldsOnlyItsShareOfTheLanCapAndAnotherIsServedM
       flood.pop_back();  // closed at once
     }
   }
-  EXPECT_EQ(served, 3u);
+  EXPECT_EQ(served, 6u);
   std::list<HttpConnection> desk;
   for (int i = 0; i < 5; ++i) {
     desk.emplace_back(host.port(), other_peer);
