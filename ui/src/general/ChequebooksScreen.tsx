@@ -7,7 +7,7 @@ import {
   useUpdateChequebookMutation,
   type Chequebook,
 } from '@/data';
-import { LoadingScreen } from '@/app/LoadingScreen';
+import { LoadingScreen } from '@/kit/loading-screen';
 import { Button } from '@/kit';
 import { ChequebookCard } from './ChequebookCard';
 import { ChequebookEditor } from './ChequebookEditor';
