@@ -14,26 +14,37 @@ namespace asio = boost::asio;
 asio::awaitable<std::optional<BodyBudget::Lease>> BodyBudget::take(std::size_t bytes,
                                                                     std::chrono::steady_clock::duration wait) {
   bytes = std::min(bytes, capacity_);
-  auto waiter = std::make_shared<Waiter>(Waiter{bytes, asio::steady_timer(co_await asio::this_coro::executor)});
-  {
-    std::lock_guard lock(mutex_);
-    if (waiting_.empty() && bytes <= available_) {
-      available_ -= bytes;
-      co_return Lease(shared_from_this(), bytes);
-    }
-    waiter->timer.expires_after(wait);
-    waiting_.push_back(waiter);
-  }
+  // No co_await inside a larger expression and no co_return under a lock:
+  // GCC 12 miscompiles both in coroutines (measured: a corrupted frame).
+  auto executor = co_await asio::this_coro::executor;
+  auto waiter = std::make_shared<Waiter>(bytes, executor);
+  if (grant_or_queue(waiter, wait)) co_return Lease(shared_from_this(), bytes);
   // A grant cancels the wait through a post to this strand, which runs only
   // once this coroutine is suspended in it.
   boost::system::error_code ec;
   co_await waiter->timer.async_wait(asio::redirect_error(asio::use_awaitable, ec));
+  if (settle(waiter)) co_return Lease(shared_from_this(), bytes);
+  co_return std::nullopt;
+}
+
+bool BodyBudget::grant_or_queue(const std::shared_ptr<Waiter>& waiter, std::chrono::steady_clock::duration wait) {
   std::lock_guard lock(mutex_);
-  if (waiter->granted) co_return Lease(shared_from_this(), bytes);
+  if (waiting_.empty() && waiter->bytes <= available_) {
+    available_ -= waiter->bytes;
+    return true;
+  }
+  waiter->timer.expires_after(wait);
+  waiting_.push_back(waiter);
+  return false;
+}
+
+bool BodyBudget::settle(const std::shared_ptr<Waiter>& waiter) {
+  std::lock_guard lock(mutex_);
+  if (waiter->granted) return true;
   waiting_.erase(std::find(waiting_.begin(), waiting_.end(), waiter));
   // The one given up on may have held back smaller ones behind it.
   grant_locked();
-  co_return std::nullopt;
+  return false;
 }
 
 void BodyBudget::grant_locked() {

@@ -17,6 +17,7 @@
 #include <optional>
 #include <utility>
 
+#include <boost/asio/any_io_executor.hpp>
 #include <boost/asio/awaitable.hpp>
 #include <boost/asio/steady_timer.hpp>
 
@@ -67,10 +68,15 @@ class BodyBudget : public std::enable_shared_from_this<BodyBudget> {
 
  private:
   struct Waiter {
+    Waiter(std::size_t b, const boost::asio::any_io_executor& executor) : bytes(b), timer(executor) {}
     std::size_t bytes;
     boost::asio::steady_timer timer;
     bool granted = false;
   };
+  // True when granted at once; otherwise queued with its wait armed.
+  bool grant_or_queue(const std::shared_ptr<Waiter>& waiter, std::chrono::steady_clock::duration wait);
+  // After the wait: true when granted meanwhile; otherwise leaves the queue.
+  bool settle(const std::shared_ptr<Waiter>& waiter);
   void give_back(std::size_t bytes);
   void grant_locked();
 

@@ -413,9 +413,10 @@ asio::awaitable<std::optional<Session::Answer>> Session::before_body(Incoming& i
     if (!admitted) co_return Answer{task_failed(admitted.error()), true};
     if (!*admitted) co_return Answer{to_response(std::move(*admitted).error()), true};
   }
-  in.lease = co_await core_->budget->take(length ? static_cast<std::size_t>(*length) : limit,
-                                           core_->options.body_budget_wait);
-  if (!in.lease) co_return Answer{busy(), true};
+  const std::size_t bytes = length ? static_cast<std::size_t>(*length) : limit;
+  auto lease = co_await core_->budget->take(bytes, core_->options.body_budget_wait);
+  if (!lease) co_return Answer{busy(), true};
+  in.lease = std::move(lease);
   co_return std::nullopt;
 }
 
@@ -549,10 +550,11 @@ asio::awaitable<Session::Answer> Session::serve(const StagedRoute& route, Incomi
   if (in.has_body && !in.parser.is_done()) {
     const auto length = in.parser.content_length();
     if (!length || in.buffer.size() < *length) {
-      in.lease = co_await core_->budget->take(length ? static_cast<std::size_t>(std::min<std::uint64_t>(*length, MAX_BODY_BYTES))
-                                                     : MAX_BODY_BYTES,
-                                               core_->options.body_budget_wait);
-      if (!in.lease) co_return Answer{busy(), true};
+      const std::size_t bytes =
+          length ? static_cast<std::size_t>(std::min<std::uint64_t>(*length, MAX_BODY_BYTES)) : MAX_BODY_BYTES;
+      auto lease = co_await core_->budget->take(bytes, core_->options.body_budget_wait);
+      if (!lease) co_return Answer{busy(), true};
+      in.lease = std::move(lease);
     }
   }
   if (co_await read_body(in.parser, in.buffer, MAX_BODY_BYTES) != BodyRead::complete) co_return Answer{to_response(route.unreadable()), true};

@@ -222,3 +222,22 @@ TEST_F(BodyBounds, TheHeapsFreePagesAreGivenBackOnceTheBodiesAreDone) {
 
 }  // namespace
 }  // namespace vellumo::server
+
+namespace vellumo::server {
+namespace {
+
+// Saves on one kept-alive connection, each body written after its header.
+TEST_F(BodyBounds, BodiesThatFollowTheirHeaderKeepAConnectionInStep) {
+  HttpConnection connection(host->port());
+  for (int i = 0; i < 5; ++i) {
+    const std::string body = "{\"name\":\"p" + std::to_string(i) + "\",\"note\":\"" + std::string(6000, 'x') + "\"}";
+    connection.write_raw(header_of("POST", "/api/app/payees", body.size(), std::string("X-Device-Id: ") + HOST_DEVICE + "\r\n"));
+    std::this_thread::sleep_for(20ms);
+    auto res = connection.send_raw(body);
+    ASSERT_EQ(res.status, 200) << i << res.body;
+    ASSERT_TRUE(res.keep_alive) << i;
+  }
+}
+
+}  // namespace
+}  // namespace vellumo::server
