@@ -29,7 +29,9 @@ std::string endpoint_text(const tcp::endpoint& endpoint) {
 ServerOptions connection_options() {
   ServerOptions options;
   options.max_lan_connections = lan_connection_cap(raise_descriptor_limit());
-  host_log().info("Private host accepts up to {} LAN connections at once", options.max_lan_connections);
+  options.max_lan_connections_per_peer = lan_connections_per_peer(options.max_lan_connections);
+  host_log().info("Private host accepts up to {} LAN connections at once, {} from one address",
+                  options.max_lan_connections, options.max_lan_connections_per_peer);
   return options;
 }
 

@@ -229,9 +229,9 @@ Reply read_asset(const RouteContext& context, std::string_view file_name) {
   if (!is_valid_asset_key(file_name)) return bare(400);
   // This route's failures are bare statuses, a failed task included.
   try {
-    auto read = read_asset_file(context.state.assets_dir, file_name);
-    if (std::holds_alternative<FileMissing>(read)) return bare(404);
-    if (std::holds_alternative<FileError>(read)) return bare(500);
+    auto found = find_asset_file(context.state.assets_dir, file_name);
+    if (std::holds_alternative<FileMissing>(found)) return bare(404);
+    if (std::holds_alternative<FileError>(found)) return bare(500);
 
     std::string content_type = "application/octet-stream";
     if (context.state.database) {
@@ -247,10 +247,11 @@ Reply read_asset(const RouteContext& context, std::string_view file_name) {
     }
     return RawReply{200,
                     std::move(content_type),
-                    std::move(std::get<std::string>(read)),
+                    {},
                     {{"x-content-type-options", "nosniff"},
                      {"content-security-policy", "default-src 'none'"},
-                     {"content-disposition", "inline"}}};
+                     {"content-disposition", "inline"}},
+                    std::make_shared<const AssetFile>(std::move(std::get<AssetFile>(found)))};
   } catch (const std::exception&) {
     return bare(500);
   }

@@ -102,13 +102,15 @@ std::variant<std::monostate, FileError> write_new_asset(const std::filesystem::p
   return std::monostate{};
 }
 
-std::variant<std::string, FileMissing, FileError> read_asset_file(const std::filesystem::path& dir,
-                                                                  std::string_view name) {
-  const std::string path = path_of(dir, name);
-  // O_NONBLOCK: opening a FIFO planted under an asset name must not hang the
-  // request; regular files ignore the flag.
-  Fd fd(::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK));
-  if (fd.get() < 0) {
+namespace {
+
+// Opens the file of that name the way every read does: never through a
+// link, only a file is_served_file accepts. O_NONBLOCK: opening a FIFO
+// planted under an asset name must not hang the request; regular files
+// ignore the flag.
+std::variant<int, FileMissing, FileError> open_served(const std::string& path, struct stat& info) {
+  int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) {
     const int error = errno;
     // ENAMETOOLONG: a name no file here can have.
     if (error == ENOENT || error == ELOOP || error == ENOTDIR || error == EISDIR || error == ENAMETOOLONG) {
@@ -116,9 +118,27 @@ std::variant<std::string, FileMissing, FileError> read_asset_file(const std::fil
     }
     return FileError{os_text(error)};
   }
+  if (::fstat(fd, &info) != 0) {
+    const int error = errno;
+    ::close(fd);
+    return FileError{os_text(error)};
+  }
+  if (!is_served_file(info)) {
+    ::close(fd);
+    return FileMissing{};
+  }
+  return fd;
+}
+
+}  // namespace
+
+std::variant<std::string, FileMissing, FileError> read_asset_file(const std::filesystem::path& dir,
+                                                                  std::string_view name) {
   struct stat info {};
-  if (::fstat(fd.get(), &info) != 0) return FileError{os_text(errno)};
-  if (!is_served_file(info)) return FileMissing{};
+  auto opened = open_served(path_of(dir, name), info);
+  if (auto* missing = std::get_if<FileMissing>(&opened)) return *missing;
+  if (auto* error = std::get_if<FileError>(&opened)) return *error;
+  Fd fd(std::get<int>(opened));
   std::string bytes;
   bytes.reserve(static_cast<std::size_t>(info.st_size));
   char buffer[65536];
@@ -132,6 +152,44 @@ std::variant<std::string, FileMissing, FileError> read_asset_file(const std::fil
     bytes.append(buffer, static_cast<std::size_t>(n));
   }
   return bytes;
+}
+
+std::variant<AssetFile, FileMissing, FileError> find_asset_file(const std::filesystem::path& dir,
+                                                               std::string_view name) {
+  struct stat info {};
+  AssetFile file{path_of(dir, name)};
+  auto opened = open_served(file.path, info);
+  if (auto* missing = std::get_if<FileMissing>(&opened)) return *missing;
+  if (auto* error = std::get_if<FileError>(&opened)) return *error;
+  ::close(std::get<int>(opened));
+  file.device = static_cast<std::uint64_t>(info.st_dev);
+  file.inode = static_cast<std::uint64_t>(info.st_ino);
+  file.size = static_cast<std::uint64_t>(info.st_size);
+  return file;
+}
+
+std::variant<std::size_t, FileError> read_asset_piece(const AssetFile& file, std::uint64_t offset, char* into,
+                                                     std::size_t length) {
+  struct stat info {};
+  auto opened = open_served(file.path, info);
+  if (std::holds_alternative<FileMissing>(opened)) return FileError{"The file is no longer there."};
+  if (auto* error = std::get_if<FileError>(&opened)) return *error;
+  Fd fd(std::get<int>(opened));
+  if (static_cast<std::uint64_t>(info.st_dev) != file.device || static_cast<std::uint64_t>(info.st_ino) != file.inode ||
+      static_cast<std::uint64_t>(info.st_size) < offset + length) {
+    return FileError{"The file changed while it was being sent."};
+  }
+  std::size_t got = 0;
+  while (got < length) {
+    ssize_t n = ::pread(fd.get(), into + got, length - got, static_cast<off_t>(offset + got));
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return FileError{os_text(errno)};
+    }
+    if (n == 0) return FileError{"The file changed while it was being sent."};
+    got += static_cast<std::size_t>(n);
+  }
+  return got;
 }
 
 std::variant<std::monostate, FileError> remove_asset_file(const std::filesystem::path& dir, std::string_view name) {
