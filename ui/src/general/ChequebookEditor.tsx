@@ -3,10 +3,12 @@ import { ArrowLeftIcon, ChevronsUpDownIcon, LandmarkIcon, LoaderCircleIcon } fro
 import { useEffect, useLayoutEffect, useMemo, useRef, useState, type ReactNode } from 'react';
 import { bankQueries, chequeTemplateQueries, type Bank, type Chequebook, type ChequeTemplate } from '@/data';
 import { BankLogoTile, scaleTemplateCards } from '@/banks';
+import { BankEditorDialog } from '@/banks/BankEditorDialog';
+import { EmptyState } from '@/banks/EmptyState';
 import { LoadingScreen } from '@/app/LoadingScreen';
 import { Button, Input, Label } from '@/kit';
 import { BankListPanel } from './BankListPanel';
-import { chequebookPayload, canSaveChequebook, leafCount, rangeState } from './chequebookRange';
+import { chequebookPayload, canSaveChequebook, chequebookWaitsFor, leafCount, listInWords, rangeState } from './chequebookRange';
 import { ChequebookTemplateCard } from './ChequebookTemplateCard';
 
 export interface ChequebookEditorProps {
@@ -20,6 +22,8 @@ export interface ChequebookEditorProps {
   onCreate: (chequebook: Chequebook) => void;
   onUpdate: (chequebook: Chequebook) => void;
   onBack: () => void;
+  /** Leads to making the first template of a bank that has none. */
+  onAddTemplate?: (bank: Bank) => void;
 }
 
 const numberText = (value: unknown) => (typeof value === 'number' && Number.isFinite(value) ? String(value) : '');
@@ -53,6 +57,7 @@ export function ChequebookEditor({
   onCreate,
   onUpdate,
   onBack,
+  onAddTemplate,
 }: ChequebookEditorProps) {
   const banks = useQuery(bankQueries.list());
   const [bank, setBank] = useState<Bank | null>(null);
@@ -62,6 +67,7 @@ export function ChequebookEditor({
   const [endText, setEndText] = useState(numberText(initialChequebook?.endingChequeNumber));
   const [panelOpen, setPanelOpen] = useState(false);
   const [search, setSearch] = useState('');
+  const [addingBank, setAddingBank] = useState(false);
   const buttonRef = useRef<HTMLButtonElement>(null);
   const [buttonWidth, setButtonWidth] = useState(0);
 
@@ -93,6 +99,8 @@ export function ChequebookEditor({
   const leaves = leafCount(range, initialChequebook?.chequeLeafCount);
   const draft = { bankId: bank?.id ?? null, templateId, accountNumber, startText, endText };
   const saveable = canSaveChequebook(draft);
+  const waitsFor = chequebookWaitsFor(draft);
+  const noBanks = banks.isSuccess && (bankList ?? []).length === 0;
 
   const chooseBank = (chosen: Bank) => {
     setBank(chosen);
@@ -156,6 +164,15 @@ export function ChequebookEditor({
               <ChevronsUpDownIcon aria-hidden="true" className="opacity-60" />
             </span>
           </Button>
+          {noBanks ? (
+            // A new office may have no bank at all: the way on starts here.
+            <EmptyState
+              text="No banks found."
+              hint="Add your bank first, then a cheque template for its cheques."
+              action={{ label: 'Add bank', onClick: () => setAddingBank(true) }}
+            />
+          ) : null}
+          <BankEditorDialog open={addingBank} onOpenChange={setAddingBank} bank={null} onSaved={chooseBank} />
           {panelOpen ? (
             <BankListPanel
               buttonRef={buttonRef}
@@ -219,7 +236,13 @@ export function ChequebookEditor({
               {templates.isPending ? (
                 <LoaderCircleIcon role="status" aria-label="Loading templates" className="size-6 animate-spin text-theme-600" />
               ) : templateList.length === 0 ? (
-                templates.isSuccess ? <p className="text-sm text-muted-foreground">No cheque templates found for this bank.</p> : null
+                templates.isSuccess ? (
+                  <EmptyState
+                    text="No cheque templates found for this bank."
+                    hint="A chequebook prints on a template of its bank's cheque: make one from a photo or scan of a blank cheque."
+                    action={onAddTemplate ? { label: 'Add template', onClick: () => onAddTemplate(bank) } : undefined}
+                  />
+                ) : null
               ) : (
                 <ul className="flex flex-wrap gap-4">
                   {templateList.map((template, index) => (
@@ -237,13 +260,23 @@ export function ChequebookEditor({
           )}
         </Section>
 
-        <div className="flex justify-end gap-2 border-t pt-4">
+        <div className="flex flex-wrap items-center justify-end gap-2 border-t pt-4">
+          {waitsFor.length > 0 ? (
+            <p id="chequebook-save-waits" data-slot="chequebook-save-waits" className="mr-auto text-sm text-muted-foreground">
+              {`Still needed: ${listInWords(waitsFor)}.`}
+            </p>
+          ) : null}
           {showBackActions ? (
             <Button type="button" variant="outline" onClick={onBack}>
               Cancel
             </Button>
           ) : null}
-          <Button type="submit" disabled={!saveable} isLoading={isSaving}>
+          <Button
+            type="submit"
+            disabled={!saveable}
+            isLoading={isSaving}
+            aria-describedby={waitsFor.length > 0 ? 'chequebook-save-waits' : undefined}
+          >
             {mode === 'edit' ? 'Save chequebook' : 'Create chequebook'}
           </Button>
         </div>
