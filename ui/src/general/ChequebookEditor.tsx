@@ -5,6 +5,7 @@ import { bankQueries, chequeTemplateQueries, type Bank, type Chequebook, type Ch
 import { BankLogoTile, scaleTemplateCards } from '@/banks';
 import { BankEditorDialog } from '@/banks/BankEditorDialog';
 import { EmptyState } from '@/banks/EmptyState';
+import { NoBanksState } from '@/banks/NoBanksState';
 import { LoadingScreen } from '@/app/LoadingScreen';
 import { Button, Input, Label } from '@/kit';
 import { BankListPanel } from './BankListPanel';
@@ -165,12 +166,7 @@ export function ChequebookEditor({
             </span>
           </Button>
           {noBanks ? (
-            // A new office may have no bank at all: the way on starts here.
-            <EmptyState
-              text="No banks found."
-              hint="Add your bank first, then a cheque template for its cheques."
-              action={{ label: 'Add bank', onClick: () => setAddingBank(true) }}
-            />
+            <NoBanksState onAddBank={() => setAddingBank(true)} />
           ) : null}
           <BankEditorDialog open={addingBank} onOpenChange={setAddingBank} bank={null} onSaved={chooseBank} />
           {panelOpen ? (
