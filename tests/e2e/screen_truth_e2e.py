@@ -177,21 +177,21 @@ class ScreenTruth(FreshApplication):
         wait_for(lambda: not self.w.present("//*[@role='dialog']"), "the preview to close")
 
         # 6. The entry's other dialogs at 1200 × 800: each within the window, its last action in view.
-        for index, name in enumerate(("Payment Voucher", "Edit Template", "Excel Import"), start=7):
+        dialogs = {"Payment Voucher": "Print", "Edit Template": "Apply", "Excel Import": "Import"}
+        for index, (name, action) in enumerate(dialogs.items(), start=7):
             self.w.press(f"//header//button[normalize-space()='{name}']")
             wait_for(lambda: self.rect("[role='dialog']"), f"the {name} dialog")
             time.sleep(0.6)
             dialog = self.rect("[role='dialog']")
             print(f"{name}: dialog {dialog['width']:.0f} x {dialog['height']:.0f} at {dialog['left']:.0f}, {dialog['top']:.0f}")
             self.in_window(dialog, f"the {name} dialog")
-            actions = self.d.run_async("""
-              const buttons = [...document.querySelectorAll("[role='dialog'] button")].filter((b) => b.offsetParent !== null);
-              const last = buttons[buttons.length - 1].getBoundingClientRect();
-              arguments[0]({ text: buttons[buttons.length - 1].textContent, top: last.top, left: last.left, bottom: last.bottom,
-                             right: last.right, innerWidth, innerHeight });
-            """)
-            print(f"  last action {actions['text']!r} at {actions['top']:.0f}..{actions['bottom']:.0f}")
-            self.in_window(actions, f"the {name} dialog's last action")
+            button = self.d.run_async("""
+              const [name, done] = arguments;
+              const found = [...document.querySelectorAll("[role='dialog'] button")].find((b) => b.textContent.trim() === name);
+              const r = found.getBoundingClientRect();
+              done({ top: r.top, left: r.left, bottom: r.bottom, right: r.right, innerWidth, innerHeight });
+            """, action)
+            self.in_window(button, f"the {name} dialog's {action}")
             self.shot(f"truth-{index}-{name.lower().replace(' ', '-')}.png")
             self.d.s("POST", "/actions", {"actions": [{"type": "key", "id": "keys", "actions": [
                 {"type": "keyDown", "value": "\uE00C"}, {"type": "keyUp", "value": "\uE00C"}]}]})
