@@ -30,7 +30,7 @@ import { parseChangedHostAddress } from '@/host/hostAddress';
 import { runStartupSequence, type ProbeAnswer } from '@/host/startup';
 import { ActiveView, type ViewActions } from './ActiveView';
 import { AppSidebar } from './AppSidebar';
-import { LoadingScreen } from './LoadingScreen';
+import { LoadingScreen } from '@/kit/loading-screen';
 import * as moves from './navigation';
 import { TestBadge } from './TestBadge';
 import { WelcomeScreen, type WelcomeScreenProps } from './WelcomeScreen';

@@ -1,7 +1,7 @@
 import { PencilIcon, Trash2Icon } from 'lucide-react';
 import type { Bank } from '@/data';
 import { Button } from '@/kit';
-import { BankLogoTile } from './BankLogoTile';
+import { BankLogoTile } from '@/marks/BankLogoTile';
 import { CountBadge } from './CountBadge';
 
 export interface BankListProps {

@@ -1,7 +1,7 @@
 import { useQuery } from '@tanstack/react-query';
 import { PlusIcon } from 'lucide-react';
 import { useState } from 'react';
-import { LoadingScreen } from '@/app/LoadingScreen';
+import { LoadingScreen } from '@/kit/loading-screen';
 import { accountRequiresSafetyPassword, bankQueries, mutationErrorMessage, useDeleteBankMutation, type Bank } from '@/data';
 import { Button, Card, CardContent } from '@/kit';
 import { BankEditorDialog } from './BankEditorDialog';

@@ -1,10 +1,10 @@
 import { useQuery } from '@tanstack/react-query';
 import { useState } from 'react';
-import { LoadingScreen } from '@/app/LoadingScreen';
+import { LoadingScreen } from '@/kit/loading-screen';
 import { bankQueries, mutationErrorMessage, type Bank } from '@/data';
 import { BankCardStar } from './BankCardStar';
 import { BankEditorDialog } from './BankEditorDialog';
-import { BankLogoTile } from './BankLogoTile';
+import { BankLogoTile } from '@/marks/BankLogoTile';
 import { CountBadge } from './CountBadge';
 import { NoBanksState } from './NoBanksState';
 import { ErrorPanel } from './ErrorPanel';

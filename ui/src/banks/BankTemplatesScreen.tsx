@@ -1,7 +1,7 @@
 import { useQuery } from '@tanstack/react-query';
 import { ArrowLeftIcon, PlusIcon } from 'lucide-react';
 import { useState } from 'react';
-import { LoadingScreen } from '@/app/LoadingScreen';
+import { LoadingScreen } from '@/kit/loading-screen';
 import {
   accountRequiresSafetyPassword,
   chequeTemplateQueries,

@@ -1,6 +1,6 @@
 import type { Bank } from '@/data';
 import { Dialog, DialogContent, DialogDescription, DialogHeader, DialogTitle } from '@/kit';
-import { BankLogoTile } from './BankLogoTile';
+import { BankLogoTile } from '@/marks/BankLogoTile';
 import { banksOncePerId } from './bankLists';
 
 export interface SelectBankDialogProps {

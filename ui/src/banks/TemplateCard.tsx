@@ -3,7 +3,7 @@ import { useState } from 'react';
 import type { ChequeTemplate } from '@/data';
 import { Button, Dialog, DialogContent, DialogDescription, DialogHeader, DialogTitle } from '@/kit';
 import { BankCardStar } from './BankCardStar';
-import { templateSizeLabel, type TemplateCardLayout } from './templateSize';
+import { templateSizeLabel, type TemplateCardLayout } from '@/marks/templateSize';
 
 export interface TemplateCardProps {
   template: ChequeTemplate;

@@ -1,7 +1,7 @@
 import { PencilIcon, Trash2Icon } from 'lucide-react';
 import type { ChequeTemplate } from '@/data';
 import { Button } from '@/kit';
-import { chequeSizeLabel } from './templateSize';
+import { chequeSizeLabel } from '@/marks/templateSize';
 
 export interface TemplateListProps {
   title?: string;

@@ -1,14 +1,14 @@
 import { useQuery } from '@tanstack/react-query';
 import { ArrowLeftIcon } from 'lucide-react';
 import { useMemo, useState } from 'react';
-import { LoadingScreen } from '@/app/LoadingScreen';
+import { LoadingScreen } from '@/kit/loading-screen';
 import { chequeTemplateQueries, mutationErrorMessage, type Bank, type ChequeTemplate } from '@/data';
 import { Button, Select, SelectContent, SelectItem, SelectTrigger, SelectValue } from '@/kit';
-import { BankMark } from './BankMark';
+import { BankMark } from '@/marks/BankMark';
 import { EmptyState } from './EmptyState';
 import { ErrorPanel } from './ErrorPanel';
 import { TemplateCard } from './TemplateCard';
-import { scaleTemplateCards } from './templateSize';
+import { scaleTemplateCards } from '@/marks/templateSize';
 import { isTemplateSort, sortTemplates, templateSortOptions, type TemplateSort } from './templateSort';
 
 export interface TemplatePickerProps {

@@ -2,7 +2,7 @@
 // templates equal in every key keep the order the back end served.
 
 import type { ChequeTemplate } from '@/data';
-import { templateDisplaySize } from './templateSize';
+import { templateDisplaySize } from '@/marks/templateSize';
 
 export type TemplateSort = 'default' | 'small-to-large' | 'large-to-small';
 

@@ -1,7 +1,7 @@
 import type { RefObject } from 'react';
 import type { Bank } from '@/data';
-import { BankLogoTile } from '@/banks';
-import { FloatingListPanel } from '@/jobs/FloatingListPanel';
+import { BankLogoTile } from '@/marks/BankLogoTile';
+import { FloatingListPanel } from '@/inputs/FloatingListPanel';
 
 /** Before the panel has been measured. */
 const FALLBACK_PANEL_HEIGHT_PX = 360;

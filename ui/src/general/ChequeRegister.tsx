@@ -11,13 +11,13 @@ import {
   type GeneralCheque,
   type GeneralChequeStatus,
 } from '@/data';
-import { LoadingScreen } from '@/app/LoadingScreen';
-import { DateRangeFilter } from '@/jobs/DateRangeFilter';
-import { pageAfterDelete, pageWithin, showingRange } from '@/jobs/savedJobs';
+import { LoadingScreen } from '@/kit/loading-screen';
+import { DateRangeFilter } from '@/inputs/DateRangeFilter';
+import { pageAfterDelete, pageWithin, showingRange } from '@/inputs/savedJobs';
 import { Button, Input } from '@/kit';
 import { chequebookLabel } from './chequebookJoin';
-import { ConfirmDialog } from './ConfirmDialog';
-import { ListPager } from '@/jobs/ListPager';
+import { ConfirmDialog } from '@/kit/confirm-dialog';
+import { ListPager } from '@/inputs/ListPager';
 import { RegisterCard } from './RegisterCard';
 import { RegisterStatusFilter } from './RegisterStatusFilter';
 import {

@@ -1,7 +1,7 @@
 import { CalendarDaysIcon, ReceiptIcon } from 'lucide-react';
 import type { GeneralCheque, GeneralChequeStatus } from '@/data';
 import { ChequeStatusBadge } from './ChequeStatusBadge';
-import { createdDateLabel } from '@/jobs/savedJobs';
+import { createdDateLabel } from '@/inputs/savedJobs';
 import { chequeTitle, invoiceCountText } from './registerRules';
 
 /** The cheque part of a register card: who, on which chequebook, what for, when and with how many invoices. */

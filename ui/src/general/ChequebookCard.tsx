@@ -1,10 +1,10 @@
 import { LandmarkIcon, PencilIcon, Trash2Icon, TriangleAlertIcon } from 'lucide-react';
 import { useState } from 'react';
 import type { Chequebook } from '@/data';
-import { bankInitials } from '@/banks';
+import { bankInitials } from '@/marks/bankInitials';
 import { Button } from '@/kit';
 import { TEMPLATE_MISSING, type ChequebookState } from './chequebookJoin';
-import { ConfirmDialog } from './ConfirmDialog';
+import { ConfirmDialog } from '@/kit/confirm-dialog';
 
 export interface ChequebookCardProps {
   chequebook: Chequebook;

@@ -1,6 +1,6 @@
 import { CheckIcon } from 'lucide-react';
 import type { ChequeTemplate } from '@/data';
-import { templateSizeLabel, type TemplateCardLayout } from '@/banks';
+import { templateSizeLabel, type TemplateCardLayout } from '@/marks/templateSize';
 import { cn } from '@/kit';
 
 export interface ChequebookTemplateCardProps {

@@ -8,7 +8,7 @@ import {
   type Bank,
   type Chequebook,
 } from '@/data';
-import { LoadingScreen } from '@/app/LoadingScreen';
+import { LoadingScreen } from '@/kit/loading-screen';
 import { Button } from '@/kit';
 import { ChequebookCard } from './ChequebookCard';
 import { ChequebookEditor } from './ChequebookEditor';

@@ -1,11 +1,11 @@
 import { useMemo, useState, type ReactNode } from 'react';
 import { collapseWhitespace, type Bank, type Payee, type PayeeInput } from '@/data';
-import { BankLogoTile } from '@/banks';
+import { BankLogoTile } from '@/marks/BankLogoTile';
 import { Input, Label, cn } from '@/kit';
-import { CrossingSelect } from '@/jobs/CrossingSelect';
-import { DatePickerPopover } from '@/jobs/DatePickerPopover';
-import { PayeePicker } from '@/jobs/PayeePicker';
-import { filterPayees } from '@/jobs/payeeNames';
+import { CrossingSelect } from '@/inputs/CrossingSelect';
+import { DatePickerPopover } from '@/inputs/DatePickerPopover';
+import { PayeePicker } from '@/inputs/PayeePicker';
+import { filterPayees } from '@/inputs/payeeNames';
 import { ChequeNumberSelect } from './ChequeNumberSelect';
 import type { EntryForm, FormText } from './entryForm';
 import { savedPayeeId } from './generalChequeRecord';

@@ -1,3 +1,10 @@
+// General cheques: this entry page, the chequebooks screen and the register.
+// The entry page opens two other areas' screens on purpose: the studio's
+// template override editor (`TemplateOverrideEditor`, `useTemplateOverride`)
+// and the payment voucher dialog (`PaymentVoucherDialog`,
+// `useVoucherPrinting`), whose test borrows the vouchers' registration
+// fixture.
+
 import { ArrowLeftIcon } from 'lucide-react';
 import { useEffect, useMemo, useReducer, useRef, useState } from 'react';
 import { toast } from 'sonner';
@@ -13,19 +20,19 @@ import {
   type PayeeInput,
 } from '@/data';
 import { PrintDeck, formatChequeDate, generateChequeSeries, normaliseDecimalPlaces, today as todayDate } from '@/engine';
-import { templateSizeLabel } from '@/banks';
+import { templateSizeLabel } from '@/marks/templateSize';
 import { Button } from '@/kit';
 import { TemplateOverrideEditor } from '@/studio/TemplateOverrideEditor';
-import { BankMark } from '@/banks';
-import { hasVisibleField } from '@/jobs/hasVisibleField';
-import { useChequePrinting } from '@/jobs/useChequePrinting';
+import { BankMark } from '@/marks/BankMark';
+import { hasVisibleField } from '@/inputs/hasVisibleField';
+import { useChequePrinting } from '@/inputs/useChequePrinting';
 import { useVoucherPrinting } from '@/vouchers/useVoucherPrinting';
 import { useTemplateOverride } from '@/studio/useTemplateOverride';
 import { PaymentVoucherDialog } from '@/vouchers';
 import { TEMPLATE_MISSING } from './chequebookJoin';
 import { ChequePreviewDialog } from './ChequePreviewDialog';
 import { chequeNumberChoices, suggestChequeNumber } from './chequeNumbers';
-import { ConfirmDialog } from './ConfirmDialog';
+import { ConfirmDialog } from '@/kit/confirm-dialog';
 import { EntryFormCard } from './EntryFormCard';
 import { changeEntry, entryFormFromCheque, newEntryForm } from './entryForm';
 import { EntryHeader } from './EntryHeader';

@@ -1,4 +1,4 @@
-import { SpreadsheetImportDialog } from '@/vouchers/SpreadsheetImportDialog';
+import { SpreadsheetImportDialog } from '@/spreadsheets/SpreadsheetImportDialog';
 import { paymentDetailsColumnGuide, type PaymentDetailsImportResult } from './paymentDetailsImport';
 import { downloadPaymentDetailsSample } from './paymentDetailsSample';
 import { readPaymentDetailsFile } from './readPaymentDetailsFile';

@@ -1,8 +1,8 @@
 import { PlusIcon, Trash2Icon } from 'lucide-react';
 import { useLayoutEffect, useRef, type ComponentProps } from 'react';
 import { Button, Input, Table, TableBody, TableCell, TableFooter, TableHead, TableHeader, TableRow, cn } from '@/kit';
-import { AmountInput } from '@/jobs/AmountInput';
-import { DatePickerPopover } from '@/jobs/DatePickerPopover';
+import { AmountInput } from '@/inputs/AmountInput';
+import { DatePickerPopover } from '@/inputs/DatePickerPopover';
 import type { PaymentDetailRow, PaymentDetailText } from './paymentDetailRows';
 
 export interface PaymentDetailsTableProps {

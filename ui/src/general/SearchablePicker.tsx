@@ -1,7 +1,7 @@
 import { ChevronsUpDownIcon } from 'lucide-react';
 import { useCallback, useLayoutEffect, useRef, useState, type ReactNode } from 'react';
 import { Button, cn } from '@/kit';
-import { FloatingListPanel } from '@/jobs/FloatingListPanel';
+import { FloatingListPanel } from '@/inputs/FloatingListPanel';
 
 /** Before the panel has been measured. */
 const FALLBACK_PANEL_HEIGHT_PX = 320;

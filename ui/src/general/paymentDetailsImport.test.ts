@@ -1,7 +1,7 @@
 import { utils, write } from '@e965/xlsx';
 import { describe, expect, it } from 'vitest';
-import type { SheetRow } from '@/vouchers';
-import { testSheet as sheet } from '@/vouchers/testSheet';
+import type { SheetRow } from '@/spreadsheets/sheetRows';
+import { testSheet as sheet } from '@/spreadsheets/testSheet';
 import { parsePaymentDetailsImport, readDetailAmount } from './paymentDetailsImport';
 import { paymentDetailsSampleCsv, PAYMENT_DETAILS_SAMPLE_NAME } from './paymentDetailsSample';
 import { PAYMENT_DETAILS_SIZE_LIMIT, readPaymentDetailsFile } from './readPaymentDetailsFile';

@@ -2,9 +2,10 @@
 // general cheque takes, or lists every error: one bad row rejects the file.
 
 import { normaliseDecimalPlaces } from '@/engine/amounts';
-import { amountError } from '@/vouchers/parseChequeImport';
-import { importValueText, normaliseImportHeader, parseImportAmount, parseImportDate } from '@/vouchers/importValues';
-import type { ImportOutcome, SheetRow } from '@/vouchers';
+import { amountError } from '@/spreadsheets/parseChequeImport';
+import { importValueText, normaliseImportHeader, parseImportAmount, parseImportDate } from '@/spreadsheets/importValues';
+import type { ImportOutcome } from '@/spreadsheets/chequeImportTypes';
+import type { SheetRow } from '@/spreadsheets/sheetRows';
 
 export type PaymentDetailsField = 'docNo' | 'date' | 'refNo' | 'description' | 'amount' | 'voucherNo';
 

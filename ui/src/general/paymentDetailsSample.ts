@@ -1,7 +1,7 @@
 // The sample payment details file the import dialog offers for download.
 
-import { downloadTextFile } from '@/vouchers/downloadSampleImportFile';
-import { SAMPLE_FILE_TYPE, csvText } from '@/vouchers/sampleImportFile';
+import { downloadTextFile } from '@/spreadsheets/downloadSampleImportFile';
+import { SAMPLE_FILE_TYPE, csvText } from '@/spreadsheets/sampleImportFile';
 
 export const PAYMENT_DETAILS_SAMPLE_NAME = 'payment-details-import-sample-template.csv';
 

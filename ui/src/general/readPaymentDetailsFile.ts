@@ -1,4 +1,4 @@
-import { readFailure, readFirstPopulatedSheet, type FileSizeLimit } from '@/vouchers/readFirstPopulatedSheet';
+import { readFailure, readFirstPopulatedSheet, type FileSizeLimit } from '@/spreadsheets/readFirstPopulatedSheet';
 import { parsePaymentDetailsImport, type PaymentDetailsImportOutcome } from './paymentDetailsImport';
 
 /** A payment details file is read whole into memory, workbook and all; 10 MiB keeps that bounded. */

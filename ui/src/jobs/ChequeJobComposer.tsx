@@ -2,13 +2,13 @@ import { memo, useState, type ReactNode } from 'react';
 import type { ChequeJobMode, Payee, PayeeInput } from '@/data';
 import { contractPeriodOptions, intervalOptions } from '@/engine';
 import { Input, Label, Select, SelectContent, SelectItem, SelectTrigger, SelectValue, ToggleGroup, ToggleGroupItem, cn } from '@/kit';
-import { AmountInput } from './AmountInput';
-import { CrossingSelect } from './CrossingSelect';
-import { CurrencySelect } from './CurrencySelect';
-import { DatePickerPopover } from './DatePickerPopover';
-import { DecimalPlacesSelect } from './DecimalPlacesSelect';
-import { chequeCountFromDigits, choosePaymentMode, paymentModes, type ChequeJobValues, type JobDetailKey } from './jobValues';
-import { PayeePicker } from './PayeePicker';
+import { AmountInput } from '@/inputs/AmountInput';
+import { CrossingSelect } from '@/inputs/CrossingSelect';
+import { CurrencySelect } from '@/inputs/CurrencySelect';
+import { DatePickerPopover } from '@/inputs/DatePickerPopover';
+import { DecimalPlacesSelect } from '@/inputs/DecimalPlacesSelect';
+import { chequeCountFromDigits, choosePaymentMode, paymentModes, type ChequeJobValues, type JobDetailKey } from '@/inputs/jobValues';
+import { PayeePicker } from '@/inputs/PayeePicker';
 
 type Setter<T> = (value: T) => void;
 

@@ -13,7 +13,7 @@ import {
   type PayeeInput,
 } from '@/data';
 import { PrintDeck, formatChequeDate, today as todayDate } from '@/engine';
-import { BankMark } from '@/banks';
+import { BankMark } from '@/marks/BankMark';
 import { Button } from '@/kit';
 import { TemplateOverrideEditor } from '@/studio/TemplateOverrideEditor';
 import { useTemplateOverride } from '@/studio/useTemplateOverride';
@@ -21,12 +21,12 @@ import { BacksidePrintScreen, ChequeImportDialog, PaymentVoucherDialog } from '@
 import { ChequeJobComposer } from './ChequeJobComposer';
 import { ChequeJobTable } from './ChequeJobTable';
 import { chequeJobSaveBody, type SavedJobIdentity } from './chequeJobSaveBody';
-import { hasVisibleField } from './hasVisibleField';
-import { buildBacksideText } from './jobValues';
-import { filterPayees, findSavedPayeeId } from './payeeNames';
+import { hasVisibleField } from '@/inputs/hasVisibleField';
+import { buildBacksideText } from '@/inputs/jobValues';
+import { filterPayees, findSavedPayeeId } from '@/inputs/payeeNames';
 import { ResetJobButton } from './ResetJobButton';
 import { useChequeJobState } from './useChequeJobState';
-import { useChequePrinting } from './useChequePrinting';
+import { useChequePrinting } from '@/inputs/useChequePrinting';
 import { useVoucherPrinting } from '@/vouchers/useVoucherPrinting';
 
 export const JOB_SAVED = 'Cheque job saved.';

@@ -13,7 +13,7 @@ import {
   type JobTableColumnKey,
 } from './jobTableColumns';
 import { rowOffsets, visibleRowRange } from './jobTableRows';
-import type { PrintSwitches } from './jobValues';
+import type { PrintSwitches } from '@/inputs/jobValues';
 import { isPrintableFieldCheckedForAll } from './printSwitches';
 
 export interface ChequeJobTableProps extends ChequeRowActions {

@@ -2,14 +2,14 @@ import { memo } from 'react';
 import { collapseWhitespace, type ChequeTemplate, type JobCheque, type Payee, type PayeeInput } from '@/data';
 import { NO_CROSSING } from '@/engine';
 import { Button, Checkbox, Input, cn } from '@/kit';
-import { AmountInput } from './AmountInput';
-import { CrossingSelect } from './CrossingSelect';
-import { DatePickerPopover } from './DatePickerPopover';
+import { AmountInput } from '@/inputs/AmountInput';
+import { CrossingSelect } from '@/inputs/CrossingSelect';
+import { DatePickerPopover } from '@/inputs/DatePickerPopover';
 import { InlineChequePreview } from './InlineChequePreview';
 import type { JobTableColumn } from './jobTableColumns';
 import { PREVIEW_ROW_HEIGHT_PX, ROW_HEIGHT_PX } from './jobTableRows';
-import { filterPayees, findSavedPayeeId } from './payeeNames';
-import { PayeePicker } from './PayeePicker';
+import { filterPayees, findSavedPayeeId } from '@/inputs/payeeNames';
+import { PayeePicker } from '@/inputs/PayeePicker';
 import { isPrintableFieldChecked } from './printSwitches';
 
 /** The table's callbacks; the page makes each change, the table none. */

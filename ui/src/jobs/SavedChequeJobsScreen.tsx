@@ -4,9 +4,9 @@ import { startTransition, useDeferredValue, useEffect, useState } from 'react';
 import { toast } from 'sonner';
 import { chequeJobQueries, useDeleteChequeJobMutation, type ChequeJob } from '@/data';
 import { Button, Input, Select, SelectContent, SelectItem, SelectTrigger, SelectValue } from '@/kit';
-import { LoadingScreen } from '@/app/LoadingScreen';
-import { DateRangeFilter } from './DateRangeFilter';
-import { ListPager } from './ListPager';
+import { LoadingScreen } from '@/kit/loading-screen';
+import { DateRangeFilter } from '@/inputs/DateRangeFilter';
+import { ListPager } from '@/inputs/ListPager';
 import { SavedJobCard } from './SavedJobCard';
 import {
   ALL_BANKS,
@@ -19,7 +19,7 @@ import {
   showingRange,
   startFilters,
   type SavedJobsFilters,
-} from './savedJobs';
+} from '@/inputs/savedJobs';
 
 export const LOAD_JOBS_FAILED = 'Failed to load cheque jobs.';
 export const DELETE_JOB_FAILED = 'Failed to delete cheque job.';

@@ -1,10 +1,10 @@
 import { CalendarDaysIcon, Building2Icon, HashIcon, PhoneIcon, Trash2Icon, ReceiptIcon } from 'lucide-react';
 import { useState, type ReactNode } from 'react';
 import type { ChequeJob } from '@/data';
-import { ConfirmDialog } from '@/general/ConfirmDialog';
 import { amountInFigures } from '@/engine/amounts';
+import { ConfirmDialog } from '@/kit/confirm-dialog';
 import { Button } from '@/kit';
-import { chequeCountLabel, createdDateLabel, savedJobSubtitle, savedJobTitle } from './savedJobs';
+import { chequeCountLabel, createdDateLabel, savedJobSubtitle, savedJobTitle } from '@/inputs/savedJobs';
 
 export interface SavedJobCardProps {
   job: ChequeJob;

@@ -1,7 +1,7 @@
 import type { ChequeOverride } from '@/data';
 import { MAX_JOB_CHEQUES, NO_CROSSING, normaliseChequeCount } from '@/engine';
-import type { ChequeImportResult } from './chequeImportResult';
-import type { ChequeJobValues } from './jobValues';
+import type { ChequeImportResult } from '@/spreadsheets/chequeImportResult';
+import type { ChequeJobValues } from '@/inputs/jobValues';
 
 /**
  * The job's values after an import: a repeat series of one cheque per row,

@@ -1,5 +1,5 @@
 import type { Bank, ChequeJob, ChequeTemplate, JobCheque } from '@/data';
-import type { ChequeJobValues } from './jobValues';
+import type { ChequeJobValues } from '@/inputs/jobValues';
 
 /** The saved record this page replaces on every save, or none for a new job. */
 export interface SavedJobIdentity {

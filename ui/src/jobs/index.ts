@@ -1,10 +1,8 @@
-// Cheque jobs: the job page with its composer and table, the saved jobs list,
-// and the cheque inputs they share.
+// Cheque jobs: the job page with its composer and table, and the saved jobs
+// list; the inputs they share with other screens live in `inputs/`. The job
+// page opens two other areas' screens on purpose: the studio's template
+// override editor (`TemplateOverrideEditor`, `useTemplateOverride`) and the
+// vouchers' dialogs (`PaymentVoucherDialog`, `ChequeImportDialog`,
+// `BacksidePrintScreen`, `useVoucherPrinting`).
 export { ChequeJobPage, type ChequeJobPageProps } from './ChequeJobPage';
 export { SavedChequeJobsScreen } from './SavedChequeJobsScreen';
-export { DateRangeFilter, type DateRangeFilterProps } from './DateRangeFilter';
-export { CrossingSelect } from './CrossingSelect';
-export { PayeePicker } from './PayeePicker';
-export { AddPayeeDialog } from './AddPayeeDialog';
-export { DatePickerPopover } from './DatePickerPopover';
-export type { ChequeImportResult, ImportedCheque } from './chequeImportResult';

@@ -4,7 +4,7 @@
 import type { ChequeTemplate, JobCheque } from '@/data';
 import { formatAmountInput, generateChequeSeries, type MeasureOption } from '@/engine';
 import { amountWordsCache, applyChequeOverrides, editChequeOverride, reformatOverrideAmounts, type ChequeOverrideKey } from './chequeOverrides';
-import type { ChequeJobValues } from './jobValues';
+import type { ChequeJobValues } from '@/inputs/jobValues';
 import { setPrinted } from './printSwitches';
 
 type SeriesTemplate = Pick<ChequeTemplate, 'fields' | 'imageWidth' | 'fontSize'>;

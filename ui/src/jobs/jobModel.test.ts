@@ -13,7 +13,7 @@ import {
   normaliseJobFrequency,
   openedJobValues,
   type ChequeJobValues,
-} from './jobValues';
+} from '@/inputs/jobValues';
 import {
   isPrintableFieldChecked,
   isPrintableFieldCheckedForAll,

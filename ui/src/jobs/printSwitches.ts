@@ -1,7 +1,7 @@
 // Which fields print on which cheque. A switch is off only when it reads
 // false; the table switches the payee's and the words' two lines together.
 
-import type { PrintSwitches } from './jobValues';
+import type { PrintSwitches } from '@/inputs/jobValues';
 
 export type SwitchKeys = string | readonly string[];
 

@@ -6,9 +6,9 @@ import { useCallback, useMemo, useRef, useState } from 'react';
 import type { ChequeJob, ChequeJobMode, ChequeTemplate, JobCheque } from '@/data';
 import { amountWordsCache, applyChequeOverrides, type ChequeOverrideKey } from './chequeOverrides';
 import { applyChequeImport } from './applyChequeImport';
-import type { ChequeImportResult } from './chequeImportResult';
+import type { ChequeImportResult } from '@/spreadsheets/chequeImportResult';
 import { changeDecimalPlaces, editCheque, jobSeries } from './jobEdits';
-import { clearToNewJob, newJobValues, openedJobValues, type ChequeJobValues } from './jobValues';
+import { clearToNewJob, newJobValues, openedJobValues, type ChequeJobValues } from '@/inputs/jobValues';
 import { setPrinted, togglePrintableField, togglePrintableFieldForAll } from './printSwitches';
 
 export function useChequeJobState(input: { template: ChequeTemplate; effective: ChequeTemplate; initialJob: ChequeJob | null; today: string }) {

@@ -1,7 +1,7 @@
 import { BookUserIcon, UserPlusIcon } from 'lucide-react';
 import { useState, type FormEvent } from 'react';
 import { collapseWhitespace, mutationErrorMessage, type Payee, type PayeeInput } from '@/data';
-import { ConfirmDialog } from '@/general/ConfirmDialog';
+import { ConfirmDialog } from '@/kit/confirm-dialog';
 import { Button, Input, Label } from '@/kit';
 import { PayeeCard } from './PayeeCard';
 import {

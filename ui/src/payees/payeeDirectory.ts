@@ -2,7 +2,7 @@
 // when the add and edit forms may save, and the texts a payee card shows.
 
 import { collapseWhitespace, type Payee } from '@/data';
-import { payeeNamesMatch } from '@/jobs/payeeNames';
+import { payeeNamesMatch } from '@/inputs/payeeNames';
 
 export const DUPLICATE_NOTE = 'This payee already exists in your saved list.';
 export const NAME_IN_USE = 'Another payee already uses that name.';

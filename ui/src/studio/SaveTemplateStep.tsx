@@ -3,8 +3,8 @@
 
 import { LoaderCircleIcon, SaveIcon } from 'lucide-react';
 import type { Dispatch } from 'react';
-import { CurrencySelect } from '@/jobs/CurrencySelect';
-import { DecimalPlacesSelect } from '@/jobs/DecimalPlacesSelect';
+import { CurrencySelect } from '@/inputs/CurrencySelect';
+import { DecimalPlacesSelect } from '@/inputs/DecimalPlacesSelect';
 import { Button, Input, Label, Select, SelectContent, SelectItem, SelectTrigger, SelectValue } from '@/kit';
 import { A4PagePreview } from './A4PagePreview';
 import { PreviewDatePicker } from './PreviewDatePicker';

@@ -3,7 +3,7 @@
 import { useQuery } from '@tanstack/react-query';
 import { ArrowLeftIcon } from 'lucide-react';
 import { useMemo } from 'react';
-import { LoadingScreen } from '@/app/LoadingScreen';
+import { LoadingScreen } from '@/kit/loading-screen';
 import { bankQueries, mutationErrorMessage, type Bank, type ChequeTemplate } from '@/data';
 import { Button, Card, CardContent } from '@/kit';
 import { editedTemplate } from './editedTemplate';

@@ -2,8 +2,8 @@
 import { cleanup, fireEvent, render, screen, waitFor } from '@testing-library/react';
 import { afterEach, describe, expect, it, vi } from 'vitest';
 import { ChequeImportDialog } from './ChequeImportDialog';
-import type { ChequeImportResult } from './chequeImportTypes';
-import { sampleImportCsv } from './sampleImportFile';
+import type { ChequeImportResult } from '@/spreadsheets/chequeImportTypes';
+import { sampleImportCsv } from '@/spreadsheets/sampleImportFile';
 
 afterEach(() => {
   cleanup();

@@ -1,8 +1,8 @@
-import { chequeImportColumnGuide } from './chequeImportColumns';
-import type { ChequeImportResult } from './chequeImportTypes';
-import { downloadSampleImportFile } from './downloadSampleImportFile';
+import { chequeImportColumnGuide } from '@/spreadsheets/chequeImportColumns';
+import type { ChequeImportResult } from '@/spreadsheets/chequeImportTypes';
+import { downloadSampleImportFile } from '@/spreadsheets/downloadSampleImportFile';
 import { readChequeImportFile } from './readChequeImportFile';
-import { SpreadsheetImportDialog } from './SpreadsheetImportDialog';
+import { SpreadsheetImportDialog } from '@/spreadsheets/SpreadsheetImportDialog';
 
 export interface ChequeImportDialogProps {
   open: boolean;

@@ -1,7 +1,6 @@
 import type { PaymentDetail } from '@/data/records';
-import type { VoucherSheetTexts } from './JobVoucherSheet';
 import { VoucherLabelLine } from './VoucherLabelLine';
-import { VoucherSheetFrame, VoucherSheetHead, VoucherSignatures } from './VoucherSheetParts';
+import { VoucherSheetFrame, VoucherSheetHead, VoucherSignatures, type VoucherSheetTexts } from './VoucherSheetParts';
 import { formatVoucherDate } from './voucherDate';
 import { cellText, NO_VALUE, sumLineText } from './voucherTexts';
 

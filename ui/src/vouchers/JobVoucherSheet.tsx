@@ -1,19 +1,8 @@
 import type { JobCheque } from '@/engine/types';
-import type { VoucherDetails } from './voucherRecord';
 import { VoucherLabelLine } from './VoucherLabelLine';
-import { VoucherSheetFrame, VoucherSheetHead, VoucherSignatures } from './VoucherSheetParts';
+import { VoucherSheetFrame, VoucherSheetHead, VoucherSignatures, type VoucherSheetTexts } from './VoucherSheetParts';
 import { formatVoucherDate } from './voucherDate';
 import { cellText, sumLineText, voucherBeing, voucherPaidTo } from './voucherTexts';
-
-/** What every sheet of one voucher shows alike. */
-export interface VoucherSheetTexts extends Omit<VoucherDetails, 'decimalPlaces'> {
-  voucherTitle: string;
-  companyName: string;
-  companyAddressLines: readonly string[];
-  companyLogoUrl: string;
-  totalAmount: string;
-  totalAmountWords: string;
-}
 
 export interface JobVoucherSheetProps extends VoucherSheetTexts {
   /** This page's cheques. */

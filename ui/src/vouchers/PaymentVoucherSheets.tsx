@@ -2,7 +2,8 @@ import type { AccountRecord } from '@/data/records';
 import { amountInFigures } from '@/engine/amounts';
 import type { JobCheque } from '@/engine/types';
 import { GeneralVoucherSheet, type GeneralVoucherFields } from './GeneralVoucherSheet';
-import { JobVoucherSheet, type VoucherSheetTexts } from './JobVoucherSheet';
+import { JobVoucherSheet } from './JobVoucherSheet';
+import type { VoucherSheetTexts } from './VoucherSheetParts';
 import { paginateVoucherCheques } from './voucherPagination';
 
 export type VoucherVariant = 'job' | 'general';

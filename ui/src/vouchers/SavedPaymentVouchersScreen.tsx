@@ -1,7 +1,7 @@
 import { useQuery } from '@tanstack/react-query';
 import { PrinterIcon } from 'lucide-react';
 import { useMemo, useState } from 'react';
-import { LoadingScreen } from '@/app/LoadingScreen';
+import { LoadingScreen } from '@/kit/loading-screen';
 import { paymentVoucherQueries, type AccountRecord, type PaymentVoucher } from '@/data';
 import { Button } from '@/kit';
 import { PaymentVoucherSheets } from './PaymentVoucherSheets';

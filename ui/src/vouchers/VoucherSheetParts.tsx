@@ -1,10 +1,21 @@
 // The pieces every payment voucher sheet is built of: the A4 frame, the
-// letterhead, the amount row, the title and the signature lines.
+// letterhead, the amount row, the title and the signature lines, and the
+// texts every sheet of one voucher shows alike.
 
 import type { ReactNode } from 'react';
 import { cn } from '@/kit';
-import type { VoucherSheetTexts } from './JobVoucherSheet';
+import type { VoucherDetails } from './voucherRecord';
 import { letterheadInitials, NO_VALUE } from './voucherTexts';
+
+/** What every sheet of one voucher shows alike. */
+export interface VoucherSheetTexts extends Omit<VoucherDetails, 'decimalPlaces'> {
+  voucherTitle: string;
+  companyName: string;
+  companyAddressLines: readonly string[];
+  companyLogoUrl: string;
+  totalAmount: string;
+  totalAmountWords: string;
+}
 
 export function VoucherSheetFrame({
   printMode,

@@ -1,6 +1,6 @@
-import type { ChequeImportOutcome } from './chequeImportTypes';
-import { parseChequeImport } from './parseChequeImport';
-import { readFailure, readFirstPopulatedSheet } from './readFirstPopulatedSheet';
+import type { ChequeImportOutcome } from '@/spreadsheets/chequeImportTypes';
+import { parseChequeImport } from '@/spreadsheets/parseChequeImport';
+import { readFailure, readFirstPopulatedSheet } from '@/spreadsheets/readFirstPopulatedSheet';
 
 /** Reads and checks a chosen file for a job of these decimal places; never rejects. */
 export async function readChequeImportFile(file: File, decimalPlaces: number): Promise<ChequeImportOutcome> {

@@ -12,7 +12,7 @@ import {
   voucherPaidTo,
   voucherTotal,
 } from './voucherTexts';
-import { describeInTimeZones } from './testTimeZones';
+import { describeInTimeZones } from '@/spreadsheets/testTimeZones';
 
 const numbers = (count: number) => Array.from({ length: count }, (_, i) => i + 1);
 

@@ -3,7 +3,7 @@
 import { formatMinorUnits, parseAmount, toMinorUnits } from '@/engine/amounts';
 import { amountToWords, findCurrency } from '@/engine/words';
 import type { AccountRecord } from '@/data/records';
-import { buildBacksideText } from '@/jobs/jobValues';
+import { buildBacksideText } from '@/inputs/jobValues';
 
 export const VOUCHER_TITLE = 'Payment Voucher';
 export const NO_VALUE = '-';

@@ -2,7 +2,7 @@
 // cheque image, and a few payees, made through the host's own routes.
 
 import { defaultFields } from '@/engine/test-fixtures';
-import { newJobValues } from '@/jobs/jobValues';
+import { newJobValues } from '@/inputs/jobValues';
 import type { Harness, Workstation } from '../harness';
 import { makePng } from '../harness';
 

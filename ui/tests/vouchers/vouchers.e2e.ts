@@ -9,7 +9,7 @@ import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import type { Page } from 'playwright-core';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
-import { sampleImportCsv } from '@/vouchers/sampleImportFile';
+import { sampleImportCsv } from '@/spreadsheets/sampleImportFile';
 import { hostRunnerAvailable, startHarness, type Harness, type Workstation } from '../harness';
 import { buildAppPage, screenshotDir } from '../app/appPage';
 import { HOST_DEVICE_ID, jobRecord, openOfficeDesk, saveJobOnHost, setUpOffice, type OfficeFixture } from '../jobs/jobFixtures';

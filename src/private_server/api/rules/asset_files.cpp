@@ -37,6 +37,10 @@ class Fd {
   int fd_;
 };
 
+// The rule of is_served_asset on a file's status: lstat's for a name, fstat's
+// for a file opened without following links.
+bool is_served_file(const struct stat& info) { return S_ISREG(info.st_mode) && info.st_nlink == 1; }
+
 }  // namespace
 
 std::variant<std::monostate, FileError> write_new_asset(const std::filesystem::path& dir, std::string_view name,
@@ -95,10 +99,7 @@ std::variant<std::string, FileMissing, FileError> read_asset_file(const std::fil
   }
   struct stat info {};
   if (::fstat(fd.get(), &info) != 0) return FileError{os_text(errno)};
-  // Uploads are written here under one name. A second link is a file that
-  // lives elsewhere too (a local user could link the database in), so it is
-  // not served.
-  if (!S_ISREG(info.st_mode) || info.st_nlink != 1) return FileMissing{};
+  if (!is_served_file(info)) return FileMissing{};
   std::string bytes;
   bytes.reserve(static_cast<std::size_t>(info.st_size));
   char buffer[65536];
@@ -120,9 +121,9 @@ std::variant<std::monostate, FileError> remove_asset_file(const std::filesystem:
   return FileError{os_text(errno)};
 }
 
-bool is_regular_asset(const std::filesystem::path& dir, std::string_view name) {
+bool is_served_asset(const std::filesystem::path& dir, std::string_view name) {
   struct stat info {};
-  return ::lstat(path_of(dir, name).c_str(), &info) == 0 && S_ISREG(info.st_mode);
+  return ::lstat(path_of(dir, name).c_str(), &info) == 0 && is_served_file(info);
 }
 
 }  // namespace vellumo::api

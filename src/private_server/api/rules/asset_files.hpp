@@ -13,7 +13,7 @@
 
 namespace vellumo::api {
 
-struct FileMissing {};  // absent, or not a regular file
+struct FileMissing {};  // absent, or not a file the routes serve (is_served_asset)
 struct FileError {
   std::string text;  // the operating system's error text
 };
@@ -29,7 +29,11 @@ std::variant<std::string, FileMissing, FileError> read_asset_file(const std::fil
 // Unlinks the file; one that does not exist is no error.
 std::variant<std::monostate, FileError> remove_asset_file(const std::filesystem::path& dir, std::string_view name);
 
-// True when the name is a regular file itself (a link to one does not count).
-bool is_regular_asset(const std::filesystem::path& dir, std::string_view name);
+// The one rule for a file the routes serve and count as present: the name
+// itself is a regular file (a symbolic link to one does not count) with no
+// other name (a second hard link is a file that lives elsewhere too, and a
+// local user could link the database in). read_asset_file answers
+// FileMissing for every file this refuses.
+bool is_served_asset(const std::filesystem::path& dir, std::string_view name);
 
 }  // namespace vellumo::api

@@ -2,7 +2,7 @@
 // for the table's browser tests and its benchmark page.
 import type { ChequeJob, ChequeTemplate, Payee, PayeeInput } from '@/data';
 import { ChequeJobTable } from '../ChequeJobTable';
-import { hasVisibleField } from '../hasVisibleField';
+import { hasVisibleField } from '@/inputs/hasVisibleField';
 import { useChequeJobState } from '../useChequeJobState';
 
 const noop = () => {};

@@ -1,8 +1,8 @@
 // What reading and checking a spreadsheet of cheques yields.
 
-import type { ChequeImportResult } from '@/jobs/chequeImportResult';
+import type { ChequeImportResult } from './chequeImportResult';
 
-export type { ChequeImportResult, ImportedCheque } from '@/jobs/chequeImportResult';
+export type { ChequeImportResult, ImportedCheque } from './chequeImportResult';
 
 /** A file's outcome: every error found, and the data only when there is none. */
 export interface ImportOutcome<T> {

@@ -7,8 +7,8 @@ import {
   AlertDialogFooter,
   AlertDialogHeader,
   AlertDialogTitle,
-  Button,
-} from '@/kit';
+} from './alert-dialog';
+import { Button } from './button';
 
 export interface ConfirmDialogProps {
   open: boolean;
