@@ -9,10 +9,10 @@ import { planChequeFields } from '@/engine/field-plan';
 import { cheque, template, tenPerChar } from '@/engine/test-fixtures';
 import { RegisterCard } from '@/general/RegisterCard';
 import { SavedJobCard } from '@/jobs/SavedJobCard';
-import { PaymentVoucherSheets } from './PaymentVoucherSheets';
-import { SavedVoucherRow } from './SavedVoucherRow';
-import { testCheques, testDetails, testRegistration } from './testVoucher';
-import { NO_VALUE } from './voucherTexts';
+import { PaymentVoucherSheets } from '@/vouchers/PaymentVoucherSheets';
+import { SavedVoucherRow } from '@/vouchers/SavedVoucherRow';
+import { testCheques, testDetails, testRegistration } from '@/vouchers/testVoucher';
+import { NO_VALUE } from '@/vouchers/voucherTexts';
 
 afterEach(cleanup);
 
