@@ -21,7 +21,16 @@ import {
   type Payee,
   type PayeeInput,
 } from '@/data';
-import { PrintDeck, formatChequeDate, generateChequeSeries, normaliseDecimalPlaces, today as todayDate } from '@/engine';
+import {
+  PrintDeck,
+  chequesWithoutWords,
+  findCurrency,
+  formatChequeDate,
+  generateChequeSeries,
+  normaliseDecimalPlaces,
+  today as todayDate,
+  withoutWordsMessage,
+} from '@/engine';
 import { templateSizeLabel } from '@/marks/templateSize';
 import { Button } from '@/kit';
 import { TemplateOverrideEditor } from '@/studio/TemplateOverrideEditor';
@@ -161,6 +170,11 @@ function ChequeEntry({
   };
 
   const print = async () => {
+    const refused = chequesWithoutWords(effective, [composed]);
+    if (refused.length > 0) {
+      toast.error(withoutWordsMessage(refused, findCurrency(effective.currency), decimals, 'This cheque'));
+      return;
+    }
     if (!(await save())) return;
     setDialog('preview');
     printCheques('all').catch(() => undefined);
@@ -236,6 +250,7 @@ function ChequeEntry({
         <PaymentDetailsTable
           rows={form.rows}
           decimalPlaces={decimals}
+          currencyCode={effective.currency ?? ''}
           total={form.total}
           onEdit={(clientId, field, value) => change({ type: 'edit row', clientId, field, value })}
           onAdd={() => change({ type: 'add row' })}
@@ -251,6 +266,7 @@ function ChequeEntry({
         open={dialog === 'import'}
         onOpenChange={closeDialog}
         decimalPlaces={decimals}
+        currencyCode={effective.currency ?? ''}
         onImport={(result) => change({ type: 'import', details: result })}
       />
       <PaymentVoucherDialog

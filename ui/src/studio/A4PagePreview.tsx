@@ -1,15 +1,16 @@
 // The corrected cheque at its printed size on an A4 page, where and as the
 // print will put it, with the field texts as they will print.
 
-import { Fragment, useEffect, useMemo, useState } from 'react';
+import { Fragment, useMemo, useState } from 'react';
 import { Image as KonvaImage, Layer, Rect, Stage, Text } from 'react-konva';
-import { ensureChequeFont, measureTextWidth } from '@/engine/measure';
+import { measureTextWidth } from '@/engine/measure';
 import { readStoredPrintPreferences } from '@/engine/print-preferences';
 import type { TemplateField } from '@/engine/types';
 import { A4_PREVIEW_UNMEASURED_WIDTH_PX, a4PreviewLayout, previewFieldDrawings } from './a4PagePreviewLayout';
 import type { PrintGeometry } from './printGeometry';
 import type { ProcessedChequeImage } from './processedChequeImage';
 import { TEMPLATE_FONT_FAMILY } from './templateFields';
+import { useChequeFontLoaded } from './useChequeFontLoaded';
 import { useMeasuredWidth } from './useMeasuredWidth';
 import { useProxiedImage } from './useProxiedImage';
 
@@ -26,22 +27,6 @@ export interface A4PagePreviewProps {
 
 const NO_FIELDS: readonly TemplateField[] = [];
 const NO_VALUES: Readonly<Record<string, string>> = {};
-
-/** Texts are measured and drawn in the cheque face, so it is loaded first; the preview draws again once it is. */
-function useChequeFontLoaded(texts: readonly string[]): number {
-  const [loads, setLoads] = useState(0);
-  const key = texts.join('\u0000');
-  useEffect(() => {
-    let live = true;
-    void ensureChequeFont(key.split('\u0000')).then(() => {
-      if (live) setLoads((n) => n + 1);
-    });
-    return () => {
-      live = false;
-    };
-  }, [key]);
-  return loads;
-}
 
 export function A4PagePreview({ image, printGeometry, fields = NO_FIELDS, fontSize, previewValues = NO_VALUES }: A4PagePreviewProps) {
   const [boxRef, measuredWidth] = useMeasuredWidth(A4_PREVIEW_UNMEASURED_WIDTH_PX);

@@ -120,7 +120,7 @@ export function previewFieldDrawings(input: PreviewFieldInput): PreviewFieldDraw
     const box = fieldTextBox(fontSize, height, width, scale);
     const bars =
       field.key === 'crossing' && text.trim() !== ''
-        ? crossingBarRects({ text, fieldWidth: width, fieldHeight: height, scale, inset: box.x, fontSizePx: box.fontSize, measure }).map(
+        ? crossingBarRects({ text, fieldWidth: width, fieldHeight: height, scale, inset: box.x, textTop: box.y, fontSizePx: box.fontSize, measure }).map(
             (bar) => ({ ...bar, x: bar.x + left, y: bar.y + top }),
           )
         : [];
