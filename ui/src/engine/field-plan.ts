@@ -43,7 +43,7 @@ export interface PlannedField {
   bars: CrossingBars | null;
 }
 
-export type PlanTemplate = Pick<ChequeTemplate, 'fields' | 'imageWidth' | 'imageHeight' | 'fontSize'>;
+export type PlanTemplate = Pick<ChequeTemplate, 'fields' | 'imageWidth' | 'imageHeight' | 'fontSize' | 'decimalPlaces'>;
 
 /** The texts the plan will measure, so the font can be loaded for them first. */
 export function chequeTexts(cheque: JobCheque): string[] {

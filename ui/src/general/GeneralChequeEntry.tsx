@@ -3,7 +3,9 @@
 // template override editor (`TemplateOverrideEditor`, `useTemplateOverride`)
 // and the payment voucher dialog (`PaymentVoucherDialog`,
 // `useVoucherPrinting`), whose test borrows the vouchers' registration
-// fixture.
+// fixture. The chequebook editor opens the banks' "Add bank" dialog and
+// empty states (`BankEditorDialog`, `EmptyState`, `NoBanksState`), so a new
+// office is led on to its first bank as the bank picker leads it.
 
 import { ArrowLeftIcon } from 'lucide-react';
 import { useEffect, useMemo, useReducer, useRef, useState } from 'react';
