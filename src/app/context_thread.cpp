@@ -3,11 +3,12 @@
 #include <pthread.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <exception>
 #include <optional>
 #include <string>
+
+#include "app/end_process.hpp"
 
 namespace vellumo::app {
 
@@ -23,6 +24,9 @@ struct ContextJob {
 };
 
 void* context_thread_main(void* data) {
+  // Named from inside: naming it from the creating thread after
+  // pthread_create races the builder, which may already be running unnamed.
+  pthread_setname_np(pthread_self(), "context-builder");
   auto* job = static_cast<ContextJob*>(data);
   try {
     job->context.emplace((*job->build)(*job->inputs));
@@ -38,8 +42,7 @@ void* context_thread_main(void* data) {
 
 [[noreturn]] void fatal(const std::string& line) {
   std::fprintf(stderr, "%s\n", line.c_str());
-  std::fflush(stderr);
-  std::exit(101);
+  end_process(101);
 }
 
 shell::ApplicationContext build_context_on_thread(
@@ -52,7 +55,6 @@ shell::ApplicationContext build_context_on_thread(
   int created = pthread_create(&thread, &attr, context_thread_main, &job);
   pthread_attr_destroy(&attr);
   if (created != 0) fatal(std::string("unable to create thread with 8MiB stack: ") + std::strerror(created));
-  pthread_setname_np(thread, "context-builder");
   pthread_join(thread, nullptr);
   if (!job.context) fatal("the generated application context panicked during creation: " + job.failure);
   return std::move(*job.context);

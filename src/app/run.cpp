@@ -1,8 +1,7 @@
 #include "app/run.hpp"
 
-#include <cstdlib>
-
 #include "app/dispatch_command.hpp"
+#include "app/end_process.hpp"
 #include "app/host_commands.hpp"
 #include "shell/builder.hpp"
 
@@ -16,11 +15,11 @@ namespace vellumo::app {
   builder.invoke_handler([](shell::Invoke& call) { return dispatch_command(call); });
 
   shell::ApplicationContext context = build_context_on_thread(build_application_context, context_inputs());
-  Status ran = std::move(builder).run(std::move(context));
+  Result<int> ran = std::move(builder).run(std::move(context));
   if (!ran) fatal("error while running the VELLUMO application: " + ran.error().message);
   // The process ends with its event loop: nothing stops a running Private
   // host first, and no managed state is torn down behind its connections.
-  std::exit(0);
+  end_process(*ran);
 }
 
 }  // namespace vellumo::app

@@ -1,15 +1,13 @@
 #pragma once
 
-// Identity shared by the desktop shell and the Private host.
+// The page's origins, shared by the desktop shell and the Private host. The
+// product name, identifier and version come from config/app.conf.json alone:
+// common/configured_identity.hpp, written from it at build time.
 
 #include <array>
 #include <string_view>
 
 namespace vellumo {
-
-inline constexpr std::string_view PRODUCT_NAME = "VELLUMO";
-inline constexpr std::string_view APP_IDENTIFIER = "com.vellumo.desktop";
-inline constexpr std::string_view APP_VERSION = "2.56.1";
 
 // The custom scheme word under which the shell serves the page.
 inline constexpr std::string_view PAGE_SCHEME = "velum";

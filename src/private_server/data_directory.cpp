@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 
-#include "common/app_identity.hpp"
+#include "common/configured_identity.hpp"
 
 namespace vellumo::server {
 

@@ -25,7 +25,7 @@ Builder& Builder::setup(SetupHook hook) {
   return *this;
 }
 
-Status Builder::run(ApplicationContext context) && {
+Result<int> Builder::run(ApplicationContext context) && {
   core_->context = std::move(context);
   return run_application(core_, routes_, setup_);
 }

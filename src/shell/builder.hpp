@@ -34,8 +34,10 @@ class Builder {
 
   // Builds the window and its web view from the context, initialises the
   // plugins, runs the set-up hook and then the event loop. Returns when the
-  // loop has ended; an error when the application could not be started.
-  Status run(ApplicationContext context) &&;
+  // loop has ended, with the exit status the application asked for (0 when
+  // its window closed); an error when the application could not be started.
+  // The caller ends the process with that status.
+  Result<int> run(ApplicationContext context) &&;
 
  private:
   std::shared_ptr<AppCore> core_;

@@ -108,7 +108,7 @@ void show_window(WindowState& state) {
   gtk_widget_grab_focus(GTK_WIDGET(state.view->get()));
 }
 
-Status run_application(std::shared_ptr<AppCore> core, std::shared_ptr<Routes> routes, SetupHook setup) {
+Result<int> run_application(std::shared_ptr<AppCore> core, std::shared_ptr<Routes> routes, SetupHook setup) {
   // GDK loads GL at start-up to pick its visuals: on the software rasteriser
   // that is 70 ms before the window exists and eight idle rasteriser
   // threads, for a window that never draws with GL.
@@ -151,8 +151,7 @@ Status run_application(std::shared_ptr<AppCore> core, std::shared_ptr<Routes> ro
   if (Status ready = setup(app); !ready) return fail("Set-up failed: " + ready.error().message);
 
   gtk_main();
-  if (exit_status != 0) std::exit(exit_status);
-  return {};
+  return exit_status;
 }
 
 }  // namespace vellumo::shell

@@ -62,6 +62,6 @@ WebKitWebView* create_web_view(WebKitWebContext* context, WebKitUserContentManag
                                const std::shared_ptr<WindowState>& window);
 
 // gtk.app.cpp
-Status run_application(std::shared_ptr<AppCore> core, std::shared_ptr<Routes> routes, SetupHook setup);
+Result<int> run_application(std::shared_ptr<AppCore> core, std::shared_ptr<Routes> routes, SetupHook setup);
 
 }  // namespace vellumo::shell

@@ -4,6 +4,7 @@
 #include <fstream>
 #include <random>
 
+#include "private_server/api/rules/asset_files.hpp"
 #include "private_server/api/rules/asset_urls.hpp"
 
 namespace vellumo::api {
@@ -129,6 +130,32 @@ TEST_F(AssetPresence, aRecordNamingAnAssetNeedsItsRegularFile) {
   }
   EXPECT_FALSE(asset_is_present(dir_ / "gone", Json::parse(R"({"logoKey":"k","logoUrl":"/assets/present.png"})"),
                                 "logoKey", "logoUrl"));
+}
+
+// Catalog readiness counts a file as present exactly when the /assets/ route
+// would serve it: a link to a file, or a file with a second name, is neither.
+TEST_F(AssetPresence, presenceAndTheAssetsRouteFollowOneRule) {
+  std::ofstream(dir_ / "elsewhere.png") << "png";
+  std::filesystem::create_symlink(dir_ / "present.png", dir_ / "link.png");
+  std::filesystem::create_hard_link(dir_ / "elsewhere.png", dir_ / "second-name.png");
+  struct Case {
+    const char* name;
+    bool served;
+  };
+  const Case cases[] = {
+      {"present.png", true},       {"link.png", false},    {"second-name.png", false},
+      {"folder.png", false},       {"missing.png", false},
+  };
+  for (const auto& c : cases) {
+    const auto read = read_asset_file(dir_, c.name);
+    EXPECT_EQ(std::holds_alternative<std::string>(read), c.served) << c.name;
+    if (!c.served) {
+      EXPECT_TRUE(std::holds_alternative<FileMissing>(read)) << c.name;
+    }
+    const Json record = {{"logoKey", "k"}, {"logoUrl", std::string("http://x/assets/") + c.name}};
+    EXPECT_EQ(asset_is_present(dir_, record, "logoKey", "logoUrl"), c.served) << c.name;
+    EXPECT_EQ(is_served_asset(dir_, c.name), c.served) << c.name;
+  }
 }
 
 }  // namespace

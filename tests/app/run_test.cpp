@@ -31,6 +31,21 @@ TEST(ContextThread, BuildsTheContextOnANamedThreadWithAnEightMebibyteStack) {
   EXPECT_STREQ(name, "context-builder");
 }
 
+// The builder reads its name first thing: were the thread named by its
+// creator after it started, some of these runs would see it unnamed.
+TEST(ContextThread, TheBuilderIsNamedFromItsFirstInstruction) {
+  for (int run = 0; run < 200; ++run) {
+    char name[32] = {};
+    app::build_context_on_thread(
+        [&](const app::ContextInputs&) {
+          pthread_getname_np(pthread_self(), name, sizeof name);
+          return shell::ApplicationContext{};
+        },
+        app::ContextInputs{});
+    ASSERT_STREQ(name, "context-builder") << "run " << run;
+  }
+}
+
 TEST(ContextThreadDeathTest, AThrowingContextBuilderEndsTheProcessWithStatus101) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   EXPECT_EXIT(app::build_context_on_thread(

@@ -4,12 +4,17 @@
 // one), the script's content-security hash, the resolved permission table and
 // build_application_context(). Invalid configuration fails here, at build
 // time, never at start-up. Output is deterministic: same inputs, same bytes.
+// With --identity it writes only the identity header instead: the product
+// name, identifier and version as C++ constants for code built without the
+// context (the Private host, its headless runner), from the same checked
+// configuration, so the identifier is written in config/ alone.
 //
 //   node generate_context.mjs --config <config dir> --out <dir> [--dist <dir>] [--update-endpoint <url>]
+//   node generate_context.mjs --config <config dir> --identity <header file>
 
 import { createHash } from 'node:crypto';
 import { existsSync, mkdirSync, readdirSync, readFileSync, statSync, writeFileSync } from 'node:fs';
-import { join, relative, resolve, sep } from 'node:path';
+import { dirname, join, relative, resolve, sep } from 'node:path';
 import { brotliCompressSync, constants as zc, inflateSync } from 'node:zlib';
 
 export class ConfigError extends Error {}
@@ -337,6 +342,24 @@ export function renderSource({ conf, permissions, assets, icon, blobLayout }) {
   return lines.join('\n') + '\n';
 }
 
+export function renderIdentityHeader(conf) {
+  return [
+    HEADER.replace('and the page build', 'alone'),
+    '#pragma once',
+    '',
+    '#include <string_view>',
+    '',
+    'namespace vellumo {',
+    '',
+    `inline constexpr std::string_view PRODUCT_NAME = ${cppString(conf.productName)};`,
+    `inline constexpr std::string_view APP_IDENTIFIER = ${cppString(conf.identifier)};`,
+    `inline constexpr std::string_view APP_VERSION = ${cppString(conf.version)};`,
+    '',
+    '}  // namespace vellumo',
+    '',
+  ].join('\n');
+}
+
 export function renderAssembly(blobPath) {
   return [
     HEADER.replace('//', '#'),
@@ -356,6 +379,13 @@ export function renderAssembly(blobPath) {
 function writeIfChanged(path, content) {
   if (existsSync(path) && readFileSync(path).equals(Buffer.from(content))) return;
   writeFileSync(path, content);
+}
+
+export function generateIdentity({ configDir, headerPath }) {
+  const conf = loadConfig(configDir);
+  mkdirSync(dirname(headerPath), { recursive: true });
+  writeIfChanged(headerPath, renderIdentityHeader(conf));
+  return conf;
 }
 
 export function generate({ configDir, distDir, outDir, updateEndpoint }) {
@@ -387,11 +417,16 @@ export function generate({ configDir, distDir, outDir, updateEndpoint }) {
 function main(argv) {
   const args = {};
   for (let i = 0; i < argv.length; i += 2) args[argv[i].replace(/^--/, '')] = argv[i + 1];
-  if (!args.config || !args.out) {
-    console.error('usage: generate_context.mjs --config <dir> --out <dir> [--dist <dir>] [--update-endpoint <url>]');
+  if (!args.config || !(args.out || args.identity)) {
+    console.error('usage: generate_context.mjs --config <dir> --out <dir> [--dist <dir>] [--update-endpoint <url>]\n' +
+                  '       generate_context.mjs --config <dir> --identity <header file>');
     return 2;
   }
   try {
+    if (args.identity) {
+      generateIdentity({ configDir: resolve(args.config), headerPath: resolve(args.identity) });
+      return 0;
+    }
     generate({
       configDir: resolve(args.config),
       distDir: args.dist && resolve(args.dist),

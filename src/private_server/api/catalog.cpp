@@ -58,7 +58,7 @@ Reply lookup_catalog_asset(const RouteContext& context, const std::string& catal
   if (!stored) return stored.error();
   if (*stored) {
     auto asset_key = string_member(**stored, "key");
-    if (asset_key && is_valid_asset_key(*asset_key) && is_regular_asset(context.state.assets_dir, *asset_key)) {
+    if (asset_key && is_valid_asset_key(*asset_key) && is_served_asset(context.state.assets_dir, *asset_key)) {
       return Json{{"found", true}, {"upload", {{"key", *asset_key}, {"url", asset_url(context.headers, *asset_key)}}}};
     }
   }

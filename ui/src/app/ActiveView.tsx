@@ -93,7 +93,7 @@ function ActiveScreen({
     case 'saved-cheque-jobs':
       return <SavedChequeJobsScreen onOpenJob={actions.openSavedJob} />;
     case 'your-chequebooks':
-      return <ChequebooksScreen onOpenChequebook={actions.openChequebook} />;
+      return <ChequebooksScreen onOpenChequebook={actions.openChequebook} onAddTemplate={actions.addTemplateForBank} />;
     case 'general-cheque-entry':
       if (!chequebook) return null;
       return (

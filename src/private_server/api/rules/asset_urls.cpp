@@ -2,8 +2,8 @@
 
 #include <array>
 #include <optional>
-#include <system_error>
 
+#include "private_server/api/rules/asset_files.hpp"
 #include "private_server/app_state.hpp"
 
 namespace vellumo::api {
@@ -86,10 +86,7 @@ bool asset_is_present(const std::filesystem::path& assets_dir, const Json& recor
   auto url = record.find(url_field);
   if (url == record.end() || !url->is_string()) return false;
   auto file_name = asset_key_in_url(url->get_ref<const std::string&>());
-  if (!file_name) return false;
-  std::error_code error;
-  const bool regular = std::filesystem::is_regular_file(assets_dir / std::string(*file_name), error);
-  return !error && regular;
+  return file_name && is_served_asset(assets_dir, *file_name);
 }
 
 }  // namespace vellumo::api

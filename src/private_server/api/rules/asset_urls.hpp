@@ -34,8 +34,8 @@ void rewrite_asset_urls(Json& value, const Headers& headers);
 
 // Whether the record's uploaded image exists: true when the record names no
 // asset (its key field is not a text); otherwise the URL field must hold
-// "/assets/" followed by a valid key naming a regular file in the directory.
-// Any file-system error reads as absent.
+// "/assets/" followed by a valid key naming a file the /assets/ route serves
+// (is_served_asset). Any file-system error reads as absent.
 bool asset_is_present(const std::filesystem::path& assets_dir, const Json& record, std::string_view key_field,
                       std::string_view url_field);
 
