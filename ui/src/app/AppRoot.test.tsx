@@ -108,7 +108,8 @@ describe('AppRoot', () => {
     const { services } = fakeServices();
     renderRoot(services);
     expect(screen.getByRole('status', { name: 'Loading' })).toBeTruthy();
-    await waitFor(() => expect(document.querySelector('[data-view="your-chequebooks"]')).toBeTruthy());
+    // The screen arrives through its area's dynamic import.
+    await waitFor(() => expect(document.querySelector('[data-view="your-chequebooks"]')).toBeTruthy(), { timeout: 5000 });
     const current = document.querySelectorAll('[aria-current="page"]');
     expect([...current].map((link) => link.textContent)).toContain('Print Cheques');
     await waitFor(() => expect(services.listPayees).toHaveBeenCalledTimes(1));
