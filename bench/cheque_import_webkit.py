@@ -5,7 +5,10 @@ rows, a 500-row XLSX whose every amount is refused, a CSV of exactly 5 MiB),
 each handed to the "Import Cheques" dialog of a job page in the vellumo
 window under Xvfb, timed in the page from the file's change to the next frame
 after its outcome shows. A warm-up pass over all of them, then the median of five, and the
-ratio to the baseline. Figures only.
+ratio to the baseline. Then the same files chosen from disk (WebDriver sends
+their paths to the input, as the chooser gives a file), timed from the
+input's change: a file the page builds from bytes is first copied to the
+network process, which a chosen file never is. Figures only.
 
   xvfb-run -a -s "-screen 0 1400x900x24" python3 bench/cheque_import_webkit.py --app build/src/app/vellumo
 
@@ -22,6 +25,7 @@ import statistics
 import subprocess
 import sys
 import tempfile
+import time
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 sys.path.insert(0, os.path.join(ROOT, "tests", "e2e"))
@@ -85,6 +89,36 @@ def main():
             baseline = baseline or ms
             size = len(base64.b64decode(data))
             lines.append(f"  {workload['name']:<32} {size / 1024:6.0f} KiB {ms:6.0f} ms  ×{ms / baseline:6.1f}  ({shown})")
+        # The same files chosen from disk, as the file chooser hands them over (a
+        # file the page made from bytes is first copied to the network process).
+        with open(os.path.join(ROOT, "ui", "bench", "importProbeChosen.js")) as f:
+            chosen_probe = f.read()
+        chosen_input = w.find("//*[@id='cheque-import-file']")
+
+        def choose(workload):
+            copy = os.path.join(workloads_dir, f"{next(runs)}-{workload['file']}")
+            shutil.copyfile(os.path.join(workloads_dir, workload["file"]), copy)
+            d.s("POST", "/execute/sync", {"script": chosen_probe, "args": [os.path.basename(copy)]})
+            d.s("POST", f"/element/{chosen_input}/value", {"text": copy})
+            result = None
+            for _ in range(600):
+                result = d.s("POST", "/execute/sync", {"script": "return window.__importChosen", "args": []})
+                if result:
+                    break
+                time.sleep(0.02)
+            if not result or result["outcome"] != workload["expect"]:
+                raise AssertionError(f"{workload['name']} (chosen): {result}")
+            return result
+
+        lines.append(f"the same files chosen from disk, median of {RUNS}:")
+        chosen_baseline = None
+        for workload in workloads:
+            for _ in range(2):
+                choose(workload)
+            results = [choose(workload) for _ in range(RUNS)]
+            ms = statistics.median(result["ms"] for result in results)
+            chosen_baseline = chosen_baseline or ms
+            lines.append(f"  {workload['name']:<32} {ms:6.0f} ms  ×{ms / chosen_baseline:6.1f}  ({results[-1]['text']})")
         print("\n".join(lines))
         d.invoke("stop_private_server")
     finally:

@@ -8,8 +8,9 @@
 // which made a list of 100,000 cheque jobs take seconds.
 //
 // The answer is the one a full read would give: the summaries are caught up
-// under the store's lock, filtered and the page's texts read in the same
-// hold, and a page row that no longer holds its record drops the cache.
+// to one committed state, filtered and the page's texts read in that same
+// state (PrivateDatabase::with_published_reader), and a page row that no
+// longer holds its record drops the cache.
 //
 // A list asks through one call, list_summaries<Summary>(store, keep, page):
 // the type is the summary's, the filter a predicate on summaries.
@@ -25,7 +26,7 @@
 //
 // One cache per store handle (PrivateDatabase::attachment). Its own mutex
 // makes list requests of one type take turns; it is always taken before the
-// store's lock, never inside it.
+// store's lock or a reader, never inside them.
 
 #include <algorithm>
 #include <cstddef>
@@ -33,6 +34,7 @@
 #include <exception>
 #include <mutex>
 #include <optional>
+#include <shared_mutex>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -80,8 +82,17 @@ class SummaryCache {
   // records in the same hold of the lock.
   template <class Keep, class Options>
   Result<SummaryPage> list(PrivateDatabase& database, Keep&& keep, Options&& options, PageRequest page) {
+    // The state published when this request came: a save answered before
+    // it must be in the answer, one answered meanwhile need not.
+    auto wanted = database.newest_state();
+    if (!wanted) return fail(wanted.error());
+    if (auto shared = shared_page(database, *wanted, keep, options, page)) return std::move(*shared);
     std::lock_guard<std::mutex> turn(mutex_);
+    // Another list may have caught up while this one waited for its turn.
+    if (auto shared = shared_page(database, *wanted, keep, options, page)) return std::move(*shared);
+    std::unique_lock<std::shared_mutex> changing(state_mutex_);
     for (int attempt = 1;;) {
+      at_.reset();
       // A full read's batches and many changed rows are summarised outside
       // the store's lock, between its holds. The last attempt does all of
       // it inside one hold, the full read's batches summarised as its rows
@@ -89,7 +100,12 @@ class SummaryCache {
       const bool last = attempt == ATTEMPTS;
       std::optional<RowUpdates> outside;
       bool restarted = false;
-      auto round = database.with_connection([&](Connection& c) -> Result<std::optional<PageTexts>> {
+      // One committed state: the one the store's connection published (a
+      // reader, never waiting for saves), or the store's own (upto none).
+      auto round = database.with_published_reader([&](Connection& c, const PublishedState* read_at)
+                                                      -> Result<std::optional<PageTexts>> {
+        std::optional<ChangeFeed::Position> upto;
+        if (read_at) upto = read_at->position;
         // Three passes at most: the end of a full read, the changes made
         // while it went on, and a full read begun again by another
         // connection's commit.
@@ -105,7 +121,7 @@ class SummaryCache {
               return {};
             };
           }
-          auto updates = follower_.catch_up(c, database.change_feed(), into_stepped);
+          auto updates = follower_.catch_up(c, database.change_feed(), into_stepped, upto);
           if (!updates) return fail(updates.error());
           if (updates->full) {
             restarted = restarted || scanning_;
@@ -127,6 +143,9 @@ class SummaryCache {
             return std::optional<PageTexts>();
           }
           if (auto applied = apply(std::move(*updates)); !applied) return fail(applied.error());
+          // Where the summaries now stand: readers that need no newer state
+          // read their pages there, side by side (shared_page).
+          at_ = read_at ? read_at->snapshot : nullptr;
           return page_of(c, keep, options, page);
         }
         return std::optional<PageTexts>();
@@ -195,7 +214,34 @@ class SummaryCache {
     return a.rowid > b.rowid;
   }
 
+  // The page when the summaries already stand at a published state no
+  // older than the newest one: read there, under a shared hold, beside the
+  // other lists of the type. None: the caller catches up first.
+  // The page when the summaries already stand at a published state no
+  // older than `wanted`: read there, under a shared hold, beside the other
+  // lists of the type. None: the caller catches up first.
+  template <class Keep, class Options>
+  std::optional<Result<SummaryPage>> shared_page(PrivateDatabase& database,
+                                                 const std::shared_ptr<const PublishedState>& wanted, Keep& keep,
+                                                 Options& options, PageRequest page) {
+    if (!wanted) return std::nullopt;
+    std::shared_lock<std::shared_mutex> reading(state_mutex_);
+    if (!at_ || scanning_ || Snapshot::compare(*at_, *wanted->snapshot) < 0) return std::nullopt;
+    auto texts = database.with_reader([&](Connection& c) -> Result<std::optional<PageTexts>> {
+      if (auto begun = c.begin_read_at(*at_); !begun) {
+        if (begun.error().category == Errc::conflict) return std::optional<PageTexts>();
+        return fail(begun.error());
+      }
+      return page_of(c, keep, options, page);
+    });
+    if (!texts) return Result<SummaryPage>(fail(texts.error()));
+    if (!*texts) return std::nullopt;
+    reading.unlock();
+    return parse_page(std::move(**texts));
+  }
+
   void drop() {
+    at_.reset();
     entries_.clear();
     scanned_.clear();
     scanning_ = false;
@@ -299,7 +345,13 @@ class SummaryCache {
     return listed;
   }
 
+  // Lists that catch up take turns (mutex_), and change the summaries under
+  // state_mutex_; lists that need no newer state share it (shared_page).
   std::mutex mutex_;
+  std::shared_mutex state_mutex_;
+  // The published state the summaries stand at; null when unknown (a full
+  // read under way, read on the store's connection).
+  SharedSnapshot at_;
   RowFollower follower_;
   std::vector<Entry> entries_;
   // The summaries of a full read so far, while it goes on.

@@ -32,6 +32,9 @@ describe('generateChequeSeries amounts', () => {
     ['contract splits like split', { mode: 'contract', frequency: '12m', amountInput: '1,000', chequeCount: 4 }, ['250.00', '250.00', '250.00', '250.00']],
     ['an unparsed amount is kept as typed', { amountInput: '', chequeCount: 2 }, ['', '']],
     ['a negative amount is kept as typed', { amountInput: '-50', chequeCount: 2 }, ['-50', '-50']],
+    // At 3 or 4 places the shares stay whole hundredths, so every cheque has words.
+    ['split of 10.000 over 3 at 3 places', { amountInput: '10.000', decimalPlaces: 3, chequeCount: 3 }, ['3.330', '3.330', '3.340']],
+    ['split of 1.0000 over 3 at 4 places', { amountInput: '1.0000', decimalPlaces: 4, mode: 'contract', frequency: '12m' }, ['0.3300', '0.3300', '0.3400']],
     ['a huge amount stays exact', { mode: 'repeat', amountInput: '99999999999999999999999.99', chequeCount: 1 }, ['99,999,999,999,999,999,999,999.99']],
   ] as const)('%s', (_name, overrides, amounts) => {
     expect(series(overrides).map((c) => c.amount)).toEqual(amounts);

@@ -54,8 +54,13 @@ export function generateChequeSeries(input: ChequeSeriesInput, options: MeasureO
   const divided = input.mode === 'split' || input.mode === 'contract';
 
   const total = amount ? toMinorUnits(amount, decimals) : 0n;
-  const share = total / BigInt(count);
-  const rest = total % BigInt(count);
+  // At 3 or 4 places the shares are whole hundredths, the remainder on the
+  // last cheque as ever: the amount in words names hundredths only, so a
+  // share of 3.333 would print without words.
+  const hundredth = decimals > 2 ? 10n ** BigInt(decimals - 2) : 1n;
+  const step = total % hundredth === 0n ? hundredth : 1n;
+  const share = (total / step / BigInt(count)) * step;
+  const rest = total - share * BigInt(count);
 
   // A series has at most two distinct amounts; each is laid out in words once
   // (500 cheques of one amount would otherwise measure the same words 500 times).

@@ -112,3 +112,13 @@ export function amountToWords(amount: ParsedAmount, currency: CurrencyWords, dec
   const minorWord = hundredths === 1n ? currency.minorSingular : currency.minorPlural;
   return `${numberToWords(amount.major)} ${majorWord} and ${numberToWords(hundredths)} ${minorWord} Only`;
 }
+
+/** Why an amount with a part below a hundredth is refused: "has a fraction of a fil: use at most 2 decimal places." */
+export function subHundredthReason(currency: CurrencyWords): string {
+  return `has a fraction of a ${currency.minorSingular.toLowerCase()}: use at most 2 decimal places.`;
+}
+
+/** What an amount box says when it refuses such an amount. */
+export function subHundredthMessage(currency: CurrencyWords): string {
+  return `This amount ${subHundredthReason(currency)}`;
+}

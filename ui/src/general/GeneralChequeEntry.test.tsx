@@ -1,6 +1,7 @@
 // @vitest-environment happy-dom
 import { QueryClientProvider } from '@tanstack/react-query';
 import { act, cleanup, fireEvent, render, screen, waitFor } from '@testing-library/react';
+import { Toaster, toast } from 'sonner';
 import { afterEach, beforeEach, describe, expect, it } from 'vitest';
 import { createQueryClient, type Chequebook, type GeneralCheque } from '@/data';
 import { signIn } from '@/data/testing/accounts';
@@ -77,6 +78,7 @@ function show(chequebook: Chequebook, initialCheque: GeneralCheque | null = null
         onSavePayee={async () => true}
         onBack={() => {}}
       />
+      <Toaster />
     </QueryClientProvider>,
   );
 }
@@ -129,7 +131,31 @@ describe('the general cheque entry', () => {
     });
   });
 
-  it('a second press of Save while the first runs stores nothing more, and later saves replace the saved cheque', async () => {
+  it('Print refuses a cheque whose amount has no words, saves nothing and says why', async () => {
+    backEnd({});
+    const dinars = { ...template, decimalPlaces: 3 };
+    const reopened = {
+      id: 'g7',
+      chequebookId: 'book-1',
+      chequeNumber: 107,
+      payee: 'Acme',
+      amount: '1.005',
+      paymentDetails: [{ id: 'payment-detail-1', docNo: 'INV-1', date: '', refNo: '', description: '', amount: '1.005' }],
+    } as unknown as GeneralCheque;
+    render(
+      <QueryClientProvider client={createQueryClient()}>
+        <GeneralChequeEntry chequebook={{ ...book, template: dinars }} registration={testRegistration} payees={[]} initialCheque={reopened} onSavePayee={async () => true} onBack={() => {}} />
+        <Toaster />
+      </QueryClientProvider>,
+    );
+    await waitFor(() => expect(saveButton().disabled).toBe(false));
+    fireEvent.click(screen.getByRole('button', { name: 'Print' }));
+    expect(await screen.findByText('This cheque cannot be printed: its amount has a fraction of a fil, which has no words. Use at most 2 decimal places.')).toBeTruthy();
+    expect(screen.queryByRole('dialog')).toBeNull();
+    expect(saves()).toEqual([]);
+  });
+
+  it('a second press of Save while the first runs stores nothing more, says it saved, and later saves replace the saved cheque', async () => {
     const gate = held();
     backEnd({ saveGate: gate.gate });
     show(book);
@@ -139,9 +165,13 @@ describe('the general cheque entry', () => {
     await waitFor(() => expect(saveButton().disabled).toBe(true));
     fireEvent.click(saveButton());
     fireEvent.click(screen.getByRole('button', { name: 'Print' }));
+    // Toasts of the earlier tests' saves are gone before this one answers.
+    act(() => void toast.dismiss());
+    await waitFor(() => expect(screen.queryByText('Cheque saved.')).toBeNull());
     await act(async () => gate.release());
     await waitFor(() => expect(saveButton().disabled).toBe(false));
     expect(saves().map((r) => r.method)).toEqual(['POST']);
+    expect(await screen.findByText('Cheque saved.')).toBeTruthy();
     await act(async () => fireEvent.click(saveButton()));
     await waitFor(() => expect(saves()).toHaveLength(2));
     expect(saves()[1]!.method).toBe('PUT');

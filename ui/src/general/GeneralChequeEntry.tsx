@@ -3,7 +3,9 @@
 // template override editor (`TemplateOverrideEditor`, `useTemplateOverride`)
 // and the payment voucher dialog (`PaymentVoucherDialog`,
 // `useVoucherPrinting`), whose test borrows the vouchers' registration
-// fixture.
+// fixture. The chequebook editor opens the banks' "Add bank" dialog and
+// empty states (`BankEditorDialog`, `EmptyState`, `NoBanksState`), so a new
+// office is led on to its first bank as the bank picker leads it.
 
 import { ArrowLeftIcon } from 'lucide-react';
 import { useEffect, useMemo, useReducer, useRef, useState } from 'react';
@@ -19,7 +21,16 @@ import {
   type Payee,
   type PayeeInput,
 } from '@/data';
-import { PrintDeck, formatChequeDate, generateChequeSeries, normaliseDecimalPlaces, today as todayDate } from '@/engine';
+import {
+  PrintDeck,
+  chequesWithoutWords,
+  findCurrency,
+  formatChequeDate,
+  generateChequeSeries,
+  normaliseDecimalPlaces,
+  today as todayDate,
+  withoutWordsMessage,
+} from '@/engine';
 import { templateSizeLabel } from '@/marks/templateSize';
 import { Button } from '@/kit';
 import { TemplateOverrideEditor } from '@/studio/TemplateOverrideEditor';
@@ -42,6 +53,7 @@ import { PaymentDetailsTable } from './PaymentDetailsTable';
 import { toPaymentDetail, isEmptyRow } from './paymentDetailRows';
 import { useEntryNumbers } from './useEntryNumbers';
 
+export const CHEQUE_SAVED = 'Cheque saved.';
 export const SAVE_CHEQUE_FAILED = 'Failed to save cheque.';
 export const DELETE_CHEQUE_FAILED = 'Failed to delete cheque.';
 export const SAVE_BEFORE_DELETE = 'Save the cheque before deleting it.';
@@ -134,6 +146,7 @@ function ChequeEntry({
   const { voucherPrintActive, printVoucher } = useVoucherPrinting();
 
   const saveCheque = useSaveGeneralChequeMutation({
+    onSuccess: () => void toast.success(CHEQUE_SAVED),
     onError: (error) => void toast.error(mutationErrorMessage(error, SAVE_CHEQUE_FAILED)),
   });
   const removeCheque = useDeleteGeneralChequeMutation({
@@ -159,6 +172,11 @@ function ChequeEntry({
   };
 
   const print = async () => {
+    const refused = chequesWithoutWords(effective, [composed]);
+    if (refused.length > 0) {
+      toast.error(withoutWordsMessage(refused, findCurrency(effective.currency), decimals, 'This cheque'));
+      return;
+    }
     if (!(await save())) return;
     setDialog('preview');
     printCheques('all').catch(() => undefined);
@@ -234,6 +252,7 @@ function ChequeEntry({
         <PaymentDetailsTable
           rows={form.rows}
           decimalPlaces={decimals}
+          currencyCode={effective.currency ?? ''}
           total={form.total}
           onEdit={(clientId, field, value) => change({ type: 'edit row', clientId, field, value })}
           onAdd={() => change({ type: 'add row' })}
@@ -249,6 +268,7 @@ function ChequeEntry({
         open={dialog === 'import'}
         onOpenChange={closeDialog}
         decimalPlaces={decimals}
+        currencyCode={effective.currency ?? ''}
         onImport={(result) => change({ type: 'import', details: result })}
       />
       <PaymentVoucherDialog

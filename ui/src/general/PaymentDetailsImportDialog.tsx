@@ -8,11 +8,13 @@ export interface PaymentDetailsImportDialogProps {
   onOpenChange: (open: boolean) => void;
   /** The decimal places of the cheque's effective template. */
   decimalPlaces: number;
+  /** The template's currency, whose minor unit a refused amount names. */
+  currencyCode?: string;
   onImport: (result: PaymentDetailsImportResult) => void;
 }
 
 /** "Import Payment Details": a spreadsheet of payment details into the cheque's rows. */
-export function PaymentDetailsImportDialog({ open, onOpenChange, decimalPlaces, onImport }: PaymentDetailsImportDialogProps) {
+export function PaymentDetailsImportDialog({ open, onOpenChange, decimalPlaces, currencyCode, onImport }: PaymentDetailsImportDialogProps) {
   return (
     <SpreadsheetImportDialog
       open={open}
@@ -21,7 +23,7 @@ export function PaymentDetailsImportDialog({ open, onOpenChange, decimalPlaces, 
       description="Importing will replace the current payment detail rows. Supported files: CSV, TSV, XLSX, XLS, XLSM, ODS."
       fileInputId="payment-details-import-file"
       columnGuide={paymentDetailsColumnGuide}
-      read={(file) => readPaymentDetailsFile(file, decimalPlaces)}
+      read={(file) => readPaymentDetailsFile(file, decimalPlaces, currencyCode)}
       countLabel="Payment rows"
       countOf={(data) => data.detailCount}
       downloadSample={downloadPaymentDetailsSample}

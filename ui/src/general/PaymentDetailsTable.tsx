@@ -8,6 +8,7 @@ import type { PaymentDetailRow, PaymentDetailText } from './paymentDetailRows';
 export interface PaymentDetailsTableProps {
   rows: readonly PaymentDetailRow[];
   decimalPlaces: number;
+  currencyCode: string;
   total: string;
   onEdit: (clientId: string, field: PaymentDetailText, value: string) => void;
   onAdd: () => void;
@@ -39,7 +40,7 @@ function GrowingTextArea({ className, value, ...props }: ComponentProps<'textare
 }
 
 /** The cheque's payment details: one row per document, their sum at the foot. */
-export function PaymentDetailsTable({ rows, decimalPlaces, total, onEdit, onAdd, onRemove }: PaymentDetailsTableProps) {
+export function PaymentDetailsTable({ rows, decimalPlaces, currencyCode, total, onEdit, onAdd, onRemove }: PaymentDetailsTableProps) {
   return (
     <Table className="table-fixed" aria-label="Payment details">
       <TableHeader>
@@ -93,6 +94,7 @@ export function PaymentDetailsTable({ rows, decimalPlaces, total, onEdit, onAdd,
                 className="text-right"
                 value={row.amount}
                 decimalPlaces={decimalPlaces}
+                currencyCode={currencyCode}
                 onAmountChange={(value) => onEdit(row.clientId, 'amount', value)}
               />
             </TableCell>

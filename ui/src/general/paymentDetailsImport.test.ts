@@ -2,7 +2,8 @@ import { utils, write } from '@e965/xlsx';
 import { describe, expect, it } from 'vitest';
 import type { SheetRow } from '@/spreadsheets/sheetRows';
 import { testSheet as sheet } from '@/spreadsheets/testSheet';
-import { parsePaymentDetailsImport, readDetailAmount } from './paymentDetailsImport';
+import { readImportAmount } from '@/spreadsheets/importValues';
+import { parsePaymentDetailsImport } from './paymentDetailsImport';
 import { paymentDetailsSampleCsv, PAYMENT_DETAILS_SAMPLE_NAME } from './paymentDetailsSample';
 import { PAYMENT_DETAILS_SIZE_LIMIT, readPaymentDetailsFile } from './readPaymentDetailsFile';
 
@@ -95,7 +96,7 @@ describe('a payment detail’s amount', () => {
     ['blank', '', 2, { error: 'invalid' }],
     ['a truth value', true, 2, { error: 'invalid' }],
   ])('%s (%j at %d decimals) reads %j', (_name, value, places, expected) => {
-    expect(readDetailAmount(value, places)).toEqual(expected);
+    expect(readImportAmount(value, places)).toEqual(expected);
   });
 });
 

@@ -2,8 +2,7 @@
 // general cheque takes, or lists every error: one bad row rejects the file.
 
 import { normaliseDecimalPlaces } from '@/engine/amounts';
-import { amountError } from '@/spreadsheets/parseChequeImport';
-import { importValueText, normaliseImportHeader, parseImportAmount, parseImportDate } from '@/spreadsheets/importValues';
+import { importAmountError, importValueText, normaliseImportHeader, parseImportDate, readImportAmount } from '@/spreadsheets/importValues';
 import type { ImportOutcome } from '@/spreadsheets/chequeImportTypes';
 import type { SheetRow } from '@/spreadsheets/sheetRows';
 
@@ -44,7 +43,6 @@ export type PaymentDetailsImportOutcome = ImportOutcome<PaymentDetailsImportResu
 
 export const MISSING_AMOUNT_COLUMN = 'Missing required column: Amount.';
 export const NO_DETAIL_ROWS = 'No payment detail rows were found in the selected sheet.';
-export const negativeAmountError = (row: number) => `Row ${row}: Amount must not be negative.`;
 
 const fieldByAlias = new Map<string, PaymentDetailsField>();
 for (const [field, aliases] of paymentDetailsImportAliases) {
@@ -66,33 +64,6 @@ function mapRow(values: ReadonlyMap<string, unknown>): MappedRow {
   return mapped;
 }
 
-// A minus sign (of any of the usual forms) or accounting brackets around
-// what would otherwise read as an amount.
-const NEGATIVE = /^(?:[-\u2212\uFE63\uFF0D]\s*(.+)|\((.+)\))$/;
-const FRACTION = /\.(\d*)$/;
-
-export type DetailAmount = { amount: string } | { error: 'negative' | 'invalid' };
-
-/**
- * A cell's amount at the decimal places: the cheque import's strict reading
- * (no garbage, no sign), a negative amount named as such, and more decimals
- * than the cheque has refused unless they are zeros, since cutting them
- * would import another sum.
- */
-export function readDetailAmount(value: unknown, decimalPlaces: number): DetailAmount {
-  const decimals = normaliseDecimalPlaces(decimalPlaces);
-  if (typeof value === 'number' && value < 0) return { error: 'negative' };
-  const text = typeof value === 'string' ? value.trim() : typeof value === 'number' ? String(value) : '';
-  const negative = NEGATIVE.exec(text);
-  if (negative) {
-    return parseImportAmount((negative[1] ?? negative[2])!.trim(), decimals) === undefined ? { error: 'invalid' } : { error: 'negative' };
-  }
-  const excess = (FRACTION.exec(text)?.[1] ?? '').slice(decimals);
-  if (/[1-9]/.test(excess)) return { error: 'invalid' };
-  const amount = parseImportAmount(value, decimals);
-  return amount === undefined ? { error: 'invalid' } : { amount };
-}
-
 const trimmed = (value: unknown) => importValueText(value).trim();
 
 export function parsePaymentDetailsImport(
@@ -100,6 +71,7 @@ export function parsePaymentDetailsImport(
   sheetName: string,
   rows: readonly SheetRow[],
   decimalPlaces: number,
+  currencyCode?: string | null,
 ): PaymentDetailsImportOutcome {
   const decimals = normaliseDecimalPlaces(decimalPlaces);
   const mapped = rows.map((row) => mapRow(row.values));
@@ -109,8 +81,8 @@ export function parsePaymentDetailsImport(
   const paymentDetails: ImportedPaymentDetail[] = [];
   mapped.forEach((row, index) => {
     const n = rows[index]!.rowNumber;
-    const amount = readDetailAmount(row.amount, decimals);
-    if ('error' in amount) errors.push(amount.error === 'negative' ? negativeAmountError(n) : amountError(n, decimals));
+    const amount = readImportAmount(row.amount, decimals);
+    if ('error' in amount) errors.push(importAmountError(n, amount.error, decimals, currencyCode));
     // Only an absent column or an empty cell is no date; a cell of blanks is a bad one.
     const blankDate = row.date === undefined || row.date === '';
     const date = blankDate ? '' : parseImportDate(row.date);

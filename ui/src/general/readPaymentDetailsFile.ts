@@ -7,12 +7,12 @@ export const PAYMENT_DETAILS_SIZE_LIMIT: FileSizeLimit = {
   tooLarge: 'The selected file is too large to import.',
 };
 
-/** Reads and checks a chosen file at the cheque's decimal places; never rejects. */
-export async function readPaymentDetailsFile(file: File, decimalPlaces: number): Promise<PaymentDetailsImportOutcome> {
+/** Reads and checks a chosen file at the cheque's decimal places and currency; never rejects. */
+export async function readPaymentDetailsFile(file: File, decimalPlaces: number, currencyCode?: string): Promise<PaymentDetailsImportOutcome> {
   try {
     return await readFirstPopulatedSheet(
       file,
-      (sheet) => parsePaymentDetailsImport(sheet.fileName, sheet.sheetName, sheet.rows, decimalPlaces),
+      (sheet) => parsePaymentDetailsImport(sheet.fileName, sheet.sheetName, sheet.rows, decimalPlaces, currencyCode),
       PAYMENT_DETAILS_SIZE_LIMIT,
     );
   } catch (error) {

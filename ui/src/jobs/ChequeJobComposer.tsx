@@ -140,7 +140,14 @@ function ComposerView(props: ChequeJobComposerProps) {
 
       <div className="grid grid-cols-[1fr_1.55fr_1fr_1fr_1fr] items-end gap-4 border-t border-border pt-4">
         <Field label="Amount" htmlFor="amount">
-          <AmountInput id="amount" className={CONTROL} value={values.amount} decimalPlaces={values.decimalPlaces} onAmountChange={props.setAmount} />
+          <AmountInput
+            id="amount"
+            className={CONTROL}
+            value={values.amount}
+            decimalPlaces={values.decimalPlaces}
+            currencyCode={values.currencyCode}
+            onAmountChange={props.setAmount}
+          />
         </Field>
         <div className="flex min-w-0 flex-col gap-1.5">
           <span id="payment-option-label" className="text-xs font-medium text-muted-foreground">

@@ -1,5 +1,5 @@
 import { ArrowLeftIcon, FileUpIcon, PenLineIcon, PrinterIcon, ReceiptTextIcon, SaveIcon, ScrollTextIcon } from 'lucide-react';
-import { useCallback, useMemo, useState } from 'react';
+import { useCallback, useMemo, useRef, useState } from 'react';
 import { toast } from 'sonner';
 import {
   collapseWhitespace,
@@ -12,7 +12,16 @@ import {
   type Payee,
   type PayeeInput,
 } from '@/data';
-import { PrintDeck, formatChequeDate, today as todayDate } from '@/engine';
+import {
+  PrintDeck,
+  chequesToPrint,
+  chequesWithoutWords,
+  findCurrency,
+  formatChequeDate,
+  today as todayDate,
+  withoutWordsMessage,
+  type PrintTarget,
+} from '@/engine';
 import { BankMark } from '@/marks/BankMark';
 import { Button } from '@/kit';
 import { TemplateOverrideEditor } from '@/studio/TemplateOverrideEditor';
@@ -63,6 +72,9 @@ export function ChequeJobPage({ bank, template, registration, payees, onSavePaye
 
   const job = useChequeJobState({ template, effective, initialJob, today });
   const { values, cheques } = job;
+  // The cheques are drawn and printed at the job's decimal places, which
+  // need not be the template's own: the figures then always show them.
+  const drawnTemplate = useMemo(() => ({ ...effective, decimalPlaces: values.decimalPlaces }), [effective, values.decimalPlaces]);
 
   const [payeeQuery, setPayeeQuery] = useState('');
   const [payeeOpen, setPayeeOpen] = useState(false);
@@ -79,20 +91,38 @@ export function ChequeJobPage({ bank, template, registration, payees, onSavePaye
 
   const { printTarget, printCheques } = useChequePrinting(effective);
 
+  // The cheques of a print that would carry figures without words, said in a toast; the print does not start.
+  const shownCheques = useRef(cheques);
+  shownCheques.current = cheques;
+  const latestValues = useRef(values);
+  latestValues.current = values;
+  const refusesPrint = useCallback(
+    (target: Exclude<PrintTarget, null>) => {
+      const { chequePrintableFieldVisibility: switches, currencyCode, decimalPlaces } = latestValues.current;
+      const refused = chequesWithoutWords(effective, chequesToPrint(shownCheques.current, target), (cheque) => switches[cheque.id]);
+      if (refused.length === 0) return false;
+      toast.error(withoutWordsMessage(refused, findCurrency(currencyCode), decimalPlaces));
+      return true;
+    },
+    [effective],
+  );
+
   const { onSetPrinted } = job.chequeActions;
   const onPrintCheque = useCallback(
     (chequeId: string) => {
+      if (refusesPrint(chequeId)) return;
       // A failure here (no print dialog) is not reported: the cheque simply stays unprinted.
       printCheques(chequeId).catch(() => undefined);
     },
-    [printCheques],
+    [printCheques, refusesPrint],
   );
   const onReprintCheque = useCallback(
     (chequeId: string) => {
+      if (refusesPrint(chequeId)) return;
       onSetPrinted(chequeId, false);
       onPrintCheque(chequeId);
     },
-    [onSetPrinted, onPrintCheque],
+    [onSetPrinted, onPrintCheque, refusesPrint],
   );
 
   const save = () => saveJob.mutateAsync(chequeJobSaveBody({ saved, bank, template: effective, values, cheques }));
@@ -102,6 +132,8 @@ export function ChequeJobPage({ bank, template, registration, payees, onSavePaye
   };
 
   const printAll = async () => {
+    // Refused before the save: Print All clears the job once it has printed.
+    if (refusesPrint('all')) return;
     try {
       await save();
     } catch {
@@ -195,10 +227,11 @@ export function ChequeJobPage({ bank, template, registration, payees, onSavePaye
         />
         <div className="no-print min-w-[64rem]">
           <ChequeJobTable
-            template={effective}
+            template={drawnTemplate}
             cheques={cheques}
             payees={payees}
             decimalPlaces={values.decimalPlaces}
+            currencyCode={values.currencyCode}
             printedChequeIds={values.printedChequeIds}
             chequePrintableFieldVisibility={values.chequePrintableFieldVisibility}
             hasCrossingField={hasCrossingField}
@@ -211,11 +244,14 @@ export function ChequeJobPage({ bank, template, registration, payees, onSavePaye
         </div>
       </div>
 
-      <PrintDeck template={effective} cheques={cheques} printTarget={printTarget} printableFieldVisibility={values.chequePrintableFieldVisibility} />
+      <PrintDeck template={drawnTemplate} cheques={cheques} printTarget={printTarget} printableFieldVisibility={values.chequePrintableFieldVisibility} />
       {editorOpen ? (
         <TemplateOverrideEditor open onOpenChange={setEditorOpen} template={effective} onApply={applyOverride} onReset={resetTemplateOverride} />
       ) : null}
-      <ChequeImportDialog open={importOpen} onOpenChange={setImportOpen} decimalPlaces={values.decimalPlaces} onImport={job.importCheques} />
+      <ChequeImportDialog open={importOpen} onOpenChange={setImportOpen} decimalPlaces={values.decimalPlaces}
+        currencyCode={values.currencyCode}
+        onImport={job.importCheques}
+      />
       <PaymentVoucherDialog
         open={voucherOpen}
         onOpenChange={setVoucherOpen}

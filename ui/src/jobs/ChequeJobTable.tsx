@@ -21,6 +21,8 @@ export interface ChequeJobTableProps extends ChequeRowActions {
   cheques: readonly JobCheque[];
   payees: readonly Payee[];
   decimalPlaces: number;
+  /** The job's currency, whose minor unit a refused amount names. */
+  currencyCode?: string;
   printedChequeIds: readonly string[];
   chequePrintableFieldVisibility: PrintSwitches;
   hasCrossingField: boolean;
@@ -193,6 +195,7 @@ export function ChequeJobTable(props: ChequeJobTableProps) {
               columns={columns}
               payees={payees}
               decimalPlaces={decimalPlaces}
+              currencyCode={props.currencyCode ?? ''}
               printed={printed.has(cheque.id)}
               switches={chequePrintableFieldVisibility[cheque.id]}
               previewOpen={openPreviews.has(cheque.id)}

@@ -31,6 +31,7 @@ export interface ChequeJobTableRowProps extends ChequeRowActions {
   columns: readonly JobTableColumn[];
   payees: readonly Payee[];
   decimalPlaces: number;
+  currencyCode: string;
   printed: boolean;
   /** This cheque's own switches. */
   switches: Record<string, boolean> | undefined;
@@ -61,7 +62,7 @@ function SwitchBox({ checked, nothingToPrint, label, onToggle }: { checked: bool
 }
 
 function RowView(props: ChequeJobTableRowProps) {
-  const { cheque, template, columns, payees, decimalPlaces, printed, switches, previewOpen, payeeOpen, payeeQuery } = props;
+  const { cheque, template, columns, payees, decimalPlaces, currencyCode, printed, switches, previewOpen, payeeOpen, payeeQuery } = props;
   const id = cheque.id;
   const n = cheque.number;
   const switchMap = { [id]: switches ?? {} };
@@ -151,6 +152,7 @@ function RowView(props: ChequeJobTableRowProps) {
               placeholder="Amount"
               value={cheque.amount}
               decimalPlaces={decimalPlaces}
+              currencyCode={currencyCode}
               onAmountChange={(amount) => props.onUpdateChequeAmount(id, amount)}
               className={CELL}
             />

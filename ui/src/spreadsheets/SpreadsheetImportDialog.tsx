@@ -135,7 +135,10 @@ export function SpreadsheetImportDialog<T extends { sheetName: string }>(props: 
             ))}
           </div>
 
-          <div aria-live="polite">
+          {/* The status keeps the tiles' height from the start: a dialog that grew when they
+              came moved to keep centred, and the window then painted all of it again (in
+              WebKitGTK's software drawing a few times the cost of reading a short file). */}
+          <div aria-live="polite" className="min-h-[3.75rem]">
             {checking ? (
               <p className="text-sm text-muted-foreground">Checking file…</p>
             ) : (

@@ -1,9 +1,11 @@
 import { describe, expect, it } from 'vitest';
 import { importHeaderField, mapImportRow } from './chequeImportColumns';
 import {
+  importAmountError,
   importValueText,
   normaliseImportHeader,
   parseImportAmount,
+  readImportAmount,
   parseImportCrossing,
   parseImportCurrency,
   parseImportDate,
@@ -70,19 +72,40 @@ describe('import amounts', () => {
   it.each([
     ['1250.00', 2, '1,250.00'],
     ['1,250.00', 2, '1,250.00'],
-    ['1250.755', 2, '1,250.75'],
-    ['1250.75', 0, '1,250'],
+    ['1250.75', 0, undefined],
+    ['1250.00', 0, '1,250'],
     ['1250.5', 2, '1,250.5'],
     ['0', 2, '0'],
     ['000123', 2, '123'],
     ['.5', 2, '0.5'],
     ['1250.', 2, '1,250'],
-    [' 1,234,567.891 ', 3, '1,234,567.891'],
+    [' 1,234,567.891 ', 3, undefined],
+    [' 1,234,567.890 ', 3, '1,234,567.890'],
     ['12345678901234567890.12', 2, '12,345,678,901,234,567,890.12'],
     [1250, 2, '1,250'],
     [1250.5, 2, '1,250.5'],
-    [0.1 + 0.2, 2, '0.30'],
     [0, 0, '0'],
+    // Formula results: the digits past the places are floating-point noise.
+    [0.1 + 0.2, 2, '0.30'],
+    [3.3000000000000003, 2, '3.30'],
+    [0.30000000000000004, 2, '0.30'],
+    [2.9999999999999996, 0, '3'],
+    [1.1 * 3, 0, undefined],
+    [0.1 * 3, 4, '0.3000'],
+    [100.1 + 200.2, 2, '300.30'],
+    [1000.1 + 0.2, 2, '1,000.30'],
+    [100.1 * 200.2, 2, '20,040.02'],
+    [0.1 + 0.7, 1, '0.8'],
+    // A real digit past the places is refused, text or number, at any size.
+    ['1250.555', 2, undefined],
+    [1250.555, 2, undefined],
+    [10000000.555, 2, undefined],
+    [10.125, 2, undefined],
+    [1e-7, 2, undefined],
+    [1e-7, 4, undefined],
+    // The shortest decimal of a large number, written without its exponent.
+    [1e21, 2, '1,000,000,000,000,000,000,000'],
+    [1.5e22, 0, '15,000,000,000,000,000,000,000'],
   ] as const)('%j at %i places is %j', (value, places, amount) => {
     expect(parseImportAmount(value, places)).toBe(amount);
   });
@@ -104,14 +127,33 @@ describe('import amounts', () => {
     ['.', 'a point alone'],
     ['', 'nothing'],
     [-5, 'a negative number'],
-    [1e21, 'a number written with an exponent'],
-    [1e-7, 'a small number written with an exponent'],
     [Number.NaN, 'not a number'],
+    [Number.POSITIVE_INFINITY, 'infinity'],
     [true, 'a truth value'],
     [new Date(2026, 4, 15), 'a date'],
     [null, 'an empty cell'],
   ] as const)('%j is refused: %s', (value, _why) => {
     expect(parseImportAmount(value, 2)).toBeUndefined();
+  });
+
+  it.each([
+    // A part below a hundredth has no words, whatever the places.
+    ['1.005', 3, { error: 'fraction' }],
+    [1.005, 3, { error: 'fraction' }],
+    ['1.0001', 4, { error: 'fraction' }],
+    ['1.250', 3, { amount: '1.250' }],
+    ['1.2500', 4, { amount: '1.2500' }],
+    [1.25, 3, { amount: '1.25' }],
+    ['-1.005', 3, { error: 'negative' }],
+  ] as const)('%j at %i places reads %j', (value, places, expected) => {
+    expect(readImportAmount(value, places)).toEqual(expected);
+  });
+
+  it('names the refusal in the row, with the currency’s minor unit', () => {
+    expect(importAmountError(4, 'fraction', 3, 'AED')).toBe('Row 4: Amount has a fraction of a fil: use at most 2 decimal places.');
+    expect(importAmountError(4, 'fraction', 3, 'GBP')).toBe('Row 4: Amount has a fraction of a penny: use at most 2 decimal places.');
+    expect(importAmountError(4, 'negative', 2, 'AED')).toBe('Row 4: Amount must not be negative.');
+    expect(importAmountError(4, 'invalid', 1, 'AED')).toBe('Row 4: Amount must be a valid number with up to 1 decimal place.');
   });
 });
 

@@ -19,7 +19,7 @@ describe('a cheque spreadsheet', () => {
   it('accepts the aliases and takes the details from the first row only', () => {
     const rows = sheet(
       ['Cheque Date', 'AMOUNT', 'Issued To', 'Remarks', 'Crossing', 'Contract No', 'Tenant', 'Unit', 'Phone', 'Property', 'Currency', 'Decimals'],
-      ['15/05/2026', '1250.755', ' Sample Tenant ', ' May rent ', 'a/c payee', ' PV-1001 ', 'Sample Tenant', 'A-102', '+971500000000', 'Marina Tower', ' usd ', '2'],
+      ['15/05/2026', '1250.750', ' Sample Tenant ', ' May rent ', 'a/c payee', ' PV-1001 ', 'Sample Tenant', 'A-102', '+971500000000', 'Marina Tower', ' usd ', '2'],
       ['2026-06-15', '1,250', 'Other', '', '', 'PV-2', 'Other', 'B', '', '', 'EUR', '7'],
     );
     expect(parse(rows)).toEqual({
@@ -66,7 +66,7 @@ describe('a cheque spreadsheet', () => {
         'Row 3: Payee is required.',
         'Row 3: Crossing must be blank, None, A/C Payee, or Non Negotiable.',
         'Row 5: Date must be a valid date.',
-        'Row 5: Amount must be a valid number with up to 2 decimal places.',
+        'Row 5: Amount must not be negative.',
       ],
       data: null,
     });
@@ -80,7 +80,7 @@ describe('a cheque spreadsheet', () => {
   });
 
   it.each(['', '5', '2.5', 'two'])('refuses decimal places %j and checks amounts at the job’s', (places) => {
-    const outcome = parse(sheet(['Date', 'Amount', 'Payee', 'Decimal Places'], ['15/05/2026', '1.255', 'A', places], ['15/06/2026', 'x', 'B', '']), 2);
+    const outcome = parse(sheet(['Date', 'Amount', 'Payee', 'Decimal Places'], ['15/05/2026', '1.250', 'A', places], ['15/06/2026', 'x', 'B', '']), 2);
     expect(outcome.errors).toEqual([
       'Decimal Places must be a whole number between 0 and 4.',
       'Row 3: Amount must be a valid number with up to 2 decimal places.',
@@ -88,9 +88,25 @@ describe('a cheque spreadsheet', () => {
   });
 
   it('uses the first row’s decimal places for every amount', () => {
-    const { data } = parse(sheet(['Date', 'Amount', 'Payee', 'Decimal Places'], ['15/05/2026', '1.23456', 'A', '3'], ['15/06/2026', '7.5', 'B', '0']), 2);
+    const { data } = parse(sheet(['Date', 'Amount', 'Payee', 'Decimal Places'], ['15/05/2026', '1.23000', 'A', '3'], ['15/06/2026', '7.5', 'B', '0']), 2);
     expect(data!.decimalPlaces).toBe(3);
-    expect(data!.cheques.map((c) => c.amount)).toEqual(['1.234', '7.5']);
+    expect(data!.cheques.map((c) => c.amount)).toEqual(['1.230', '7.5']);
+  });
+
+  it('refuses digits past the decimal places, and at 3 or 4 places a part below a hundredth, naming the minor unit', () => {
+    const rows = sheet(
+      ['Date', 'Amount', 'Payee', 'Currency', 'Decimal Places'],
+      ['15/05/2026', '1.005', 'A', 'USD', '3'],
+      ['15/06/2026', 1.2345, 'B', '', ''],
+      ['15/07/2026', '2.250', 'C', '', ''],
+    );
+    expect(parse(rows).errors).toEqual([
+      'Row 2: Amount has a fraction of a cent: use at most 2 decimal places.',
+      'Row 3: Amount must be a valid number with up to 3 decimal places.',
+    ]);
+    // Without a currency column the job's own names the unit.
+    const job = parseChequeImport('c.csv', 'S', sheet(['Date', 'Amount', 'Payee'], ['15/05/2026', '1.0001', 'A']), 4, 'SAR');
+    expect(job.errors).toEqual(['Row 2: Amount has a fraction of a halala: use at most 2 decimal places.']);
   });
 
   it('refuses a currency outside the table', () => {

@@ -5,8 +5,9 @@ import { normaliseDecimalPlaces } from '@/engine/amounts';
 import type { ChequeImportOutcome, ImportedCheque } from './chequeImportTypes';
 import { REQUIRED_IMPORT_COLUMNS, mapImportRow, type MappedImportRow } from './chequeImportColumns';
 import {
+  importAmountError,
   importValueText,
-  parseImportAmount,
+  readImportAmount,
   parseImportCrossing,
   parseImportCurrency,
   parseImportDate,
@@ -24,10 +25,6 @@ export function missingColumnsMessage(names: readonly string[]): string {
   return `Missing required column${names.length > 1 ? 's' : ''}: ${names.join(', ')}.`;
 }
 
-export function amountError(row: number, decimalPlaces: number): string {
-  return `Row ${row}: Amount must be a valid number with up to ${decimalPlaces} decimal place${decimalPlaces === 1 ? '.' : 's.'}`;
-}
-
 const trimmed = (value: unknown) => importValueText(value).trim();
 
 export function parseChequeImport(
@@ -35,6 +32,7 @@ export function parseChequeImport(
   sheetName: string,
   rows: readonly SheetRow[],
   defaultDecimalPlaces: number,
+  defaultCurrencyCode?: string | null,
 ): ChequeImportOutcome {
   const failed = (errors: string[]): ChequeImportOutcome => ({ fileName, errors, data: null });
   if (rows.length > MAX_IMPORT_ROWS) return failed([TOO_MANY_ROWS]);
@@ -61,8 +59,8 @@ export function parseChequeImport(
     const rowErrors: string[] = [];
     const date = parseImportDate(row.date);
     if (date === undefined) rowErrors.push(`Row ${n}: Date must be a valid date.`);
-    const amount = parseImportAmount(row.amount, decimalPlaces);
-    if (amount === undefined) rowErrors.push(amountError(n, decimalPlaces));
+    const amount = readImportAmount(row.amount, decimalPlaces);
+    if ('error' in amount) rowErrors.push(importAmountError(n, amount.error, decimalPlaces, currencyCode ?? defaultCurrencyCode));
     const payee = trimmed(row.payee);
     if (payee === '') rowErrors.push(`Row ${n}: Payee is required.`);
     const crossing = parseImportCrossing(row.crossing);
@@ -70,7 +68,7 @@ export function parseChequeImport(
       rowErrors.push(`Row ${n}: Crossing must be blank, None, A/C Payee, or Non Negotiable.`);
     }
     if (rowErrors.length > 0) errors.push(...rowErrors);
-    else cheques.push({ date: date!, amount: amount!, payee, crossing: crossing ?? 'no_crossing', memo: trimmed(row.memo) });
+    else cheques.push({ date: date!, amount: 'amount' in amount ? amount.amount : '', payee, crossing: crossing ?? 'no_crossing', memo: trimmed(row.memo) });
   });
 
   if (errors.length > 0) return failed(errors);

@@ -1,8 +1,9 @@
 import { utils, write, type WorkSheet } from '@e965/xlsx';
 import { describe, expect, it } from 'vitest';
 import type { ChequeImportResult } from './chequeImportTypes';
-import { parseChequeImport } from './parseChequeImport';
+import { MAX_IMPORT_ROWS, TOO_MANY_ROWS, parseChequeImport } from './parseChequeImport';
 import {
+  CHEQUE_LIST_SIZE_LIMIT,
   FILE_TOO_LARGE,
   NO_POPULATED_SHEET,
   UNSUPPORTED_FILE,
@@ -133,6 +134,46 @@ describe('the spreadsheet reader', () => {
     const body = (size: number) => 'Date,Amount,Payee\n15/05/2026,1,A\n'.padEnd(size, ' ');
     expect((await readFirstPopulatedSheet(textFile('big.csv', body(limit + 1)), echo)).errors).toEqual([FILE_TOO_LARGE]);
     expect((await readFirstPopulatedSheet(textFile('big.CSV', body(limit)), echo)).errors).toEqual([]);
+  });
+
+  describe('a cheque list over the 500-row cap', () => {
+    const readChequeList = (file: File, places: number) => readFirstPopulatedSheet(file, cheques(places), CHEQUE_LIST_SIZE_LIMIT, MAX_IMPORT_ROWS);
+    const line = (i: number) => `15/05/2026,${i + 1}.00,Tenant ${i}`;
+    const csv = (lines: string[]) => textFile('c.csv', ['Date,Amount,Payee', ...lines].join('\n'));
+
+    it.each([
+      ['a CSV of 501 rows', csv(Array.from({ length: 501 }, (_, i) => line(i)))],
+      ['a CSV of 68,000 rows', csv(Array.from({ length: 68_000 }, (_, i) => line(i)))],
+      ['a workbook of 600 rows', workbookFile('c.xlsx', 'xlsx', [['S', utils.aoa_to_sheet([['Date', 'Amount', 'Payee'], ...Array.from({ length: 600 }, (_, i) => line(i).split(','))])]])],
+    ])('refuses %s', async (_name, file) => {
+      expect((await readChequeList(file, 2)).errors).toEqual([TOO_MANY_ROWS]);
+    });
+
+    it('reads 500 rows with blank lines among them whole, and sees a 501st row past them', async () => {
+      const rows = Array.from({ length: 500 }, (_, i) => line(i));
+      const spaced = rows.flatMap((row, i) => (i % 50 === 0 ? ['', ',,', row] : [row]));
+      const read = await readChequeList(csv(spaced), 2);
+      expect(read.errors).toEqual([]);
+      expect(read.data!.chequeCount).toBe(500);
+      expect(read.data!.cheques[499]!.amount).toBe('500.00');
+      expect((await readChequeList(csv([...spaced, line(500)]), 2)).errors).toEqual([TOO_MANY_ROWS]);
+    });
+
+    it('reads a long file whose first bytes hold fewer rows than the cap whole', async () => {
+      const memo = 'x'.repeat(1000);
+      const long = textFile('long.csv', ['Date,Amount,Payee,Memo', ...Array.from({ length: 500 }, (_, i) => `${line(i)},${memo}`)].join('\n'));
+      expect(long.size).toBeGreaterThan(256 * 1024);
+      const read = await readChequeList(long, 2);
+      expect(read.errors).toEqual([]);
+      expect(read.data!.chequeCount).toBe(500);
+    });
+
+    it('reads past a first sheet cut while still blank', async () => {
+      const blank = utils.aoa_to_sheet([['Date', 'Amount', 'Payee'], ...Array.from({ length: 600 }, () => ['', '', '']), line(0).split(',')]);
+      const file = workbookFile('c.xlsx', 'xlsx', [['Late', blank], ['Next', utils.aoa_to_sheet([['Date', 'Amount', 'Payee'], line(1).split(',')])]]);
+      const read = await readChequeList(file, 2);
+      expect(read.data).toMatchObject({ sheetName: 'Late', chequeCount: 1 });
+    });
   });
 
   it('rejects for a workbook it cannot open, which becomes the outcome’s one error', async () => {

@@ -21,20 +21,41 @@ function extensionOf(name: string): string {
   return dot < 0 ? '' : name.slice(dot).toLowerCase();
 }
 
+function isTextFile(name: string): boolean {
+  const extension = extensionOf(name);
+  return extension === '.csv' || extension === '.tsv';
+}
+
+/** What a text file's first look reads: 500 rows of a cheque list take some 40 to 80 KiB. */
+const TEXT_PREFIX_BYTES = 256 * 1024;
+
 /**
  * The workbook in the file's bytes. Text files are decoded as UTF-8 (a byte
  * order mark dropped) and read raw, so that no cell becomes a number or a
  * date: the reader's own guesses turned 05/06/2026 into 6 May and
  * "+971500000000" into a number, and read UTF-8 without a mark as Latin-1.
  * Workbooks keep their typed cells; hidden rows are known only with styles.
+ * With `sheetRows` the reader stops at that many rows of each worksheet.
  */
-export function readWorkbook(fileName: string, bytes: ArrayBuffer): WorkBook {
-  const extension = extensionOf(fileName);
-  if (extension === '.csv' || extension === '.tsv') {
+export function readWorkbook(fileName: string, bytes: ArrayBuffer, sheetRows?: number): WorkBook {
+  const cap = sheetRows === undefined ? {} : { sheetRows };
+  if (isTextFile(fileName)) {
     const text = new TextDecoder('utf-8').decode(bytes);
-    return read(text, { type: 'string', raw: true, dense: true });
+    return read(text, { type: 'string', raw: true, dense: true, ...cap });
   }
-  return read(new Uint8Array(bytes), { type: 'array', cellDates: true, cellStyles: true, dense: true });
+  return read(new Uint8Array(bytes), { type: 'array', cellDates: true, cellStyles: true, dense: true, ...cap });
+}
+
+/**
+ * Whether a worksheet read with `sheetRows` may have more rows than were
+ * read: the reader marks a cut workbook sheet with its full range, and a
+ * text file's sheet that reaches the cap is taken as cut.
+ */
+function mayBeCut(sheet: WorkSheet, sheetRows: number): boolean {
+  const full = sheet['!fullref'];
+  if (full !== undefined) return full !== sheet['!ref'];
+  const ref = sheet['!ref'];
+  return ref !== undefined && utils.decode_range(ref).e.r + 1 >= sheetRows;
 }
 
 /** A header cell's displayed text; a cell without text is "__EMPTY". */
@@ -135,19 +156,49 @@ export interface FileSizeLimit {
 export const CHEQUE_LIST_SIZE_LIMIT: FileSizeLimit = { maxBytes: MAX_IMPORT_FILE_BYTES, tooLarge: FILE_TOO_LARGE };
 
 /**
- * Reads the whole file and parses its first populated worksheet. A file of
- * another type or over the size limit is refused before it is read; a file
- * the reader cannot open rejects (the caller turns that into its one error).
+ * Parses the first populated worksheet of the file. A file of another type
+ * or over the size limit is refused before it is read; a file the reader
+ * cannot open rejects (the caller turns that into its one error).
+ *
+ * With `maxRows`, the most data rows the parser accepts, the reader stops
+ * one row past it on each sheet (a 5 MiB list of 68,000 rows took a second
+ * to read whole, only to be refused), and the parser sees the rows up to
+ * there. A sheet cut before that many populated rows (blank or hidden rows
+ * among them) is read again whole, so no row goes unseen.
  */
 export async function readFirstPopulatedSheet<T>(
   file: File,
   parse: RowParser<T>,
   limit: FileSizeLimit = CHEQUE_LIST_SIZE_LIMIT,
+  maxRows?: number,
 ): Promise<ImportOutcome<T>> {
   if (!(SPREADSHEET_EXTENSIONS as readonly string[]).includes(extensionOf(file.name))) {
     return failedOutcome(file.name, UNSUPPORTED_FILE);
   }
   if (file.size > limit.maxBytes) return failedOutcome(file.name, limit.tooLarge);
-  const workbook = readWorkbook(file.name, await file.arrayBuffer());
-  return parseFirstPopulatedSheet(file.name, workbook, parse);
+  if (maxRows === undefined) return parseFirstPopulatedSheet(file.name, readWorkbook(file.name, await file.arrayBuffer()), parse);
+
+  // The header row and one row past the most the parser takes.
+  const cap = maxRows + 2;
+  if (isTextFile(file.name) && file.size > TEXT_PREFIX_BYTES) {
+    // A text file is read row by row from its start, so rows found in its
+    // first bytes are rows of the whole file: when they already pass the cap
+    // the file is refused without reading the rest (the web view hands a
+    // file's bytes over from another process, 5 MiB in most of a second).
+    const head = readWorkbook(file.name, await file.slice(0, TEXT_PREFIX_BYTES).arrayBuffer(), cap);
+    const sheetName = head.SheetNames[0];
+    const rows = sheetName && head.Sheets[sheetName] ? sheetRows(head.Sheets[sheetName]) : [];
+    if (sheetName && rows.length > maxRows) return parse({ fileName: file.name, sheetName, rows });
+  }
+  const bytes = await file.arrayBuffer();
+  const workbook = readWorkbook(file.name, bytes, cap);
+  for (const sheetName of workbook.SheetNames) {
+    const sheet = workbook.Sheets[sheetName];
+    if (!sheet) continue;
+    const rows = sheetRows(sheet);
+    if (rows.length > maxRows) return parse({ fileName: file.name, sheetName, rows });
+    if (mayBeCut(sheet, cap)) return parseFirstPopulatedSheet(file.name, readWorkbook(file.name, bytes), parse);
+    if (rows.length > 0) return parse({ fileName: file.name, sheetName, rows });
+  }
+  return failedOutcome(file.name, NO_POPULATED_SHEET);
 }

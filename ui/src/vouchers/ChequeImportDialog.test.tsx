@@ -41,7 +41,7 @@ describe('the cheque import dialog', () => {
     const errors = await screen.findByRole('alert');
     expect([...errors.querySelectorAll('li')].map((li) => li.textContent)).toEqual([
       'Row 2: Date must be a valid date.',
-      'Row 2: Amount must be a valid number with up to 2 decimal places.',
+      'Row 2: Amount must not be negative.',
       'Row 2: Payee is required.',
     ]);
     expect(importButton().disabled).toBe(true);

@@ -1,12 +1,15 @@
 import type { ChequeImportOutcome } from '@/spreadsheets/chequeImportTypes';
-import { parseChequeImport } from '@/spreadsheets/parseChequeImport';
-import { readFailure, readFirstPopulatedSheet } from '@/spreadsheets/readFirstPopulatedSheet';
+import { MAX_IMPORT_ROWS, parseChequeImport } from '@/spreadsheets/parseChequeImport';
+import { CHEQUE_LIST_SIZE_LIMIT, readFailure, readFirstPopulatedSheet } from '@/spreadsheets/readFirstPopulatedSheet';
 
-/** Reads and checks a chosen file for a job of these decimal places; never rejects. */
-export async function readChequeImportFile(file: File, decimalPlaces: number): Promise<ChequeImportOutcome> {
+/** Reads and checks a chosen file for a job of these decimal places and currency; never rejects. */
+export async function readChequeImportFile(file: File, decimalPlaces: number, currencyCode?: string): Promise<ChequeImportOutcome> {
   try {
-    return await readFirstPopulatedSheet(file, (sheet) =>
-      parseChequeImport(sheet.fileName, sheet.sheetName, sheet.rows, decimalPlaces),
+    return await readFirstPopulatedSheet(
+      file,
+      (sheet) => parseChequeImport(sheet.fileName, sheet.sheetName, sheet.rows, decimalPlaces, currencyCode),
+      CHEQUE_LIST_SIZE_LIMIT,
+      MAX_IMPORT_ROWS,
     );
   } catch (error) {
     return readFailure(file.name, error);

@@ -135,7 +135,7 @@ describe.skipIf(!hostRunnerAvailable())('vouchers, import and backsides on a rea
     await errors.waitFor();
     expect(await errors.locator('li').allTextContents()).toEqual([
       'Row 3: Date must be a valid date.',
-      'Row 3: Amount must be a valid number with up to 2 decimal places.',
+      'Row 3: Amount must not be negative.',
       'Row 3: Payee is required.',
       'Row 3: Crossing must be blank, None, A/C Payee, or Non Negotiable.',
       'Row 5: Amount must be a valid number with up to 2 decimal places.',
