@@ -43,6 +43,11 @@ GEOMETRY = {"imageWidth": 1600, "imageHeight": 720, "chequeWidthMm": 200, "chequ
             "pageWidthMm": 210, "pageHeightMm": 297}
 
 
+def runs_for(count, runs):
+    """Fewer runs of the 500-cheque deck where --runs-500 asks for them."""
+    return ARGS.runs_500 if count == 500 and ARGS.runs_500 else runs
+
+
 def median(values):
     return sorted(values)[len(values) // 2]
 
@@ -96,14 +101,17 @@ def minibrowser_part(runs):
         lines = [f"WebKitGTK MiniBrowser, deck fixture, median of {runs}:"]
         for count in (50, 500):
             figures = {}
-            for whole in (False, True):
+            for whole in (False,) if ARGS.pieces_only else (False, True):
                 script = deck_scene_script(count, whole)
                 results = [d.call("POST", f"/session/{d.session}/execute/async", {"script": script, "args": [run]}, timeout=600)
-                           for run in range(runs + 1)][1:]
+                           for run in range(runs_for(count, runs) + 1)][1:]
                 figures[whole] = (median([r["settledMs"] for r in results]), median([r["dialogMs"] for r in results]))
-            (ps, pd), (ws, wd) = figures[False], figures[True]
-            lines.append(f"  {count} cheques: pieces settled {ps:.0f} ms (print call at {pd:.0f} ms); whole pictures "
-                         f"settled {ws:.0f} ms (print call at {wd:.0f} ms); ratio whole / pieces {ws / ps:.2f}")
+            ps, pd = figures[False]
+            line = f"  {count} cheques: pieces settled {ps:.0f} ms (print call at {pd:.0f} ms)"
+            if True in figures:
+                ws, wd = figures[True]
+                line += f"; whole pictures settled {ws:.0f} ms (print call at {wd:.0f} ms); ratio whole / pieces {ws / ps:.2f}"
+            lines.append(line)
         d.call("DELETE", f"/session/{d.session}", timeout=30)
         return lines
     finally:
@@ -200,7 +208,7 @@ def real_window_part(runs):
             office.save_job(voucherNo=voucher, payee="Sample Long Payee Name Trading LLC", amount="1,250,000.50",
                             mode="split", chequeCount=count, crossing="A/C Payee", memo="Invoice 1024")
             settled, shown = [], []
-            for run in range(runs + 1):
+            for run in range(runs_for(count, runs) + 1):
                 office.open_saved_job(voucher)
                 d.run_async(OBSERVE_DECK)
                 w.click("//button[normalize-space()='Print All']")
@@ -215,7 +223,7 @@ def real_window_part(runs):
                          len(w.elements("//tr[@data-cheque-row]")) == 1, "the cancelled dialog", seconds=30)
             lines.append(f"  Print All of {count}: click to settled {median(settled):.0f} ms "
                          f"(deck shown to settled {median(shown):.0f} ms); web process peak {web_process_peak_kib(pid) / 1024:.0f} MiB")
-        for count in (12, 500):
+        for count in (12, 500) if ARGS.part != "print" else ():
             voucher = f"TABLE-{count}"
             office.save_job(voucherNo=voucher, payee="Sample Long Payee Name Trading LLC", amount="1,000.00", chequeCount=count)
             opened, drawn, keyed, framed = [], [], [], []
@@ -250,13 +258,16 @@ def main():
     parser.add_argument("--app", required=True)
     parser.add_argument("--x-input", required=True)
     parser.add_argument("--runs", type=int, default=3)
-    parser.add_argument("--part", choices=["all", "minibrowser", "window", "table"], default="all")
+    parser.add_argument("--part", choices=["all", "minibrowser", "window", "print", "table"], default="all",
+                        help="print: the MiniBrowser deck and the real window's Print All, without the job table")
+    parser.add_argument("--runs-500", type=int, default=0, help="runs of the 500-cheque decks (default: --runs)")
+    parser.add_argument("--pieces-only", action="store_true", help="leave out the whole-picture deck in MiniBrowser")
     ARGS = parser.parse_args()
     ARGS.app = os.path.abspath(ARGS.app)
     lines = []
-    if ARGS.part in ("all", "minibrowser"):
+    if ARGS.part in ("all", "minibrowser", "print"):
         lines += minibrowser_part(ARGS.runs)
-    if ARGS.part in ("all", "window", "table"):
+    if ARGS.part in ("all", "window", "print", "table"):
         lines += real_window_part(ARGS.runs)
     print("\n".join(lines))
 

@@ -57,9 +57,12 @@ GObjectHandle<WebKitWebContext> create_web_context(const std::shared_ptr<AppCore
   GObjectHandle<WebKitWebsiteDataManager> data(webkit_website_data_manager_new(
       "base-data-directory", data_dir.c_str(), "base-cache-directory", cache_dir.c_str(), nullptr));
   GObjectHandle<WebKitWebContext> context(webkit_web_context_new_with_website_data_manager(data.get()));
-  // One page from the executable's own table, never from the web: no page
-  // cache for back and forward, and the smallest memory cache.
-  webkit_web_context_set_cache_model(context.get(), WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
+  // One page from the executable's own table, never from the web. Not the
+  // document-viewer model: it turns WebKit's memory cache off, and then every
+  // <img> loads and decodes its source anew. A printed cheque shows its one
+  // PNG in an <img> per piece. Measured, a Print All of 500 cheques: the web
+  // process's peak 1002 MiB with the document-viewer model, 778 MiB with this.
+  webkit_web_context_set_cache_model(context.get(), WEBKIT_CACHE_MODEL_DOCUMENT_BROWSER);
 
   const std::string scheme(PAGE_SCHEME);
   webkit_web_context_register_uri_scheme(context.get(), scheme.c_str(), serve_asset, core.get(), nullptr);
