@@ -8,6 +8,7 @@ export default defineConfig({
     exclude: ['**/*.browser.test.{ts,tsx}', '**/node_modules/**'],
     environment: 'node',
     testTimeout: 20_000,
+    setupFiles: ['tests/setup/waitLonger.ts'],
     passWithNoTests: true,
   },
 });
