@@ -299,10 +299,14 @@ TEST_F(ListSummaries, bank_options_and_unfiltered_pages_follow_every_kind_of_wri
         job["bank"] = {{"id", "b" + std::to_string(pick(4))}, {"name", names[pick(static_cast<int>(names.size()))]}};
         break;
     }
-    switch (pick(6)) {
+    switch (pick(7)) {
       case 0:
       case 1:  // a save through the route, createdAt as the page sends it
         save_job(job);
+        break;
+      case 5:  // around the store: the job becomes one of the least recently updated
+        raw("UPDATE private_resources SET updated_at = " + std::to_string(1 + pick(5)) +
+            " WHERE resource_type = 'cheque-job' AND id = '" + id + "'");
         break;
       case 2:  // a re-save without createdAt: stamped now, newest
         job.erase("createdAt");
