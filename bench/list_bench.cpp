@@ -37,6 +37,10 @@
 // real pipeline. Prints its resident set size (VmRSS) before and after the
 // lists, its peak (VmHWM), and VmRSS after malloc_trim(0) (what the
 // allocator kept but no longer used).
+//
+//        vellumo-bench-lists --open <count>
+// What opening a store of <count> + <count> records costs a start, and how
+// much of it is SQLite's quick_check.
 
 #include <malloc.h>
 
@@ -50,6 +54,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_records.hpp"
 #include "host_fixture.hpp"
 #include "private_server/database/row_follower.hpp"
 #include "private_server/http_server.hpp"
@@ -63,146 +68,10 @@ namespace {
 using namespace vellumo;
 using Json = nlohmann::json;
 using Clock = std::chrono::steady_clock;
-
-constexpr const char* DEVICE = "bench-device";
-
-std::string two(int n) { return (n < 10 ? "0" : "") + std::to_string(n); }
-
-std::string created_at(int i) {
-  // One record a minute from 2024-01-01, as a host timestamp.
-  const int minutes = i;
-  const int day = minutes / 1440;
-  return "2024-" + two(1 + (day / 28) % 12) + "-" + two(1 + day % 28) + "T" + two((minutes / 60) % 24) + ":" +
-         two(minutes % 60) + ":00.123+00:00";
-}
-
-Json bank(int b) {
-  return {{"id", "bank-" + std::to_string(b)},
-          {"name", "Bank " + std::to_string(b)},
-          {"logoKey", "0d9c4a52-4c8e-4d0e-9a55-1b2c3d4e5f" + two(b) + ".png"},
-          {"logoUrl", "http://127.0.0.1:3584/assets/0d9c4a52-4c8e-4d0e-9a55-1b2c3d4e5f" + two(b) + ".png"},
-          {"source", "catalog"},
-          {"createdAt", "2024-01-01T00:00:00+00:00"},
-          {"updatedAt", "2024-01-01T00:00:00+00:00"}};
-}
-
-Json cheque_template(int b) {
-  Json fields = Json::array();
-  for (const char* key : {"payee", "payee_line_2", "amount_words_line_1", "amount_words_line_2", "amount_numbers",
-                          "date", "crossing", "memo"}) {
-    fields.push_back({{"key", key}, {"label", key}, {"x", 0.125}, {"y", 0.3125}, {"width", 0.5},
-                      {"height", 0.0625}, {"visible", true}, {"fontSize", 12}, {"caseMode", "upper"}});
-  }
-  const std::string image = "a1b2c3d4-1111-4222-8333-44445555" + two(b) + "66.png";
-  return {{"id", "template-" + std::to_string(b)},
-          {"bankId", "bank-" + std::to_string(b)},
-          {"name", "Standard form " + std::to_string(b)},
-          {"chequeWidthMm", 203.2},
-          {"chequeHeightMm", 88.9},
-          {"imageKey", image},
-          {"imageUrl", "http://127.0.0.1:3584/assets/" + image},
-          {"originalImageKey", image},
-          {"originalImageUrl", "http://127.0.0.1:3584/assets/" + image},
-          {"fields", fields},
-          {"fontSize", 12},
-          {"createdAt", "2024-01-01T00:00:00+00:00"},
-          {"updatedAt", "2024-01-01T00:00:00+00:00"}};
-}
-
-Json cheque_job(int i) {
-  Json cheques = Json::array();
-  for (int c = 0; c < 12; ++c) {
-    cheques.push_back({{"id", "repeat-" + std::to_string(c)},
-                       {"number", c + 1},
-                       {"date", "01/" + two(1 + c) + "/2026"},
-                       {"amount", "12,500.00"},
-                       {"amountWordsLine1", "Twelve Thousand Five Hundred"},
-                       {"amountWordsLine2", "Dirhams Only"},
-                       {"payee", "Trading " + std::to_string(i % 100)},
-                       {"crossing", "A/C Payee"},
-                       {"memo", "Rent " + std::to_string(c + 1)}});
-  }
-  return {{"id", "job-" + std::to_string(i)},
-          {"bank", bank(i % 7)},
-          {"template", cheque_template(i % 7)},
-          {"payee", "Trading " + std::to_string(i % 100)},
-          {"crossing", "A/C Payee"},
-          {"memo", "Annual rent"},
-          {"currencyCode", "AED"},
-          {"decimalPlaces", 2},
-          {"amount", "150,000.00"},
-          {"mode", "repeat"},
-          {"frequency", "1m"},
-          {"chequeCount", 12},
-          {"startDate", "01/01/2026"},
-          {"voucherNo", "PV-" + std::to_string(100000 + i)},
-          {"customer", "Customer " + std::to_string(i % 997)},
-          {"unit", "Unit " + std::to_string(i % 311)},
-          {"contactNo", "+971 50 " + std::to_string(1000000 + i)},
-          {"propertyRef", "PR-" + std::to_string(i % 53)},
-          {"printedChequeIds", Json::array({"repeat-0", "repeat-1"})},
-          {"chequeOverrides", Json::object()},
-          {"chequePrintableFieldVisibility", Json::object()},
-          {"cheques", cheques},
-          {"createdAt", created_at(i)},
-          {"updatedAt", created_at(i)}};
-}
-
-Json general_cheque(int i) {
-  Json details = Json::array();
-  for (int d = 0; d < 3; ++d) {
-    details.push_back({{"id", "row-" + std::to_string(d)},
-                       {"docNo", "DOC-" + std::to_string(i) + "-" + std::to_string(d)},
-                       {"date", "05/03/2026"},
-                       {"refNo", "REF-" + std::to_string(d)},
-                       {"description", d == 1 ? "Invoice " + std::to_string(i % 1000) : "Services"},
-                       {"amount", "1,000.00"}});
-  }
-  static const char* statuses[] = {"Issued", "Received", "Delivered", "Honored", "Dishonored", "Canceled"};
-  return {{"id", "cheque-" + std::to_string(i)},
-          {"chequebookId", "book-" + std::to_string(i % 20)},
-          {"chequeNumber", 100000 + i},
-          {"voucherNo", "PV-" + std::to_string(i)},
-          {"bank", bank(i % 7)},
-          {"template", cheque_template(i % 7)},
-          {"payeeId", nullptr},
-          {"payee", "Supplier " + std::to_string(i % 400)},
-          {"payeeName", "Supplier " + std::to_string(i % 400)},
-          {"crossing", "A/C Payee"},
-          {"amount", "3,000.00"},
-          {"memo", "Monthly services"},
-          {"issueDate", "05/03/2026"},
-          {"chequeDate", "10/03/2026"},
-          {"status", statuses[i % 6]},
-          {"paymentDetails", details},
-          {"createdAt", created_at(i)},
-          {"updatedAt", created_at(i)}};
-}
-
-void load(db::PrivateDatabase& database, int count) {
-  const Json account = {{"deviceId", DEVICE}, {"companyName", "Bench"}};
-  constexpr int BATCH = 5000;
-  for (int start = 0; start < count; start += BATCH) {
-    std::vector<db::CatalogRow> rows;
-    for (int i = start; i < std::min(count, start + BATCH); ++i) {
-      Json job = cheque_job(i);
-      rows.push_back({"cheque-job", job["id"], std::move(job), std::nullopt});
-      Json cheque = general_cheque(i);
-      std::string book = cheque["chequebookId"];
-      rows.push_back({"general-cheque", cheque["id"], std::move(cheque), book});
-    }
-    if (auto stored = db::store_catalog_import(database, account, rows); !stored) {
-      std::cerr << "load: " << stored.error() << "\n";
-      std::exit(1);
-    }
-  }
-  // The file as a restarted host finds it: the write-ahead log folded in.
-  auto folded = database.with_connection([](db::Connection& c) { return c.exec("PRAGMA wal_checkpoint(TRUNCATE)"); });
-  if (!folded) {
-    std::cerr << "checkpoint: " << folded.error() << "\n";
-    std::exit(1);
-  }
-}
+using bench::DEVICE;
+using bench::cheque_job;
+using bench::general_cheque;
+using bench::load;
 
 // The anchor of a warm page: the 50 newest rows of the type as SQLite
 // gives them, parsed, and the answer encoded, with no summary, filter or
@@ -323,9 +192,45 @@ int rss(int count, const char* self) {
   return 0;
 }
 
+// --open: what a start costs on a big store: <count> cheque jobs and as
+// many general cheques are stored, the handle closed, then the store opened
+// again as a start does (quick_check included), and SQLite's quick_check
+// timed alone on a connection of its own.
+int open_cost(int count) {
+  test::TempDir tmp;
+  {
+    auto database = db::open_private_database(tmp.path());
+    if (!database) {
+      std::cerr << database.error() << "\n";
+      return 1;
+    }
+    load(**database, count);
+  }
+  const auto file = tmp.path() / db::PRIVATE_DATABASE_FILE;
+  const double mb = static_cast<double>(std::filesystem::file_size(file)) / (1024.0 * 1024.0);
+  const auto opened_at = Clock::now();
+  auto reopened = db::open_private_database(tmp.path());
+  const double open_ms = std::chrono::duration<double, std::milli>(Clock::now() - opened_at).count();
+  if (!reopened) {
+    std::cerr << reopened.error() << "\n";
+    return 1;
+  }
+  reopened->reset();
+  auto connection = db::Connection::open(file);
+  if (!connection) return 1;
+  const auto checked_at = Clock::now();
+  if (!(*connection)->exec("PRAGMA quick_check")) return 1;
+  const double check_ms = std::chrono::duration<double, std::milli>(Clock::now() - checked_at).count();
+  std::printf("A start on %d cheque jobs + %d general cheques (%.0f MB file, pages cached): open %.0f ms, of which "
+              "quick_check alone %.0f ms\n",
+              count, count, mb, open_ms, check_ms);
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc == 3 && std::string(argv[1]) == "--open") return open_cost(std::atoi(argv[2]));
   if (argc == 3 && std::string(argv[1]) == "--rss-host") return rss_host(argv[2]);
   if (argc == 3 && std::string(argv[1]) == "--rss") return rss(std::atoi(argv[2]), std::filesystem::read_symlink("/proc/self/exe").string().c_str());
   std::vector<int> counts;

@@ -11,7 +11,11 @@
 #   page-cache allocation for the host and the raw loop, see host_bench.cpp);
 # - the paged lists at 10,000 and 100,000 records, and the host's memory
 #   after its first lists at RSS_RECORDS (100,000) cheque jobs + as many
-#   general cheques;
+#   general cheques, and what opening such a store costs a start (the
+#   quick_check of every page included);
+# - a busy office: 8 writers and 32 readers over OFFICE_RECORDS (50,000)
+#   cheque jobs and as many general cheques, /health asked every 100 ms:
+#   p50/p99 of list pages, saves and /health;
 # - the desktop window (on its own Xvfb): launch to the welcome card, median
 #   of START_RUNS cold starts, with the process tree's memory at rest; then
 #   the tree after a first user's walk next to an empty MiniBrowser.
@@ -26,7 +30,7 @@ SAVE_SYNC=${SAVE_SYNC:-FULL NORMAL}
 RSS_RECORDS=${RSS_RECORDS:-100000}
 
 command -v wrk >/dev/null || { echo "wrk is not installed (apt-get install wrk)" >&2; exit 1; }
-cmake --build "$build" --target vellumo-bench-host vellumo-bench-lists >/dev/null 2>&1 || cmake --build "$build" --target vellumo-bench-host vellumo-bench-lists
+cmake --build "$build" --target vellumo-bench-host vellumo-bench-lists vellumo-bench-office >/dev/null 2>&1 || cmake --build "$build" --target vellumo-bench-host vellumo-bench-lists vellumo-bench-office
 bin="$build/bench/vellumo-bench-host"
 
 coproc BENCH { exec "$bin"; }
@@ -112,6 +116,13 @@ echo
 "$build/bench/vellumo-bench-lists" 10000 100000
 echo
 "$build/bench/vellumo-bench-lists" --rss "$RSS_RECORDS"
+echo
+"$build/bench/vellumo-bench-lists" --open "$RSS_RECORDS"
+
+# A busy office: writers and readers at once over big lists, /health asked
+# every 100 ms (OFFICE_RECORDS of each list, 8 writers, 32 readers).
+echo
+"$build/bench/vellumo-bench-office" "${OFFICE_RECORDS:-50000}" 8 32 "${OFFICE_SECONDS:-10}"
 
 # The desktop window: start-up and memory. WebKit refuses its sandbox as root.
 if [ -x "$build/src/app/vellumo" ]; then

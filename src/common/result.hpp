@@ -30,6 +30,8 @@ enum class Errc {
   too_large,
   too_many,     // the caller must wait before trying again
   store,        // the private database failed
+  disk_full,    // the disk has no room left: nothing was saved
+  unavailable,  // the disk or the database cannot be read or written (I/O error, damage, read-only)
 };
 
 struct Error {
@@ -38,6 +40,9 @@ struct Error {
   // A stable name for callers that branch on the reason, such as the page on
   // "registration_invalid"; empty for most errors.
   std::string code = {};
+  // What the system underneath said (SQLite's or the OS's text), for the
+  // log, when `message` is a sentence written for the user instead.
+  std::string detail = {};
 
   friend bool operator==(const Error&, const Error&) = default;
 };

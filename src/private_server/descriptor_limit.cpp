@@ -38,4 +38,6 @@ std::size_t lan_connection_cap(std::uint64_t soft_limit) {
   return static_cast<std::size_t>(std::min<std::uint64_t>(cap, MAX_LAN_CONNECTIONS));
 }
 
+std::size_t lan_connections_per_peer(std::size_t cap) { return std::min(cap, std::max<std::size_t>(16, cap / 16)); }
+
 }  // namespace vellumo::server

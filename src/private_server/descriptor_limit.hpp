@@ -30,4 +30,10 @@ std::uint64_t raise_descriptor_limit();
 // cap.
 std::size_t lan_connection_cap(std::uint64_t soft_limit);
 
+// One address's share of the LAN cap: a sixteenth of it, at least 16 (a
+// browser opens six connections to a host, the page a few more), never more
+// than the cap. 48 at a cap of 768, 256 at 4,096. One machine opening all it
+// can then leaves the places of fifteen others.
+std::size_t lan_connections_per_peer(std::size_t cap);
+
 }  // namespace vellumo::server

@@ -29,7 +29,9 @@ std::string endpoint_text(const tcp::endpoint& endpoint) {
 ServerOptions connection_options() {
   ServerOptions options;
   options.max_lan_connections = lan_connection_cap(raise_descriptor_limit());
-  host_log().info("Private host accepts up to {} LAN connections at once", options.max_lan_connections);
+  options.max_lan_connections_per_peer = lan_connections_per_peer(options.max_lan_connections);
+  host_log().info("Private host accepts up to {} LAN connections at once, {} from one address",
+                  options.max_lan_connections, options.max_lan_connections_per_peer);
   return options;
 }
 
@@ -143,7 +145,16 @@ Result<OrderedJson> start_private_server(PrivateServerManager& manager, bool lan
   if (!app_dir) return fail("Unable to resolve app data directory: " + app_dir.error().message);
   std::filesystem::path data_dir = *app_dir / "private";
   auto database = db::open_private_database(data_dir);
-  if (!database) return fail(std::move(database).error());
+  if (!database) {
+    // The page shows the answer; the log keeps it, with what SQLite said.
+    const Error& refused = database.error();
+    if (refused.detail.empty() || refused.message.find(refused.detail) != std::string::npos) {
+      host_log().error("The Private host did not start: {}", refused.message);
+    } else {
+      host_log().error("The Private host did not start: {} ({})", refused.message, refused.detail);
+    }
+    return fail(std::move(database).error());
+  }
 
   tcp::endpoint bind_address(lan_access ? boost::asio::ip::address_v4::any() : boost::asio::ip::address_v4::loopback(),
                              PRIVATE_HOST_PORT);

@@ -49,6 +49,9 @@ class ShutdownSender {
   std::function<void()> fire_;
 };
 
+// Gives the heap's free pages back to the system (malloc_trim).
+void return_free_heap_pages();
+
 // How the server task treats its connections. The host's start derives
 // max_lan_connections from the process's descriptor limit
 // (descriptor_limit.hpp); tests set small figures.
@@ -57,12 +60,27 @@ struct ServerOptions {
   // as it is accepted: the listener keeps accepting, so the host's own
   // workstation, which is never counted, does not queue behind them.
   std::size_t max_lan_connections = 768;  // the cap at the usual soft limit of 1,024
+  // Of those, from one address (api::peer_key: an IPv6 peer's /64): one over
+  // it is closed at once too, so one machine cannot hold every place.
+  std::size_t max_lan_connections_per_peer = 48;
   // How long a kept-alive connection waits for the next request's first byte
   // (browsers reopen a connection the server has closed).
   std::chrono::milliseconds idle_timeout = std::chrono::seconds(30);
   // From a request's first byte to the end of its header: a peer that sends
   // it slowly holds the connection no longer.
   std::chrono::milliseconds header_timeout = std::chrono::seconds(10);
+  // What the request bodies being received may hold together
+  // (body_budget.hpp), and how long a request waits for its share before it
+  // is answered 503 with Retry-After. A body that arrived with its header
+  // (at most the read buffer) takes none.
+  std::size_t body_budget_bytes = 64u << 20;
+  std::chrono::milliseconds body_budget_wait = std::chrono::seconds(10);
+  // After the last of those bodies is done and this long has passed with
+  // none being received, `return_memory` gives the heap's free pages back to
+  // the system (glibc keeps them otherwise: measured 1.7-2.0 GB resident
+  // after a burst of large bodies, 13 MB before). Runs on the blocking pool.
+  std::chrono::milliseconds memory_return_delay = std::chrono::seconds(2);
+  std::function<void()> return_memory = return_free_heap_pages;
   // Which peers count against max_lan_connections: every one but loopback.
   std::function<bool(const boost::asio::ip::address&)> is_lan_peer = [](const boost::asio::ip::address& peer) {
     return !api::is_loopback_peer(peer);

@@ -5,11 +5,13 @@
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
+#include <optional>
 
 #include <boost/asio/detached.hpp>
 #include <boost/asio/redirect_error.hpp>
 #include <boost/asio/post.hpp>
 
+#include "private_server/api/rules/peer_key.hpp"
 #include "private_server/host_log.hpp"
 #include "private_server/http_server.hpp"
 #include "private_server/server_core.hpp"
@@ -51,12 +53,34 @@ using detail::Session;
 using detail::tcp;
 using boost::system::error_code;
 
-void forget_session(const std::shared_ptr<ServerCore>& core, std::uint64_t id, bool lan) {
+// `lan`: the connection's peer key when it is counted as LAN.
+void forget_session(const std::shared_ptr<ServerCore>& core, std::uint64_t id, std::optional<asio::ip::address> lan) {
   asio::post(core->strand, [core, id, lan] {
     core->sessions.erase(id);
-    if (lan) --core->lan_connections;
+    if (lan) {
+      --core->lan_connections;
+      if (auto peer = core->lan_peers.find(*lan); peer != core->lan_peers.end() && --peer->second.open == 0) {
+        core->lan_peers.erase(peer);
+      }
+    }
     if (core->lan_connections < core->options.max_lan_connections) core->lan_cap_logged = false;
     core->drained_timer.cancel();
+  });
+}
+
+// Once the body budget is all back: gives the heap's free pages back after
+// options.memory_return_delay, unless bodies are being received again then
+// (the next time it is all back arms it anew).
+void return_memory_soon(const std::shared_ptr<ServerCore>& core) {
+  asio::post(core->strand, [core] {
+    if (core->memory_return_pending || !core->options.return_memory) return;
+    core->memory_return_pending = true;
+    core->memory_timer.expires_after(core->options.memory_return_delay);
+    core->memory_timer.async_wait([core](error_code ec) {
+      core->memory_return_pending = false;
+      if (ec || !core->budget->all_back()) return;
+      asio::post(core->blocking, core->options.return_memory);
+    });
   });
 }
 
@@ -113,6 +137,22 @@ asio::awaitable<void> accept_loop(std::shared_ptr<ServerCore> core) {
     error_code peer_unknown;
     auto remote = socket.remote_endpoint(peer_unknown);
     const bool lan = peer_unknown || core->options.is_lan_peer(remote.address());
+    // Unreadable peers share one key: the unspecified address.
+    const auto key = peer_unknown ? asio::ip::address() : api::peer_key(remote.address());
+    if (lan && core->lan_connections < core->options.max_lan_connections) {
+      auto& peer = core->lan_peers[key];
+      if (peer.open >= core->options.max_lan_connections_per_peer) {
+        if (!peer.share_logged) {
+          host_log().warn("Private host: {} holds its share of {} LAN connections: further ones from it are closed "
+                          "until one ends",
+                          key.to_string(), core->options.max_lan_connections_per_peer);
+          peer.share_logged = true;
+        }
+        if (peer.open == 0) core->lan_peers.erase(key);
+        socket.close(ignored);
+        continue;
+      }
+    }
     if (lan && core->lan_connections >= core->options.max_lan_connections) {
       // Closed at once, without an answer: a 503 would have to read the
       // request first (closing with it unread resets the connection and the
@@ -125,7 +165,12 @@ asio::awaitable<void> accept_loop(std::shared_ptr<ServerCore> core) {
       socket.close(ignored);
       continue;
     }
-    if (lan) ++core->lan_connections;
+    std::optional<asio::ip::address> counted;
+    if (lan) {
+      ++core->lan_connections;
+      ++core->lan_peers[key].open;
+      counted = key;
+    }
     // Answers are one small write each; Nagle would hold them back for the
     // next request's ACK on keep-alive connections.
     socket.set_option(tcp::no_delay(true), ignored);
@@ -138,7 +183,7 @@ asio::awaitable<void> accept_loop(std::shared_ptr<ServerCore> core) {
     }
     asio::co_spawn(
         session->executor(), [session]() { return session->run(); },
-        [core, id, lan](std::exception_ptr failure) {
+        [core, id, counted](std::exception_ptr failure) {
           if (failure) {
             try {
               std::rethrow_exception(failure);
@@ -148,7 +193,7 @@ asio::awaitable<void> accept_loop(std::shared_ptr<ServerCore> core) {
               host_log().error("Private host connection failed.");
             }
           }
-          forget_session(core, id, lan);
+          forget_session(core, id, counted);
         });
   }
   core->accepting = false;
@@ -175,6 +220,7 @@ asio::awaitable<void> run_private_host(std::shared_ptr<ServerCore> core) {
     co_await core->drained_timer.async_wait(asio::redirect_error(asio::use_awaitable, ec));
   }
   core->sweep_timer.cancel();
+  core->memory_timer.cancel();
   // The last request is done: the database closes with the router state.
   core->router.reset();
 }
@@ -185,6 +231,9 @@ ServingHost spawn_private_host(Runtime& runtime, tcp::acceptor listener, Router 
   error_code ec;
   auto local = listener.local_endpoint(ec);
   auto core = std::make_shared<ServerCore>(runtime, std::move(listener), std::move(router), std::move(options));
+  core->budget = std::make_shared<BodyBudget>(core->options.body_budget_bytes, [weak = std::weak_ptr<ServerCore>(core)] {
+    if (auto alive = weak.lock()) return_memory_soon(alive);
+  });
   auto state = std::make_shared<ServerTask::State>();
   asio::co_spawn(core->strand, run_private_host(core), [state](std::exception_ptr failure) {
     if (failure) {

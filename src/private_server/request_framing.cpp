@@ -29,9 +29,9 @@ void limit_header(RequestParser& parser) {
   parser.body_limit(std::numeric_limits<std::uint64_t>::max());
 }
 
-bool limit_body(RequestParser& parser) {
-  if (auto length = parser.content_length(); length && *length > MAX_BODY_BYTES) return false;
-  parser.body_limit(MAX_BODY_BYTES);
+bool limit_body(RequestParser& parser, std::size_t limit) {
+  if (auto length = parser.content_length(); length && *length > limit) return false;
+  parser.body_limit(limit);
   return true;
 }
 

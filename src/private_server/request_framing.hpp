@@ -14,6 +14,8 @@
 #include <boost/beast/http/parser.hpp>
 #include <boost/beast/http/string_body.hpp>
 
+#include "private_server/request_rules.hpp"
+
 namespace vellumo::server {
 
 using RequestParser = boost::beast::http::request_parser<boost::beast::http::string_body>;
@@ -44,10 +46,10 @@ void limit_header(RequestParser& parser);
 inline bool header_within_limit(std::size_t taken) { return taken <= HEADER_LIMIT; }
 
 // After the header, before the body is read: false when the declared
-// Content-Length is over MAX_BODY_BYTES (nothing is read then); otherwise
-// the parser counts the body against that limit as it arrives, chunk by
-// chunk for a chunked body.
-bool limit_body(RequestParser& parser);
+// Content-Length is over `limit` (MAX_BODY_BYTES unless the route reads
+// less; nothing is read then); otherwise the parser counts the body against
+// that limit as it arrives, chunk by chunk for a chunked body.
+bool limit_body(RequestParser& parser, std::size_t limit = MAX_BODY_BYTES);
 
 // The answer to a header that could not be read: 431 for a header over the
 // limit, 400 for a malformed one. None when the peer closed or the socket

@@ -20,6 +20,7 @@
 
 #include "private_server/api/rules/route_types.hpp"
 #include "private_server/app_state.hpp"
+#include "private_server/request_rules.hpp"
 
 namespace vellumo::server {
 
@@ -28,10 +29,13 @@ using api::Reply;
 using api::RouteContext;
 
 // Who may call a route. The session runs the check (route_guard.hpp) on the
-// store's owner, at the point each kind of route puts it: after the body is
-// read (a JSON body checked and parsed too), after a query route has decoded
-// its query, and for a staged route after the header precheck and before the
-// body is read. A refusal answers at once and the route body never runs.
+// store's owner, with the route body in one task: after the body is read (a
+// JSON body checked and parsed too), after a query route has decoded its
+// query. A body that has not arrived with its header is read only after the
+// same check has passed on the header alone, so that a peer the guard
+// refuses never makes the host receive or hold its body (for a staged route
+// that first check is the only one). A refusal answers at once and the route
+// body never runs.
 enum class Access {
   open,          // anyone: the health check, pairing, asset files
   host_machine,  // a request made on the host's own machine by the application, not a browser page
@@ -47,8 +51,28 @@ enum class Access {
 //   on_pool   on the blocking pool, for bodies that read or write files or
 //             derive a password: they would hold up every other store task.
 //             Their store calls take the store's lock like any other caller.
+//   on_reader on the reader threads (Runtime::readers), for routes that
+//             only read: their store reads take a reader connection, which
+//             serves the last committed state beside the store's writes,
+//             so a list never waits for a save or for the owner's queue.
+//   at_once   on the io worker that read the request, with no hop and no
+//             queue: /health alone (one short read on its own connection).
 // A staged route's guard runs as a store task, its body on the pool.
-enum class Runs { on_store, on_pool };
+enum class Runs { on_store, on_pool, on_reader, at_once };
+
+// What the HTTP layer checks of a JSON route's body before its route runs,
+// besides the content type, nesting and syntax.
+//   limit   the most the body may hold (413 before it is read);
+//   check   for a body larger than an io worker parses itself (it is parsed
+//           on the blocking pool), run there with the parsed body: a Reply
+//           answers instead of the route. So a body that is bound to be
+//           refused (a record over the store's cap) is refused without
+//           queueing on the store's owner.
+struct BodyRules {
+  Runs runs = Runs::on_store;
+  std::size_t limit = MAX_BODY_BYTES;
+  std::function<std::optional<Reply>(const api::Json&)> check = nullptr;
+};
 
 // No body is read (a body that arrives anyway is read and dropped).
 using NoBodyRoute = std::function<Reply(const RouteContext&)>;
@@ -94,6 +118,7 @@ class RouteTable {
     Access access;
     RouteHandler handler;
     Runs runs = Runs::on_store;
+    BodyRules body = {};
   };
   struct Entry {
     std::string path;
@@ -103,6 +128,7 @@ class RouteTable {
 
   void no_body(Methods m, std::string path, Access access, NoBodyRoute fn, Runs runs = Runs::on_store);
   void json(Methods m, std::string path, Access access, JsonRoute fn, Runs runs = Runs::on_store);
+  void json(Methods m, std::string path, Access access, JsonRoute fn, BodyRules rules);
   // `decode(const QueryParams&)` answers std::variant<Query, Refusal>;
   // `body(const RouteContext&, const Query&)` answers the Reply.
   template <class Decode, class Body>
@@ -117,7 +143,7 @@ class RouteTable {
   const std::vector<Entry>& entries() const { return entries_; }
 
  private:
-  void add(Methods m, std::string path, bool prefix, Access access, RouteHandler handler, Runs runs);
+  void add(Methods m, std::string path, bool prefix, Access access, RouteHandler handler, BodyRules rules);
   std::vector<Entry> entries_;
 };
 
@@ -133,7 +159,8 @@ void RouteTable::query(Methods m, std::string path, Access access, Decode decode
       return body(context, query);
     });
   };
-  add(std::move(m), std::move(path), false, access, RouteHandler(std::in_place_type<QueryRoute>, std::move(route)), runs);
+  add(std::move(m), std::move(path), false, access, RouteHandler(std::in_place_type<QueryRoute>, std::move(route)),
+      {runs});
 }
 
 // The finished service: the table and the state every request gets a copy of.

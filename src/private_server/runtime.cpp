@@ -27,6 +27,7 @@ Runtime::~Runtime() {
   io_.stop();
   for (auto& t : workers_) t.join();
   blocking_.join();
+  readers_.join();
 }
 
 namespace {

@@ -48,6 +48,10 @@ class Runtime {
 
   asio::io_context& io() { return io_; }
   asio::thread_pool& blocking() { return blocking_; }
+  // The routes that only read (Runs::on_reader): as many threads as the
+  // store has readers, so a read never waits for a file copy or a password.
+  asio::thread_pool& readers() { return readers_; }
+  static constexpr std::size_t READER_THREADS = 4;
 
   // One worker per core, 2 to 4: more made guarded reads no faster on an
   // 8-core machine (the clients share it), each idle one is another thread
@@ -62,6 +66,7 @@ class Runtime {
   asio::io_context io_;
   asio::executor_work_guard<asio::io_context::executor_type> work_;
   asio::thread_pool blocking_;
+  asio::thread_pool readers_{READER_THREADS};
   std::vector<std::thread> workers_;
 };
 

@@ -9,6 +9,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <variant>
 
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/steady_timer.hpp>
@@ -17,6 +18,7 @@
 #include <boost/beast/http/parser.hpp>
 #include <boost/beast/http/string_body.hpp>
 
+#include "private_server/body_budget.hpp"
 #include "private_server/http_server.hpp"
 #include "private_server/router.hpp"
 #include "private_server/runtime.hpp"
@@ -32,17 +34,20 @@ struct ServerCore {
       : options(std::move(server_options)),
         io(runtime.io()),
         blocking(runtime.blocking()),
+        readers(runtime.readers()),
         store(std::make_shared<StoreOwner>(runtime.io())),
         strand(asio::make_strand(runtime.io())),
         acceptor(std::move(listener)),
         router(std::move(served)),
         shutdown_timer(strand, std::chrono::steady_clock::time_point::max()),
         drained_timer(strand, std::chrono::steady_clock::time_point::max()),
-        sweep_timer(strand) {}
+        sweep_timer(strand),
+        memory_timer(strand) {}
 
   const ServerOptions options;
   asio::io_context& io;
   asio::thread_pool& blocking;
+  asio::thread_pool& readers;
   // The store's owner (runtime.hpp): route guards and the bodies that run
   // on_store (router.hpp) run as its tasks, one at a time, so they never
   // contend for the store's lock, and a task that finds the store free runs
@@ -73,6 +78,20 @@ struct ServerCore {
   // cap's being reached has been logged since they were last below it.
   std::size_t lan_connections = 0;
   bool lan_cap_logged = false;
+  // Open LAN connections by address (api::peer_key); an address leaves the
+  // map with its last connection. Whether its share's being reached was
+  // logged since.
+  struct PeerConnections {
+    std::size_t open = 0;
+    bool share_logged = false;
+  };
+  std::map<asio::ip::address, PeerConnections> lan_peers;
+
+  // Set once by spawn_private_host, before the first connection.
+  std::shared_ptr<BodyBudget> budget;
+  // Strand only: the wait before the heap's free pages are given back.
+  asio::steady_timer memory_timer;
+  bool memory_return_pending = false;
 };
 
 class Session : public std::enable_shared_from_this<Session> {
@@ -99,15 +118,31 @@ class Session : public std::enable_shared_from_this<Session> {
 
   asio::awaitable<bool> serve_request(Parser& parser, boost::beast::flat_buffer& buffer);
   asio::awaitable<Answer> route(Parser& parser, boost::beast::flat_buffer& buffer);
+  // A route's outcome as an answer, a file answer's file taken out of it.
+  static Answer outcome_answer(Result<Reply>&& outcome);
   // One per kind of route (router.hpp), chosen by std::visit in route().
   asio::awaitable<Answer> serve(const NoBodyRoute& route, Incoming& in);
   asio::awaitable<Answer> serve(const JsonRoute& route, Incoming& in);
   asio::awaitable<Answer> serve(const QueryRoute& route, Incoming& in);
   asio::awaitable<Answer> serve(const PathRoute& route, Incoming& in);
   asio::awaitable<Answer> serve(const StagedRoute& route, Incoming& in);
-  asio::awaitable<BodyRead> read_body(Parser& parser, boost::beast::flat_buffer& buffer);
+  // Reads the body into the parser, refusing one over `limit` (too_large).
+  asio::awaitable<BodyRead> read_body(Parser& parser, boost::beast::flat_buffer& buffer, std::size_t limit);
   // The body read whole, or the reader's plain-text refusal when it cannot be.
-  asio::awaitable<std::optional<Answer>> read_whole_body(Incoming& in);
+  asio::awaitable<std::optional<Answer>> read_whole_body(Incoming& in, std::size_t limit);
+  // Reads and drops a body no route reads, holding no more of it than one
+  // read; refused as read_whole_body is.
+  asio::awaitable<std::optional<Answer>> drop_body(Incoming& in);
+  // What comes before a body is read that does not fit in what has arrived:
+  // a declared length over `limit` refused, the route's guard (from the
+  // header alone: the device header is all it reads), then the body's bytes
+  // taken from the server's budget. An answer when one of them refuses.
+  asio::awaitable<std::optional<Answer>> before_body(Incoming& in, std::size_t limit);
+  asio::awaitable<std::variant<api::Json, Answer>> parse_json(Incoming& in, const BodyRules& rules);
+  asio::awaitable<bool> invite_body(const boost::beast::http::request<boost::beast::http::string_body>& req);
+  // Writes a file answer's header, then the file a piece at a time.
+  asio::awaitable<bool> write_file(boost::beast::http::response<boost::beast::http::string_body>& res,
+                                   const api::AssetFile& file);
   asio::awaitable<void> drain(boost::beast::flat_buffer& buffer);
   api::RouteContext context_for(const Parser& parser) const;
   // Bounds the reads or the write that follow until the next call. No timer

@@ -10,6 +10,7 @@
 
 #include <boost/asio/redirect_error.hpp>
 #include <boost/beast/core/read_size.hpp>
+#include <boost/beast/http/buffer_body.hpp>
 #include <boost/beast/http/empty_body.hpp>
 #include <boost/beast/http/error.hpp>
 #include <boost/beast/http/read.hpp>
@@ -39,6 +40,15 @@ constexpr auto WRITE_TIMEOUT = 30s;
 constexpr auto DRAIN_TIMEOUT = 3s;
 constexpr std::size_t DRAIN_LIMIT = MAX_BODY_BYTES + (1u << 20);
 
+// Bodies up to this are parsed on the io worker that read them (well under a
+// millisecond); larger ones on the blocking pool, so that a 10 MiB body
+// (≈ 0.1-1 s to parse, longer as nested objects) never holds up the
+// connections that share the worker, the host's own workstation's above all.
+constexpr std::size_t PARSE_ON_IO_LIMIT = 64 * 1024;
+// The answer when the body budget stays spent for the whole wait.
+constexpr const char* BUSY = "The Private host is receiving too much at once. Try again in a few seconds.";
+constexpr const char* BUSY_RETRY_AFTER = "5";
+
 constexpr std::string_view PLAIN = "text/plain; charset=utf-8";
 constexpr std::string_view JSON = "application/json";
 
@@ -62,6 +72,8 @@ Response empty(unsigned status) { return make_response(status, {}, {}); }
 Response to_response(Reply&& reply) {
   if (auto* json = std::get_if<api::Json>(&reply)) return make_response(200, JSON, dump(*json));
   if (auto* error = std::get_if<Error>(&reply)) {
+    // The answer says it in words; what the disk or SQLite said goes here.
+    if (!error->detail.empty()) host_log().error("{} ({})", error->message, error->detail);
     return make_response(api::http_status(error->category), JSON, dump(api::error_body(*error)));
   }
   if (auto* refusal = std::get_if<api::Refusal>(&reply)) {
@@ -70,6 +82,14 @@ Response to_response(Reply&& reply) {
   auto& raw = std::get<api::RawReply>(reply);
   Response res = make_response(raw.status, raw.content_type, std::move(raw.body));
   for (const auto& [name, value] : raw.headers) res.insert(bv(name), bv(value));
+  return res;
+}
+
+// A body the server cannot take in now: 503 with Retry-After, the JSON error
+// shape every route answers.
+Response busy() {
+  Response res = make_response(503, JSON, dump(api::error_body(fail(BUSY))));
+  res.set(http::field::retry_after, BUSY_RETRY_AFTER);
   return res;
 }
 
@@ -119,10 +139,26 @@ const RouteTable::Method* method_for(const RouteTable::Entry& entry, http::verb 
   return nullptr;
 }
 
+// Holds a value until the task it is posted as has run and is destroyed, on
+// the thread that runs it.
+struct ReleaseOnPool {
+  api::Json value;
+  void operator()() {}
+};
+
 // Runs a route's task as a task of the store's owner or on the blocking pool.
 template <class F>
 auto run_body(ServerCore& core, Runs runs, F fn) -> asio::awaitable<Result<std::invoke_result_t<F&>>> {
-  if (runs == Runs::on_pool) co_return co_await run_on(core.blocking.get_executor(), std::move(fn));
+  switch (runs) {
+    case Runs::on_pool:
+      co_return co_await run_on(core.blocking.get_executor(), std::move(fn));
+    case Runs::on_reader:
+      co_return co_await run_on(core.readers.get_executor(), std::move(fn));
+    case Runs::at_once:
+      co_return ::vellumo::server::detail::call_capturing(fn);
+    case Runs::on_store:
+      break;
+  }
   co_return co_await run_on_store(*core.store, std::move(fn));
 }
 
@@ -133,7 +169,17 @@ struct Session::Answer {
   // The request's body (or part of it) is still on the wire: the connection
   // closes after the answer, once the rest has been drained.
   bool body_unread = false;
+  // The body is this file's bytes (RawReply::file), written after the header.
+  std::shared_ptr<const api::AssetFile> file = nullptr;
 };
+
+Session::Answer Session::outcome_answer(Result<Reply>&& outcome) {
+  std::shared_ptr<const api::AssetFile> file;
+  if (outcome) {
+    if (auto* raw = std::get_if<api::RawReply>(&*outcome)) file = std::move(raw->file);
+  }
+  return Answer{outcome_response(std::move(outcome)), false, std::move(file)};
+}
 
 Session::Session(std::shared_ptr<ServerCore> core, tcp::socket socket)
     : core_(std::move(core)), socket_(std::move(socket)) {
@@ -220,7 +266,11 @@ asio::awaitable<bool> Session::serve_request(Parser& parser, beast::flat_buffer&
   }
   bool keep = client_keep_alive && !answer.body_unread && !core_->stopping;
   res.keep_alive(keep);
-  res.prepare_payload();
+  if (answer.file) {
+    res.content_length(answer.file->size);
+  } else {
+    res.prepare_payload();
+  }
 
   auto micros = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - started);
   if (res.result_int() >= 500) {
@@ -232,8 +282,12 @@ asio::awaitable<bool> Session::serve_request(Parser& parser, beast::flat_buffer&
 
   error_code ec;
   expires_after(WRITE_TIMEOUT);
-  co_await http::async_write(socket_, res, asio::redirect_error(asio::use_awaitable, ec));
-  if (ec) co_return false;
+  if (answer.file) {
+    if (!co_await write_file(res, *answer.file)) co_return false;
+  } else {
+    co_await http::async_write(socket_, res, asio::redirect_error(asio::use_awaitable, ec));
+    if (ec) co_return false;
+  }
   if (answer.body_unread) {
     co_await drain(buffer);
     co_return false;
@@ -241,20 +295,22 @@ asio::awaitable<bool> Session::serve_request(Parser& parser, beast::flat_buffer&
   co_return keep;
 }
 
-asio::awaitable<Session::BodyRead> Session::read_body(Parser& parser, beast::flat_buffer& buffer) {
-  if (parser.is_done()) co_return BodyRead::complete;
-  if (!limit_body(parser)) co_return BodyRead::too_large;
+asio::awaitable<bool> Session::invite_body(const Request& req) {
+  auto expect = req.find(http::field::expect);
+  if (expect == req.end() || !iequals(trim(sv(expect->value())), "100-continue")) co_return true;
   error_code ec;
-  auto expect = parser.get().find(http::field::expect);
-  if (expect != parser.get().end() && iequals(trim(sv(expect->value())), "100-continue")) {
-    http::response<http::empty_body> go_on{http::status::continue_, parser.get().version()};
-    expires_after(WRITE_TIMEOUT);
-    co_await http::async_write(socket_, go_on, asio::redirect_error(asio::use_awaitable, ec));
-    if (ec) {
-      disarm();
-      co_return BodyRead::broken;
-    }
-  }
+  http::response<http::empty_body> go_on{http::status::continue_, req.version()};
+  expires_after(WRITE_TIMEOUT);
+  co_await http::async_write(socket_, go_on, asio::redirect_error(asio::use_awaitable, ec));
+  disarm();
+  co_return !ec;
+}
+
+asio::awaitable<Session::BodyRead> Session::read_body(Parser& parser, beast::flat_buffer& buffer, std::size_t limit) {
+  if (parser.is_done()) co_return BodyRead::complete;
+  if (!limit_body(parser, limit)) co_return BodyRead::too_large;
+  if (!co_await invite_body(parser.get())) co_return BodyRead::broken;
+  error_code ec;
   expires_after(BODY_TIMEOUT);
   co_await http::async_read(socket_, buffer, parser, asio::redirect_error(asio::use_awaitable, ec));
   disarm();
@@ -275,6 +331,31 @@ asio::awaitable<void> Session::drain(beast::flat_buffer& buffer) {
   }
 }
 
+asio::awaitable<bool> Session::write_file(Response& res, const api::AssetFile& file) {
+  error_code ec;
+  http::response_serializer<http::string_body> header(res);
+  co_await http::async_write_header(socket_, header, asio::redirect_error(asio::use_awaitable, ec));
+  if (ec) co_return false;
+  std::vector<char> piece(std::min<std::uint64_t>(api::ASSET_PIECE_BYTES, file.size));
+  for (std::uint64_t sent = 0; sent < file.size;) {
+    const std::size_t length = static_cast<std::size_t>(std::min<std::uint64_t>(piece.size(), file.size - sent));
+    // File reads belong on the blocking pool (a cold disk must not stall
+    // the worker's other connections).
+    auto read = co_await run_on(core_->blocking.get_executor(),
+                                [&] { return api::read_asset_piece(file, sent, piece.data(), length); });
+    // The header is out: a file that changed meanwhile can only end the
+    // connection, which the client sees as a short body.
+    if (!read || !std::holds_alternative<std::size_t>(*read)) {
+      if (read) host_log().warn("Private host stopped sending an asset: {}", std::get<api::FileError>(*read).text);
+      co_return false;
+    }
+    co_await asio::async_write(socket_, asio::buffer(piece.data(), length), asio::redirect_error(asio::use_awaitable, ec));
+    if (ec) co_return false;
+    sent += length;
+  }
+  co_return true;
+}
+
 api::RouteContext Session::context_for(const Parser& parser) const {
   api::RouteContext context{core_->router->state, {}, peer_};
   for (const auto& field : parser.get()) context.headers.add(std::string(field.name_string()), std::string(field.value()));
@@ -287,9 +368,12 @@ struct Session::Incoming {
   beast::flat_buffer& buffer;
   Access access;
   Runs runs;
+  const BodyRules& rules;
   const std::string& target;
   std::string_view segment;  // path-parameter routes
   bool has_body;
+  // The body's bytes in the server's budget, while they are held.
+  std::optional<BodyBudget::Lease> lease = std::nullopt;
 };
 
 asio::awaitable<Session::Answer> Session::route(Parser& parser, beast::flat_buffer& buffer) {
@@ -321,12 +405,63 @@ asio::awaitable<Session::Answer> Session::route(Parser& parser, beast::flat_buff
     co_return Answer{refused(Errc::unsupported, "Request bodies must not be compressed (Content-Encoding)."), has_body};
   }
 
-  Incoming in{parser, buffer, method->access, method->runs, target, segment, has_body};
+  Incoming in{parser, buffer, method->access, method->runs, method->body, target, segment, has_body};
   co_return co_await std::visit([this, &in](const auto& handler) { return serve(handler, in); }, method->handler);
 }
 
-asio::awaitable<std::optional<Session::Answer>> Session::read_whole_body(Incoming& in) {
-  const BodyRead read = co_await read_body(in.parser, in.buffer);
+asio::awaitable<std::optional<Session::Answer>> Session::before_body(Incoming& in, std::size_t limit) {
+  if (!in.has_body) co_return std::nullopt;
+  const auto length = in.parser.content_length();
+  if (length && *length > limit) {
+    co_return Answer{refused(Errc::too_large, "Failed to buffer the request body: length limit exceeded."), true};
+  }
+  // What came with the header is in the read buffer already (at most
+  // READ_BUFFER_LIMIT): nothing more to guard or to budget.
+  if (length && in.buffer.size() >= *length) co_return std::nullopt;
+  if (in.access != Access::open) {
+    api::RouteContext context = context_for(in.parser);
+    auto admitted = co_await run_body(*core_, Runs::on_store, [&] { return admit(in.access, context); });
+    if (!admitted) co_return Answer{task_failed(admitted.error()), true};
+    if (!*admitted) co_return Answer{to_response(std::move(*admitted).error()), true};
+  }
+  const std::size_t bytes = length ? static_cast<std::size_t>(*length) : limit;
+  auto lease = co_await core_->budget->take(bytes, core_->options.body_budget_wait);
+  if (!lease) co_return Answer{busy(), true};
+  in.lease = std::move(lease);
+  co_return std::nullopt;
+}
+
+asio::awaitable<std::optional<Session::Answer>> Session::drop_body(Incoming& in) {
+  if (in.parser.is_done()) co_return std::nullopt;
+  const auto length = in.parser.content_length();
+  if (length && *length > MAX_BODY_BYTES) {
+    co_return Answer{refused(Errc::too_large, "Failed to buffer the request body: length limit exceeded."), true};
+  }
+  if (!co_await invite_body(in.parser.get())) co_return Answer{refused(Errc::bad_input, "Failed to read the request body."), true};
+  // Read into a scratch piece at a time: nothing of it is kept (a string
+  // body would reserve the whole declared length first).
+  http::request_parser<http::buffer_body> sink(std::move(in.parser));
+  sink.body_limit(MAX_BODY_BYTES);
+  std::array<char, 16384> scratch;
+  error_code ec;
+  expires_after(BODY_TIMEOUT);
+  while (!sink.is_done()) {
+    sink.get().body().data = scratch.data();
+    sink.get().body().size = scratch.size();
+    co_await http::async_read(socket_, in.buffer, sink, asio::redirect_error(asio::use_awaitable, ec));
+    if (ec == http::error::need_buffer) continue;
+    if (ec) break;
+  }
+  disarm();
+  if (ec == http::error::body_limit) {
+    co_return Answer{refused(Errc::too_large, "Failed to buffer the request body: length limit exceeded."), true};
+  }
+  if (ec && ec != http::error::need_buffer) co_return Answer{refused(Errc::bad_input, "Failed to read the request body."), true};
+  co_return std::nullopt;
+}
+
+asio::awaitable<std::optional<Session::Answer>> Session::read_whole_body(Incoming& in, std::size_t limit) {
+  const BodyRead read = co_await read_body(in.parser, in.buffer, limit);
   if (read == BodyRead::complete) co_return std::nullopt;
   // What is left of the body may still be on the wire: the connection closes
   // after the answer.
@@ -337,11 +472,34 @@ asio::awaitable<std::optional<Session::Answer>> Session::read_whole_body(Incomin
 }
 
 asio::awaitable<Session::Answer> Session::serve(const NoBodyRoute& route, Incoming& in) {
-  // A body that arrives anyway is read and dropped so the connection stays usable.
-  if (auto refusal = co_await read_whole_body(in)) co_return std::move(*refusal);
   api::RouteContext context = context_for(in.parser);
+  // A body that arrives anyway is read and dropped so the connection stays usable.
+  if (auto refusal = co_await drop_body(in)) co_return std::move(*refusal);
   auto outcome = co_await run_body(*core_, in.runs, [&] { return guarded(in.access, context, route); });
-  co_return Answer{outcome_response(std::move(outcome))};
+  co_return outcome_answer(std::move(outcome));
+}
+
+// The body parsed, and the route's check of it, where a body of its size
+// belongs (PARSE_ON_IO_LIMIT); an answer instead when either refuses. A large
+// body's text is freed where it was parsed.
+asio::awaitable<std::variant<api::Json, Session::Answer>> Session::parse_json(Incoming& in, const BodyRules& rules) {
+  using Parsed = std::variant<api::Json, Answer>;
+  std::string& body = in.parser.get().body();
+  auto parse = [&]() -> Parsed {
+    auto value = read_json_body(body);
+    if (!value) return Answer{to_response(api::Refusal{std::move(value).error()})};
+    if (body.size() > PARSE_ON_IO_LIMIT) {
+      std::string().swap(body);
+      if (rules.check) {
+        if (auto refusal = rules.check(*value)) return Answer{to_response(std::move(*refusal))};
+      }
+    }
+    return std::move(*value);
+  };
+  if (body.size() <= PARSE_ON_IO_LIMIT) co_return parse();
+  auto parsed = co_await run_on(core_->blocking.get_executor(), parse);
+  if (!parsed) co_return Answer{task_failed(parsed.error())};
+  co_return std::move(*parsed);
 }
 
 asio::awaitable<Session::Answer> Session::serve(const JsonRoute& route, Incoming& in) {
@@ -349,37 +507,43 @@ asio::awaitable<Session::Answer> Session::serve(const JsonRoute& route, Incoming
   if (!is_json_content_type(sv(req[http::field::content_type]))) {
     co_return Answer{refused(Errc::unsupported, "Expected request with `Content-Type: application/json`."), in.has_body};
   }
-  if (auto refusal = co_await read_whole_body(in)) co_return std::move(*refusal);
-  auto value = read_json_body(req.body());
-  if (!value) co_return Answer{to_response(api::Refusal{std::move(value).error()})};
+  const BodyRules& rules = in.rules;
+  if (auto refusal = co_await before_body(in, rules.limit)) co_return std::move(*refusal);
+  if (auto refusal = co_await read_whole_body(in, rules.limit)) co_return std::move(*refusal);
+  const bool large = req.body().size() > PARSE_ON_IO_LIMIT;
+  auto parsed = co_await parse_json(in, rules);
+  if (auto* refusal = std::get_if<Answer>(&parsed)) co_return std::move(*refusal);
+  api::Json& value = std::get<api::Json>(parsed);
   api::RouteContext context = context_for(in.parser);
   auto outcome = co_await run_body(*core_, in.runs, [&] {
-    return guarded(in.access, context, [&](const RouteContext& admitted) { return route(admitted, *value); });
+    return guarded(in.access, context, [&](const RouteContext& admitted) { return route(admitted, value); });
   });
-  co_return Answer{outcome_response(std::move(outcome))};
+  // Freeing a large value's nodes takes as long as making them.
+  if (large) asio::post(core_->blocking, ReleaseOnPool{std::move(value)});
+  co_return outcome_answer(std::move(outcome));
 }
 
 asio::awaitable<Session::Answer> Session::serve(const QueryRoute& route, Incoming& in) {
-  if (auto refusal = co_await read_whole_body(in)) co_return std::move(*refusal);
   api::RouteContext context = context_for(in.parser);
+  if (auto refusal = co_await drop_body(in)) co_return std::move(*refusal);
   api::QueryParams params = decode_query(in.target);
   auto outcome = co_await run_body(*core_, in.runs, [&]() -> Reply {
     auto decoded = route(params);
     if (auto* refusal = std::get_if<api::Refusal>(&decoded)) return std::move(*refusal);
     return guarded(in.access, context, std::get<QueryBody>(decoded));
   });
-  co_return Answer{outcome_response(std::move(outcome))};
+  co_return outcome_answer(std::move(outcome));
 }
 
 asio::awaitable<Session::Answer> Session::serve(const PathRoute& route, Incoming& in) {
-  if (auto refusal = co_await read_whole_body(in)) co_return std::move(*refusal);
   api::RouteContext context = context_for(in.parser);
+  if (auto refusal = co_await drop_body(in)) co_return std::move(*refusal);
   auto decoded = decode_path_segment(in.segment);
   if (!decoded) co_return Answer{refused(Errc::bad_input, "Invalid URL: the path is not valid UTF-8.")};
   auto outcome = co_await run_body(*core_, in.runs, [&] {
     return guarded(in.access, context, [&](const RouteContext& admitted) { return route(admitted, *decoded); });
   });
-  co_return Answer{outcome_response(std::move(outcome))};
+  co_return outcome_answer(std::move(outcome));
 }
 
 asio::awaitable<Session::Answer> Session::serve(const StagedRoute& route, Incoming& in) {
@@ -394,12 +558,22 @@ asio::awaitable<Session::Answer> Session::serve(const StagedRoute& route, Incomi
   if (!admitted) co_return Answer{task_failed(admitted.error()), in.has_body};
   if (!*admitted) co_return Answer{to_response(std::move(*admitted).error()), in.has_body};
   context.device = std::move(**admitted);
-  if (co_await read_body(in.parser, in.buffer) != BodyRead::complete) co_return Answer{to_response(route.unreadable()), true};
+  if (in.has_body && !in.parser.is_done()) {
+    const auto length = in.parser.content_length();
+    if (!length || in.buffer.size() < *length) {
+      const std::size_t bytes =
+          length ? static_cast<std::size_t>(std::min<std::uint64_t>(*length, MAX_BODY_BYTES)) : MAX_BODY_BYTES;
+      auto lease = co_await core_->budget->take(bytes, core_->options.body_budget_wait);
+      if (!lease) co_return Answer{busy(), true};
+      in.lease = std::move(lease);
+    }
+  }
+  if (co_await read_body(in.parser, in.buffer, MAX_BODY_BYTES) != BodyRead::complete) co_return Answer{to_response(route.unreadable()), true};
   std::string content_type(sv(req[http::field::content_type]));
   auto outcome = co_await run_body(*core_, in.runs, [&] {
     return route.body(context, content_type, std::move(req.body()));
   });
-  co_return Answer{outcome_response(std::move(outcome))};
+  co_return outcome_answer(std::move(outcome));
 }
 
 }  // namespace vellumo::server::detail

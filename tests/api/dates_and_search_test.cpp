@@ -103,24 +103,27 @@ TEST(Search, generalChequeSearchLooksAtItsTextsOnlyInTheirPlaces) {
   const Json cheque = Json::parse(R"({
     "payee": "Acme Trading", "payeeName": "Beta Supplies", "memo": "Rent March",
     "amount": "1,250.00", "status": "printed", "voucherNo": "PV-0042",
-    "chequeNumber": "778899", "chequeDate": "05/03/2026", "id": "gc-uniqueid",
+    "chequeNumber": 778899, "chequeDate": "05/03/2026", "id": "gc-uniqueid",
     "bank": {"name": "Emirates Bank"}, "template": {"name": "Classic Layout"},
     "paymentDetails": [{"docNo": "INV-1", "refNo": "R-1", "description": "First"},
                        {"docNo": "INV-2", "refNo": "R-2", "description": "Plumbing works"}]
   })");
   for (const char* query : {"ACME", "beta", "march", "1,250", "PRINTED", "pv-0042", "emirates", "classic", "inv-2",
-                            "r-2", "plumbing"}) {
+                            "r-2", "plumbing", "778899", "1250.00", "12,50.0"}) {
     EXPECT_TRUE(matches_general_cheque_search(cheque, query)) << query;
   }
-  for (const char* query : {"778899", "05/03", "uniqueid", "nothing"}) {
+  for (const char* query : {"05/03", "0503", "uniqueid", "nothing", "7788990"}) {
     EXPECT_FALSE(matches_general_cheque_search(cheque, query)) << query;
   }
 
   const Json numeric = Json::parse(R"({"amount": 1250, "bank": "Emirates Bank", "paymentDetails": {"docNo": "X-9"},
-                                      "template": {"name": 7}})");
-  for (const char* query : {"1250", "emirates", "x-9", "7"}) {
+                                      "template": {"name": 7}, "chequeNumber": "4455"})");
+  for (const char* query : {"1250", "emirates", "x-9", "7", "4455"}) {
     EXPECT_FALSE(matches_general_cheque_search(numeric, query)) << query;
   }
+  // A number built in code (signed) is found as a parsed one is.
+  EXPECT_TRUE(matches_general_cheque_search(Json{{"chequeNumber", 31}}, "31"));
+  EXPECT_FALSE(matches_general_cheque_search(Json{{"chequeNumber", -31}}, "31"));
   EXPECT_FALSE(matches_general_cheque_search(Json::array({"Acme"}), "acme"));
 }
 

@@ -114,7 +114,7 @@ TEST_F(GeneralChequeRoutes, the_status_filter_keeps_only_that_status_in_any_case
   EXPECT_TRUE(listed("?status=Honor").empty());
 }
 
-TEST_F(GeneralChequeRoutes, search_finds_the_listed_texts_ignoring_case_and_never_numbers) {
+TEST_F(GeneralChequeRoutes, search_finds_the_listed_texts_ignoring_case) {
   const json by_payee = save({{"payee", "Acme Trading"}});
   const json by_detail = save({{"paymentDetails", json::parse(R"([{"description":"rent"},{"description":"ACME fees"}])")}});
   const json by_bank = save({{"bank", {{"name", "acme bank"}}}});
@@ -124,7 +124,40 @@ TEST_F(GeneralChequeRoutes, search_finds_the_listed_texts_ignoring_case_and_neve
   const json text_amount = save({{"amount", "12,345.00"}});
   save({{"amount", 12345}});
   EXPECT_EQ(listed("?search=2,34"), std::vector<std::string>{text_amount["id"]});
-  EXPECT_EQ(listed("?search=12345"), std::vector<std::string>{});
+}
+
+// The register's search as an office types it: a cheque number, an amount
+// with or without its thousands commas. Only a figure query (digits, commas,
+// full stops) looks at the ungrouped amount, and one of digits alone at the
+// number too, so a comma in a text search still means a comma.
+TEST_F(GeneralChequeRoutes, search_finds_a_cheque_by_its_number_and_by_its_amount_with_or_without_grouping) {
+  const json numbered = save({{"chequeNumber", 200002}, {"amount", "2,234.10"}, {"payee", "Coastal Logistics FZE"}});
+  const json plain = save({{"chequeNumber", 200010}, {"amount", "234.10"}, {"memo", "Rent, March"}});
+  const json unnumbered = save({{"chequeNumber", nullptr}, {"amount", "1,002,234.50"}});
+  save({{"chequeNumber", -200002}, {"amount", 2234.10}});
+  save({{"chequeNumber", 2000020000000000}, {"amount", "n/a"}});
+  save({{"chequeNumber", "200002"}});
+  struct Case {
+    const char* query;
+    std::vector<std::string> ids;
+  };
+  const std::vector<Case> cases = {
+      {"200002", {numbered["id"]}},
+      {"%20200002%20", {numbered["id"]}},
+      {"20001", {plain["id"]}},
+      {"2234.10", {numbered["id"]}},
+      {"2,234.10", {numbered["id"]}},
+      {"22,34.1", {numbered["id"]}},
+      {"234.1", {plain["id"], numbered["id"]}},
+      {"1002234", {unnumbered["id"]}},
+      {"1,002,234.50", {unnumbered["id"]}},
+      {"rent,", {plain["id"]}},
+      {"rent%20march", {}},
+      // A comma or a full stop makes it an amount, never a number.
+      {"200,002", {}},
+      {"200002.", {}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(listed(std::string("?search=") + c.query), c.ids) << c.query;
 }
 
 TEST_F(GeneralChequeRoutes, the_text_filters_apply_in_turn) {

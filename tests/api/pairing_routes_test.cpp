@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 
 #include <atomic>
+#include <set>
 
 #include "private_server/api/catalog.hpp"
 #include "private_server/api/pairing.hpp"
@@ -220,8 +221,8 @@ TEST_F(Pairing, AWrongOrMissingCodeStoresNothingAndFiveWrongCodesReplaceIt) {
   EXPECT_EQ(code(), current);
   EXPECT_EQ(pair({{"deviceId", "ws-1"}, {"pairingCode", wrong}}).status, 403);
   EXPECT_NE(code(), current);
-  // The fifth wrong code also closed pairing for every peer, even with the new
-  // code, while the host's own screen goes on showing it.
+  // The fifth wrong code also closed pairing for this address, even with the
+  // new code, while the host's own screen goes on showing it.
   const std::string replaced = code();
   for (const std::string& attempt : {current, replaced}) {
     auto res = pair({{"deviceId", "ws-1"}, {"pairingCode", attempt}});
@@ -233,6 +234,29 @@ TEST_F(Pairing, AWrongOrMissingCodeStoresNothingAndFiveWrongCodesReplaceIt) {
   }
   EXPECT_EQ(code(), replaced);
   EXPECT_FALSE(*db::get_resource(*host.database(), "workstation", "ws-1"));
+}
+
+// A guesser on one address, locked out after its wrong codes, keeps trying
+// as fast as it can; a workstation on another address pairs meanwhile.
+TEST_F(Pairing, AGuesserOnOneAddressDoesNotClosePairingForAWorkstationOnAnother) {
+  const auto guesser = boost::asio::ip::make_address("127.0.0.2");
+  const auto office = boost::asio::ip::make_address("127.0.0.3");
+  HttpConnection attack(host.port(), guesser);
+  std::set<unsigned> statuses;
+  for (int i = 0; i < 40; ++i) {
+    statuses.insert(attack.send(json_request("POST", "/api/private/pair",
+                                             {{"deviceId", "intruder"}, {"pairingCode", "000000x"}}, std::nullopt))
+                        .status);
+  }
+  EXPECT_EQ(statuses, (std::set<unsigned>{403, 429}));
+  HttpConnection desk(host.port(), office);
+  auto res = desk.send(json_request("POST", "/api/private/pair", {{"deviceId", "ws-9"}, {"pairingCode", code()}}, std::nullopt));
+  EXPECT_EQ(res.status, 200) << res.body;
+  EXPECT_EQ(attack.send(json_request("POST", "/api/private/pair", {{"deviceId", "intruder"}, {"pairingCode", code()}},
+                                     std::nullopt))
+                .status,
+            429);
+  EXPECT_FALSE(*db::get_resource(*host.database(), "workstation", "intruder"));
 }
 
 TEST_F(Pairing, TheCodeIsShownOnlyToTheHostsOwnDeviceOverLoopback) {

@@ -1,5 +1,6 @@
 // The payee routes against a real host on loopback: create validation, the
-// rename duplicate test (trim + full Unicode lower case, inner blanks kept),
+// duplicate test of creates and renames (trim + full Unicode lower case,
+// inner blanks kept),
 // whole-record updates, deletes, and two renames racing to one name.
 
 #include <latch>
@@ -75,12 +76,25 @@ TEST(PayeeRoutes, aCreateStoresTheBodyAsSentWithANewIdAndOneTimestamp) {
   EXPECT_EQ(host.stored("payee", payee["id"]), payee);
 }
 
-TEST(PayeeRoutes, aCreateAcceptsANameAnotherPayeeAlreadyHas) {
+// A create takes the rename's name test: letter case and blanks at the ends
+// aside, whatever the locale the host runs under.
+TEST(PayeeRoutes, aCreateIsRefusedWhenAnotherPayeeHasTheNameInOtherLetterCase) {
   CatalogHost host;
-  Json first = created(host, {{"name", "Acme"}});
-  Json second = created(host, {{"name", "Acme"}});
-  EXPECT_NE(first["id"], second["id"]);
-  EXPECT_EQ(host.count("payee"), 2u);
+  Json first = created(host, {{"name", "Coastal Logistics FZE"}});
+  for (const char* name : {"Coastal Logistics FZE", "coastal LOGISTICS fze", " COASTAL LOGISTICS FZE\t"}) {
+    EXPECT_EQ(host.ok(host.call("POST", PAYEES, Json{{"name", name}})), Json({{"payee", nullptr}})) << name;
+  }
+  EXPECT_EQ(host.count("payee"), 1u);
+  // Not the same name: inner blanks, an accent.
+  created(host, {{"name", "Coastal  Logistics FZE"}});
+  created(host, {{"name", "Cafe"}});
+  created(host, {{"name", "Café"}});
+  EXPECT_EQ(host.count("payee"), 4u);
+  // A create that brings its own stored id replaces that payee, whose own
+  // name is no clash.
+  Json again = created(host, {{"id", first["id"]}, {"name", "COASTAL LOGISTICS FZE"}});
+  EXPECT_EQ(again["id"], first["id"]);
+  EXPECT_EQ(host.count("payee"), 4u);
 }
 
 TEST(PayeeRoutes, aRenameIsRefusedOnlyWhenAnotherPayeesTrimmedLowerCasedNameIsTheSame) {

@@ -1,6 +1,9 @@
 // Opening the private database: the data directory layout, the version-3
 // schema, resuming older files and refusing files that are not ours.
 
+#include <sched.h>
+#include <sys/mount.h>
+
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -261,15 +264,98 @@ TEST(OpenPrivateDatabase, a_file_holding_the_tables_without_a_recorded_migration
   EXPECT_EQ(query_int(tmp.path(), "SELECT COALESCE(MAX(version), 0) FROM schema_migrations"), 0);
 }
 
-TEST(OpenPrivateDatabase, a_file_that_is_not_a_database_answers_sqlites_text) {
-  TempDir tmp;
+// A store of `rows` payees (1 KB each) whose pages from the second on are
+// overwritten with garbage where `ruined(page)` says so.
+void build_ruined_store(const std::filesystem::path& dir, int rows, bool (*ruined)(std::size_t page)) {
   {
-    std::ofstream garbage(tmp.path() / PRIVATE_DATABASE_FILE, std::ios::binary);
-    garbage << std::string(4096, 'G');
+    auto db = open_private_database(dir);
+    ASSERT_TRUE(db) << db.error();
+    std::vector<CatalogRow> payees;
+    for (int i = 0; i < rows; ++i) {
+      payees.push_back({"payee", "p" + std::to_string(i), {{"name", std::string(1000, 'x')}}, std::nullopt});
+    }
+    ASSERT_TRUE(store_catalog_import(**db, {{"deviceId", "d"}}, payees));
   }
+  const auto file = dir / PRIVATE_DATABASE_FILE;
+  const std::size_t pages = std::filesystem::file_size(file) / 4096;
+  std::fstream out(file, std::ios::binary | std::ios::in | std::ios::out);
+  const std::string garbage(4096, '\xAB');
+  for (std::size_t page = 1; page < pages; ++page) {
+    if (!ruined(page)) continue;
+    out.seekp(static_cast<std::streamoff>(page * 4096));
+    out.write(garbage.data(), static_cast<std::streamsize>(garbage.size()));
+  }
+}
+
+TEST(OpenPrivateDatabase, a_store_that_cannot_be_read_whole_or_has_lost_its_records_is_refused_naming_the_file) {
+  struct Case {
+    const char* what;
+    void (*make)(const std::filesystem::path& dir);
+    const char* says;
+  };
+  const Case cases[] = {
+      {"a file that is not a database",
+       [](const std::filesystem::path& dir) {
+         std::filesystem::create_directories(dir);
+         std::ofstream(dir / PRIVATE_DATABASE_FILE, std::ios::binary) << std::string(4096, 'G');
+       },
+       "is damaged (file is not a database)"},
+      {"a store with 30 % garbage pages",
+       [](const std::filesystem::path& dir) {
+         build_ruined_store(dir, 600, [](std::size_t page) { return page % 10 < 3; });
+       },
+       "is damaged ("},
+      {"an empty file beside uploaded images",
+       [](const std::filesystem::path& dir) {
+         std::filesystem::create_directories(dir / "assets");
+         std::ofstream(dir / PRIVATE_DATABASE_FILE);
+         std::ofstream(dir / "assets" / "0d9c4a52-4c8e-4d0e-9a55-1b2c3d4e5f60.png") << "png";
+       },
+       "is empty, but its assets folder holds 1 uploaded file"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir tmp;
+    const auto dir = tmp.path() / "private";
+    c.make(dir);
+    const auto size = std::filesystem::file_size(dir / PRIVATE_DATABASE_FILE);
+    auto db = open_private_database(dir);
+    ASSERT_FALSE(db);
+    const std::string& text = db.error().message;
+    EXPECT_THAT(text, ::testing::HasSubstr("\"" + (dir / PRIVATE_DATABASE_FILE).string() + "\""));
+    EXPECT_THAT(text, ::testing::HasSubstr(c.says));
+    EXPECT_THAT(text, ::testing::HasSubstr("then start the Private host again."));
+    EXPECT_EQ(db.error().category, Errc::unavailable);
+    EXPECT_EQ(std::filesystem::file_size(dir / PRIVATE_DATABASE_FILE), size) << "the file is left as it was";
+  }
+}
+
+TEST(OpenPrivateDatabase, an_empty_file_without_uploads_is_a_new_office) {
+  TempDir tmp;
+  std::filesystem::create_directories(tmp.path() / "assets");
+  std::ofstream(tmp.path() / PRIVATE_DATABASE_FILE);
   auto db = open_private_database(tmp.path());
+  ASSERT_TRUE(db) << db.error();
+  EXPECT_EQ(check_database_health(**db).value(), PRIVATE_SCHEMA_VERSION);
+}
+
+TEST(OpenPrivateDatabase, a_store_on_a_read_only_disk_is_refused_naming_the_file) {
+  TempDir tmp;
+  const auto dir = tmp.path() / "private";
+  std::filesystem::create_directories(dir);
+  // A file system of this test process alone, made read-only once the
+  // store is on it (root only: root writes through chmod).
+  if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+      ::mount("tmpfs", dir.c_str(), "tmpfs", 0, "size=8m") != 0) {
+    GTEST_SKIP() << "needs root to mount a file system";
+  }
+  ASSERT_TRUE(open_private_database(dir));
+  ASSERT_EQ(::mount(nullptr, dir.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr), 0);
+  auto db = open_private_database(dir);
+  ::umount2(dir.c_str(), MNT_DETACH);
   ASSERT_FALSE(db);
-  EXPECT_EQ(db.error().message, "file is not a database");
+  EXPECT_THAT(db.error().message, ::testing::HasSubstr("\"" + (dir / PRIVATE_DATABASE_FILE).string() + "\""));
+  EXPECT_THAT(db.error().message, ::testing::HasSubstr("read-only"));
 }
 
 TEST(OpenPrivateDatabase, a_path_blocked_by_a_file_answers_the_operating_systems_text) {

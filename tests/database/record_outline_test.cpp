@@ -17,7 +17,8 @@ const OutlineShape& shape() {
   static const OutlineShape s{{"payee", "createdAt", "status"},
                               {{"bank", {"id", "name"}}, {"template", {"name"}}},
                               std::pair<std::string_view, std::vector<std::string_view>>{"paymentDetails",
-                                                                                          {"docNo", "description"}}};
+                                                                                          {"docNo", "description"}},
+                              {"number", "status"}};
   return s;
 }
 
@@ -33,6 +34,20 @@ TEST(RecordOutline, the_outline_of_a_stored_text_is_the_outline_of_the_parsed_re
       "{\"payee\":\"\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80 \xD9\x85\xD8\xAD\xD9\x85\xD8\xAF\"}",
       R"( { "payee" : "spaced" , "n" : [ 1 , -0.5 , 2e3 , 1E-2 , true , false , null ] } )",
       R"({"n":123456789012345678901234567890,"x":-0,"payee":"after numbers"})",
+      // Whole numbers kept from 0 to 15 nines; no other number.
+      R"({"number":200002,"status":7,"payee":"numbered"})",
+      R"({"number":0})",
+      R"({"number":999999999999999})",
+      R"({"number":1000000000000000})",
+      R"({"number":18446744073709551615})",
+      R"({"number":18446744073709551616})",
+      R"({"number":-0})",
+      R"({"number":-5})",
+      R"({"number":5.0})",
+      R"({"number":5e0})",
+      R"({"number":"200002"})",
+      R"({"number":12,"number":"twelve","status":"x","status":3})",
+      R"({"bank":{"number":4},"paymentDetails":[{"number":5}],"number":[6]})",
       R"(["not","an","object",{"payee":"x"}])",
       R"("just text")",
       "42",

@@ -67,6 +67,11 @@ class FirstCheque(studio_e2e.StudioInTheWindow):
         wait_for(lambda: self.d.s("GET", f"/element/{amount}/property/value") == "12,500.5", "the grouped amount")
         wait_for(lambda: self.content("//tr[@data-cheque-number='1']//*[@data-slot='amount-words']")
                  == "Twelve Thousand Five Hundred Dirhams and Fifty Fils Only", "the amount in words")
+        # Crossed, so that the sheet shows the crossing's bars around its words.
+        self.w.click("//*[@id='crossing']")
+        wait_for(lambda: self.w.present("//*[@role='option'][normalize-space()='A/C Payee']"), "the crossings")
+        self.w.click("//*[@role='option'][normalize-space()='A/C Payee']")
+        wait_for(lambda: not self.w.present("//*[@data-slot='select-content']"), "the crossing list to close")
         self.shot("first-cheque-3-composed.png")
 
         dialog_shot = os.path.join(self.screenshot_dir or self.work, "first-cheque-4-print-dialog.png")
@@ -86,6 +91,51 @@ class FirstCheque(studio_e2e.StudioInTheWindow):
         page = subprocess.run(["pdftoppm", "-r", "50", "-gray", pdf], capture_output=True, check=True).stdout
         width_px, height_px = (int(v) for v in page.split(maxsplit=3)[1:3])
         self.assertTrue(any(value < 128 for value in page[-width_px * height_px:]), "the printed sheet has ink")
+        self.check_crossing(pdf, device_id)
+
+    def check_crossing(self, pdf, device_id):
+        """On the printed sheet, no row of the crossing holds both a bar and the words' ink. The words print
+        in #07152d, bluer than the bars' #111111, also where they would lie on a bar."""
+        [bank] = studio_e2e.host("GET", "/api/app/banks", device_id)["banks"]
+        [template] = studio_e2e.host("GET", f"/api/app/cheque-templates?bankId={bank['id']}", device_id)["templates"]
+        [box] = [f for f in template["fields"] if f["key"] == "crossing"]
+        mm_x, mm_y = template["chequeWidthMm"] / template["imageWidth"], template["chequeHeightMm"] / template["imageHeight"]
+        # The box and 40 image pixels around it, at 10 pixels a millimetre; nothing stored turns the print.
+        px = 10
+        left = template["offsetLeftMm"] + box["x"] * template["chequeWidthMm"]
+        top = template["offsetTopMm"] + (box["y"] * template["imageHeight"] - 40) * mm_y
+        width_mm = box["width"] * template["chequeWidthMm"]
+        height_mm = (box["height"] * template["imageHeight"] + 80) * mm_y
+        crop = subprocess.run(["pdftoppm", "-r", "254", "-f", "1", "-l", "1", "-x", str(int(left * px)), "-y", str(int(top * px)),
+                               "-W", str(int(width_mm * px)), "-H", str(int(height_mm * px)), pdf],
+                              capture_output=True, check=True).stdout
+        magic, w, h, _, pixels = crop.split(maxsplit=4)
+        self.assertEqual(magic, b"P6")
+        w, h = int(w), int(h)
+        pixels = pixels[-w * h * 3:]
+        bar_rows, ink_rows = [], []
+        for y in range(h):
+            row = pixels[y * w * 3:(y + 1) * w * 3]
+            run = longest = 0
+            ink = False
+            for x in range(w):
+                r, g, b = row[3 * x], row[3 * x + 1], row[3 * x + 2]
+                dark = r < 140
+                run = run + 1 if dark else 0
+                longest = max(longest, run)
+                ink = ink or (b - r >= 12 and r < 200)
+            # A bar is a dark run over most of the words' width; no stroke of a letter is.
+            if longest > 20 * px * mm_x:
+                bar_rows.append(y)
+            elif ink:
+                ink_rows.append(y)
+        self.assertTrue(ink_rows and bar_rows, f"no crossing printed: {len(ink_rows)} ink rows, {len(bar_rows)} bar rows")
+        ink_top, ink_bottom = min(ink_rows), max(ink_rows)
+        crossing = [y for y in bar_rows if ink_top <= y <= ink_bottom]
+        self.assertEqual(crossing, [], f"bar rows {crossing} among the words' ink rows {ink_top}–{ink_bottom}")
+        self.assertTrue(any(y < ink_top for y in bar_rows) and any(y > ink_bottom for y in bar_rows), bar_rows)
+        with open(os.path.join(self.screenshot_dir or self.work, "first-cheque-6-crossing.ppm"), "wb") as f:
+            f.write(crop)
 
 
 if __name__ == "__main__":

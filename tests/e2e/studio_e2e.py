@@ -111,6 +111,27 @@ CENTRE_SCRIPT = """
 """
 
 
+# Each sample text of the field step as the stage draws it: the lines Konva
+# laid out, and its ink's box on the stage, measured in the cheque font
+# with the baseline where the stage puts it.
+SAMPLES_SCRIPT = """
+  const [done] = arguments;
+  const element = document.querySelector('[data-stage="align-fields"]');
+  const stage = element && window.Konva && window.Konva.stages.find((s) => element.contains(s.container()));
+  const context = document.createElement('canvas').getContext('2d');
+  done(stage ? stage.find('.field-text').map((text) => {
+    const at = text.getAbsolutePosition();
+    const size = text.fontSize();
+    context.font = `bold ${size}px "${text.fontFamily()}"`;
+    const m = context.measureText(text.text());
+    const baseline = at.y + (size + m.fontBoundingBoxAscent - m.fontBoundingBoxDescent) / 2;
+    return { key: text.getParent().id(), text: text.text(), lines: text.textArr.map((line) => line.text),
+             ink: [at.x - m.actualBoundingBoxLeft, baseline - m.actualBoundingBoxAscent,
+                   at.x + m.actualBoundingBoxRight, baseline + m.actualBoundingBoxDescent] };
+  }) : null);
+"""
+
+
 class StudioInTheWindow(FreshApplication):
     home_prefix = "vellumo-studio-"
 
@@ -140,6 +161,21 @@ class StudioInTheWindow(FreshApplication):
         self.d.s("POST", "/actions", {"actions": [{"type": "pointer", "id": "mouse", "parameters": {"pointerType": "mouse"},
                                                    "actions": actions}]})
         self.d.s("DELETE", "/actions")
+
+    def check_samples(self, points):
+        """Every sample of the field step on one line, and no two samples' ink on each other."""
+        samples = [sample for sample in self.d.run_async(SAMPLES_SCRIPT) if sample["text"].strip()]
+        self.assertGreaterEqual(len(samples), 6, samples)
+        for sample in samples:
+            self.assertEqual(sample["lines"], [sample["text"]], f"{sample['key']} at {points} pt is wrapped")
+        for i, a in enumerate(samples):
+            for b in samples[i + 1:]:
+                across = min(a["ink"][2], b["ink"][2]) - max(a["ink"][0], b["ink"][0])
+                down = min(a["ink"][3], b["ink"][3]) - max(a["ink"][1], b["ink"][1])
+                self.assertFalse(across > 0 and down > 0.5, f"at {points} pt {a['key']} overlaps {b['key']}: {a['ink']} {b['ink']}")
+        # The default boxes hold their samples: the print shrinks none past reading.
+        self.assertFalse(self.w.present("//ul[@aria-label='Printable fields']//p"), f"a fit warning at {points} pt")
+        return samples
 
     def button(self, region, name):
         return f"//*[@role='region'][@aria-label='{region}']//button[normalize-space()='{name}']"
@@ -215,7 +251,35 @@ class StudioInTheWindow(FreshApplication):
 
         self.w.click(self.button("Prepare cheque layout", "Continue"))
         wait_for(lambda: self.node("align-fields", "#field-payee"), "the field alignment stage", seconds=20)
+        self.d.run_async("document.querySelector('[data-stage=\"align-fields\"]').scrollIntoView({ block: 'start' });"
+                         " requestAnimationFrame(() => arguments[0](true))")
+        time.sleep(1.0)
+        # The samples as the print lays them out, at the default 18 pt and at 12 pt: one line each, none on another.
+        self.check_samples(18)
         self.w.shot("studio-window-2-fields.png")
+        for _ in range(6):
+            self.w.click("//button[@aria-label='Decrease font size']")
+        wait_for(lambda: self.w.present("//*[@data-testid='font-size'][normalize-space()='12 pt']"), "12 pt")
+        time.sleep(0.5)
+        self.check_samples(12)
+        self.w.shot("studio-window-2-fields-12pt.png")
+        for _ in range(6):
+            self.w.click("//button[@aria-label='Increase font size']")
+        wait_for(lambda: self.w.present("//*[@data-testid='font-size'][normalize-space()='18 pt']"), "18 pt")
+        # The words follow the currency chosen beside the boxes.
+        words = lambda: " ".join(s["text"] for s in self.d.run_async(SAMPLES_SCRIPT) if s["key"].startswith("field-amount_words"))  # noqa: E731
+        self.assertIn("Dirhams", words())
+        for code, unit in (("USD", "Dollars"), ("AED", "Dirhams")):
+            self.w.click("//*[@id='align-currency']")
+            wait_for(lambda: self.w.present(f"//*[@role='option'][normalize-space()='{code}']"), "the currencies")
+            self.w.click(f"//*[@role='option'][normalize-space()='{code}']")
+            wait_for(lambda: unit in words(), f"the words in {unit}")
+            time.sleep(0.5)
+            self.w.shot(f"studio-window-2-fields-{code.lower()}.png")
+        # A field is picked by its row: its box is drawn above every other.
+        self.w.click("//ul[@aria-label='Printable fields']//button[normalize-space()='Memo']")
+        wait_for(lambda: self.w.present("//ul[@aria-label='Printable fields']//button[normalize-space()='Memo'][@aria-pressed='true']"),
+                 "the memo picked")
         self.w.click(self.button("Align printable texts", "Continue"))
         name = self.w.find("//input[@id='template-name']")
         self.d.s("POST", f"/element/{name}/value", {"text": "Harbour current account"})

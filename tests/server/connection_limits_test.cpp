@@ -79,6 +79,43 @@ TEST(ConnectionLimits, LanConnectionsOverTheCapAreClosedWhileTheHostsOwnWorkstat
   EXPECT_TRUE(still_over.closed_by_peer_within(CLOSE_BOUND));
 }
 
+// One address opening as many connections as it can holds only its share:
+// a workstation on another address is served on every connection it opens.
+TEST(ConnectionLimits, OneAddressHoldsOnlyItsShareOfTheLanCapAndAnotherIsServedMeanwhile) {
+  const auto other_peer = boost::asio::ip::make_address("127.0.0.3");
+  ServerOptions options = with_lan_cap(12);
+  options.max_lan_connections_per_peer = 6;
+  options.is_lan_peer = [&](const boost::asio::ip::address& peer) { return peer == LAN_PEER || peer == other_peer; };
+  HostFixture host(options);
+  std::list<HttpConnection> flood;
+  std::size_t served = 0;
+  for (int i = 0; i < 20; ++i) {
+    flood.emplace_back(host.port(), LAN_PEER);
+    try {
+      if (health_status(flood.back()) == 200) ++served;
+    } catch (const boost::system::system_error&) {
+      flood.pop_back();  // closed at once
+    }
+  }
+  EXPECT_EQ(served, 6u);
+  std::list<HttpConnection> desk;
+  for (int i = 0; i < 5; ++i) {
+    desk.emplace_back(host.port(), other_peer);
+    EXPECT_EQ(health_status(desk.back()), 200u) << "connection " << i << " of the other address";
+  }
+  for (auto& connection : flood) EXPECT_EQ(health_status(connection), 200u);
+}
+
+TEST(ConnectionLimits, APeersShareIsASixteenthOfTheCapAtLeast16) {
+  struct Case {
+    std::size_t cap;
+    std::size_t share;
+  };
+  for (auto [cap, share] : {Case{768, 48}, Case{4096, 256}, Case{150, 16}, Case{10, 10}, Case{0, 0}}) {
+    EXPECT_EQ(lan_connections_per_peer(cap), share) << cap;
+  }
+}
+
 TEST(ConnectionLimits, ByDefaultOnlyNonLoopbackPeersCountAgainstTheCap) {
   ServerOptions options;
   options.max_lan_connections = 0;

@@ -12,6 +12,8 @@
 // can send raw bytes; http_request opens a fresh connection per call.
 
 #include <chrono>
+#include <cstdint>
+#include <limits>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -139,7 +141,9 @@ class HttpConnection {
   HttpResponse read_response(bool skip_interim = true) {
     namespace http = boost::beast::http;
     http::response_parser<http::string_body> parser;
-    parser.body_limit(boost::none);
+    // Not boost::none: Beast 1.74 then refuses every sized body whose bytes
+    // come in a read after the header's ("body limit exceeded").
+    parser.body_limit(std::numeric_limits<std::uint64_t>::max());
     parser.header_limit(64 * 1024);
     http::read(socket_, buffer_, parser);
     // A 100 Continue is followed by the real answer.

@@ -34,6 +34,10 @@ const deliberate: Readonly<Record<string, readonly string[]>> = {
     'vouchers/index',
     'vouchers/useVoucherPrinting',
     'vouchers/testVoucher',
+    // The chequebook editor leads a new office on to its first bank, as the bank picker does.
+    'banks/BankEditorDialog',
+    'banks/EmptyState',
+    'banks/NoBanksState',
   ],
   // The settings screen shows the Private host's panel.
   settings: ['host/PrivateHostPanel'],

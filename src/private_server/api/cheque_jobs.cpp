@@ -151,7 +151,8 @@ class JobSummary::Options {
 
   void clear() {
     banks_.clear();
-    changed_ = true;
+    json_ = Json::array();
+    changed_ = false;
   }
 
   void settle(const std::vector<JobEntry>& jobs) {
@@ -163,34 +164,36 @@ class JobSummary::Options {
         ++unnamed;
       }
     }
-    if (unnamed == 0) return;
-    for (const JobEntry& job : jobs) {
-      if (!job.summary.bank_named) continue;
-      auto at = banks_.find(job.summary.texts[BANK_ID]);
-      if (at == banks_.end() || !at->second.unnamed) continue;
-      if (key_of(job) > at->second.newest) name(at->second, job);
+    if (unnamed > 0) {
+      for (const JobEntry& job : jobs) {
+        if (!job.summary.bank_named) continue;
+        auto at = banks_.find(job.summary.texts[BANK_ID]);
+        if (at == banks_.end() || !at->second.unnamed) continue;
+        if (key_of(job) > at->second.newest) name(at->second, job);
+      }
+      for (auto& [id, bank] : banks_) bank.unnamed = false;
     }
-    for (auto& [id, bank] : banks_) bank.unnamed = false;
+    if (changed_) rebuild();
   }
 
-  Json json() {
-    if (changed_) {
-      std::vector<std::pair<const std::string*, const Bank*>> chosen;
-      chosen.reserve(banks_.size());
-      for (const auto& [id, bank] : banks_) chosen.emplace_back(&id, &bank);
-      std::sort(chosen.begin(), chosen.end(),
-                [](const auto& a, const auto& b) { return a.second->newest > b.second->newest; });
-      std::vector<Json> options;
-      options.reserve(chosen.size());
-      for (const auto& [id, bank] : chosen) options.push_back(Json{{"id", *id}, {"name", bank->name}});
-      sort_by_name(options);
-      json_ = Json(std::move(options));
-      changed_ = false;
-    }
-    return json_;
-  }
+  Json json() const { return json_; }
 
  private:
+  // The options in their order, after a round that changed them.
+  void rebuild() {
+    std::vector<std::pair<const std::string*, const Bank*>> chosen;
+    chosen.reserve(banks_.size());
+    for (const auto& [id, bank] : banks_) chosen.emplace_back(&id, &bank);
+    std::sort(chosen.begin(), chosen.end(),
+              [](const auto& a, const auto& b) { return a.second->newest > b.second->newest; });
+    std::vector<Json> options;
+    options.reserve(chosen.size());
+    for (const auto& [id, bank] : chosen) options.push_back(Json{{"id", *id}, {"name", bank->name}});
+    sort_by_name(options);
+    json_ = Json(std::move(options));
+    changed_ = false;
+  }
+
   // Newer is greater: the update time, then the rowid (the later insert).
   using Key = std::pair<std::int64_t, std::int64_t>;
   static Key key_of(const JobEntry& job) { return {job.updated_at, job.rowid}; }
@@ -211,7 +214,7 @@ class JobSummary::Options {
 
   std::map<std::string, Bank, std::less<>> banks_;
   Json json_ = Json::array();
-  bool changed_ = true;
+  bool changed_ = false;  // json_ lags behind banks_
 };
 
 }  // namespace

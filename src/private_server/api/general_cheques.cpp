@@ -42,19 +42,23 @@ const db::OutlineShape& cheque_outline() {
       {"chequebookId", "payee", "payeeName", "memo", "amount", "status", "voucherNo", "issueDate", "chequeDate",
        "createdAt"},
       {{"bank", {"name"}}, {"template", {"name"}}},
-      std::pair<std::string_view, std::vector<std::string_view>>{"paymentDetails", {"docNo", "refNo", "description"}}};
+      std::pair<std::string_view, std::vector<std::string_view>>{"paymentDetails", {"docNo", "refNo", "description"}},
+      {"chequeNumber"}};
   return shape;
 }
 
 // A cheque as the list reads it: the chequebook id and createdAt as stored,
 // the two dates brought to "YYYY-MM-DD" ("" and a cleared flag when a text
-// is no date), then the searched texts lower-cased once, in the order of
-// general_cheque_search_texts (payee, payeeName, memo, amount, status,
-// voucherNo, … : the payee, status and voucher filters read theirs there).
+// is no date), the cheque's number and ungrouped amount that a figure query
+// looks in (general_cheque_figures), then the searched texts lower-cased
+// once, in the order of general_cheque_search_texts (payee, payeeName, memo,
+// amount, status, voucherNo, … : the payee, status and voucher filters read
+// theirs there).
 struct ChequeSummary {
   static constexpr const char* TYPE = GENERAL_CHEQUE;
-  static constexpr std::size_t CHEQUEBOOK_ID = 0, CREATED_AT = 1, ISSUE_DATE = 2, CHEQUE_DATE = 3, SEARCHED = 4,
-                               PAYEE = 4, PAYEE_NAME = 5, STATUS = 8, VOUCHER_NO = 9;
+  static constexpr std::size_t CHEQUEBOOK_ID = 0, CREATED_AT = 1, ISSUE_DATE = 2, CHEQUE_DATE = 3, NUMBER = 4,
+                               UNGROUPED_AMOUNT = 5, SEARCHED = 6, PAYEE = 6, PAYEE_NAME = 7, STATUS = 10,
+                               VOUCHER_NO = 11;
 
   PackedTexts texts;
   bool has_issue_date = false;
@@ -81,15 +85,20 @@ struct ChequeSummary {
     summary.texts.add(due.value_or(""));
     summary.has_issue_date = issue.has_value();
     summary.has_cheque_date = due.has_value();
+    const ChequeFigures figures = general_cheque_figures(cheque);
+    summary.texts.add(figures.number);
+    summary.texts.add(figures.amount);
     for (auto text : general_cheque_search_texts(cheque)) summary.texts.add(lower_case(text));
     summary.texts.shrink_to_fit();
     return summary;
   }
 };
 
-// The filter's texts lower-cased like the summaries'.
+// The filter's texts lower-cased like the summaries', and the search as a
+// figure (figure_query).
 struct LoweredFilter {
   std::string search, payee, status, voucher_no;
+  std::optional<FigureQuery> figure;
 };
 
 bool contains(std::string_view lowered_text, const std::string& lowered_query) {
@@ -104,6 +113,9 @@ bool matches_general_cheque_filter(const ChequeSummary& cheque, const ChequeFilt
   if (!f.search.empty()) {
     bool found = false;
     for (std::size_t i = ChequeSummary::SEARCHED; i < t.size() && !found; ++i) found = contains(t[i], l.search);
+    if (!found && l.figure) {
+      found = matches_cheque_figures(t[ChequeSummary::NUMBER], t[ChequeSummary::UNGROUPED_AMOUNT], *l.figure);
+    }
     if (!found) return false;
   }
   if (!f.payee.empty() && !contains(t[ChequeSummary::PAYEE], l.payee) &&
@@ -142,7 +154,7 @@ Reply list_general_cheques(const RouteContext& context, const ListQuery& query) 
   bound("chequeDateFrom", filter.cheque_from);
   bound("chequeDateTo", filter.cheque_to);
   const LoweredFilter lowered{lower_case(filter.search), lower_case(filter.payee), lower_case(filter.status),
-                              lower_case(filter.voucher_no)};
+                              lower_case(filter.voucher_no), figure_query(filter.search)};
 
   const db::PageRequest page{query.page, query.page_size};
   const bool unfiltered = filter.search.empty() && filter.payee.empty() && filter.status.empty() &&

@@ -32,7 +32,7 @@ Reply pair_workstation(const RouteContext& context, const Json& body) {
   if (!context.state.pairing) return Error{Errc::refused, INCORRECT, "pairing_code_invalid"};
   auto given = body.find("pairingCode");
   const std::string* text = given != body.end() && given->is_string() ? &given->get_ref<const std::string&>() : nullptr;
-  const auto answer = context.state.pairing->accept(text);
+  const auto answer = context.state.pairing->accept(context.peer, text);
   if (answer.outcome == PairingCode::Outcome::locked) {
     return Error{Errc::too_many,
                  "Too many wrong pairing codes. Try again in " + std::to_string(answer.wait_seconds) + " seconds."};

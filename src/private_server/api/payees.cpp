@@ -15,6 +15,18 @@ namespace {
 
 constexpr const char* PAYEE = "payee";
 
+// Whether a stored payee other than `id` already has the name of `key`.
+auto name_clash(const std::string& id, const std::string& key) {
+  return [&id, &key](const Json& stored) {
+    if (!stored.is_object()) return false;
+    auto own = stored.find("id");
+    if (own != stored.end() && own->is_string() && own->get_ref<const std::string&>() == id) return false;
+    auto other = stored.find("name");
+    if (other == stored.end() || !other->is_string()) return false;
+    return payee_name_key(other->get_ref<const std::string&>()) == key;
+  };
+}
+
 }  // namespace
 
 std::string payee_name_key(std::string_view name) {
@@ -37,9 +49,14 @@ Reply create_payee(const RouteContext& context, const Json& body) {
   if (!name) return name.error();
 
   const std::string id = record["id"].get<std::string>();
-  if (auto saved = db::save_resource(*context.state.database, PAYEE, id, std::nullopt, record); !saved) {
-    return saved.error();
-  }
+  const std::string wanted = payee_name_key(*name);
+
+  // A create is refused as a rename is: a second payee of one name (letter
+  // case aside) would make every picker offer two of it.
+  auto saved = db::save_resource_unless_clash(*context.state.database, PAYEE, id, std::nullopt, record,
+                                              name_clash(id, wanted));
+  if (!saved) return saved.error();
+  if (!*saved) return Json{{"payee", nullptr}};
   return Json{{"payee", std::move(record)}};
 }
 
@@ -62,15 +79,8 @@ Reply update_payee(const RouteContext& context, const Json& body) {
 
   // The duplicate test and the save share one hold of the lock, so two
   // renames to one name cannot both pass it.
-  auto saved = db::save_resource_unless_clash(
-      *context.state.database, PAYEE, id, std::nullopt, ready, [&](const Json& stored) {
-        if (!stored.is_object()) return false;
-        auto own = stored.find("id");
-        if (own != stored.end() && own->is_string() && own->get_ref<const std::string&>() == id) return false;
-        auto other = stored.find("name");
-        if (other == stored.end() || !other->is_string()) return false;
-        return payee_name_key(other->get_ref<const std::string&>()) == wanted;
-      });
+  auto saved =
+      db::save_resource_unless_clash(*context.state.database, PAYEE, id, std::nullopt, ready, name_clash(id, wanted));
   if (!saved) return saved.error();
   if (!*saved) return Json{{"payee", nullptr}};
   return Json{{"payee", std::move(ready)}};

@@ -15,6 +15,7 @@
 #include "private_server/api/rules/text_rules.hpp"
 #include "private_server/api/rules/uuid.hpp"
 #include "private_server/database/resource_store.hpp"
+#include "private_server/database/store_fault.hpp"
 
 namespace vellumo::api {
 
@@ -88,18 +89,25 @@ Reply upload_asset(const RouteContext& context, std::string_view bytes, const Im
                    const std::optional<std::string>& catalog_key) {
   const std::string key = new_uuid_v4() + "." + std::string(type.extension);
   auto written = write_new_asset(context.state.assets_dir, key, bytes);
-  if (auto* e = std::get_if<FileError>(&written)) return fail(e->text);
+  if (auto* e = std::get_if<FileError>(&written)) return db::file_failure(e->error_number, e->text);
 
+  // A file whose record cannot be stored would stay in the folder with no
+  // one to name it: it goes, with the record saved before it.
   auto& database = *context.state.database;
+  const auto unstored = [&](Error error) -> Reply {
+    (void)remove_asset_file(context.state.assets_dir, key);
+    return error;
+  };
   const std::string media_type(type.media_type);
   if (auto saved = db::save_resource(database, ASSET_METADATA, key, std::nullopt, Json{{"contentType", media_type}});
       !saved) {
-    return saved.error();
+    return unstored(saved.error());
   }
   if (catalog_key) {
     Json record{{"contentType", media_type}, {"key", key}};
     if (auto saved = db::save_resource(database, CATALOG_ASSET, *catalog_key, std::nullopt, record); !saved) {
-      return saved.error();
+      (void)db::delete_resource(database, ASSET_METADATA, key);
+      return unstored(saved.error());
     }
   }
   return Json{{"upload", {{"key", key}, {"url", asset_url(context.headers, key)}}}};
@@ -210,7 +218,7 @@ Reply delete_asset(const RouteContext& context, const Json& body) {
   if (!is_valid_asset_key(name) || name.size() > NAME_MAX) return fail(Errc::bad_input, "Invalid asset key.");
 
   auto removed = remove_asset_file(context.state.assets_dir, name);
-  if (auto* e = std::get_if<FileError>(&removed)) return fail(e->text);
+  if (auto* e = std::get_if<FileError>(&removed)) return db::file_failure(e->error_number, e->text);
   if (auto deleted = db::delete_resource(*context.state.database, ASSET_METADATA, name); !deleted) {
     return deleted.error();
   }
@@ -221,9 +229,9 @@ Reply read_asset(const RouteContext& context, std::string_view file_name) {
   if (!is_valid_asset_key(file_name)) return bare(400);
   // This route's failures are bare statuses, a failed task included.
   try {
-    auto read = read_asset_file(context.state.assets_dir, file_name);
-    if (std::holds_alternative<FileMissing>(read)) return bare(404);
-    if (std::holds_alternative<FileError>(read)) return bare(500);
+    auto found = find_asset_file(context.state.assets_dir, file_name);
+    if (std::holds_alternative<FileMissing>(found)) return bare(404);
+    if (std::holds_alternative<FileError>(found)) return bare(500);
 
     std::string content_type = "application/octet-stream";
     if (context.state.database) {
@@ -239,10 +247,11 @@ Reply read_asset(const RouteContext& context, std::string_view file_name) {
     }
     return RawReply{200,
                     std::move(content_type),
-                    std::move(std::get<std::string>(read)),
+                    {},
                     {{"x-content-type-options", "nosniff"},
                      {"content-security-policy", "default-src 'none'"},
-                     {"content-disposition", "inline"}}};
+                     {"content-disposition", "inline"}},
+                    std::make_shared<const AssetFile>(std::move(std::get<AssetFile>(found)))};
   } catch (const std::exception&) {
     return bare(500);
   }

@@ -11,10 +11,13 @@
 // trimmed past a follower. Another connection's commits are the followers'
 // own check (PRAGMA data_version), since only a read can see them.
 //
-// Not thread-safe: used under the PrivateDatabase's lock only.
+// Written under the PrivateDatabase's lock only; read there and by the
+// readers (private_database.hpp), which ask for the rows up to a position the
+// store's connection published: its own mutex makes those reads safe.
 
 #include <cstddef>
 #include <cstdint>
+#include <mutex>
 #include <optional>
 #include <vector>
 
@@ -31,11 +34,15 @@ class ChangeFeed {
   // (an import) is cheaper to follow with a full read anyway.
   static constexpr std::size_t LOG_LIMIT = 16384;
 
-  Position position() const { return {epoch_, base_ + log_.size()}; }
+  Position position() const {
+    std::lock_guard hold(mutex_);
+    return {epoch_, base_ + log_.size()};
+  }
 
   // Rowids changed after `from` (a rowid may repeat), or none when the feed
-  // cannot tell: another epoch, or reports since trimmed.
-  std::optional<std::vector<std::int64_t>> since(Position from) const;
+  // cannot tell: another epoch, or reports since trimmed. With `upto`, only
+  // those up to that position (of the same epoch).
+  std::optional<std::vector<std::int64_t>> since(Position from, std::optional<Position> upto = std::nullopt) const;
 
   // A changed row of private_resources.
   void record(std::int64_t rowid);
@@ -44,10 +51,13 @@ class ChangeFeed {
   // After each hold of the lock: starts a new epoch when the connection
   // counted changes that were not all reported.
   void settle(std::int64_t total_changes);
-
- private:
+  // Another connection committed: every follower starts over.
   void restart();
 
+ private:
+  void restart_locked();
+
+  mutable std::mutex mutex_;
   std::uint64_t epoch_ = 1;
   std::uint64_t base_ = 0;  // sequence of log_[0]
   std::vector<std::int64_t> log_;

@@ -1,5 +1,7 @@
 #include "private_server/database/private_database.hpp"
 
+#include "private_server/database/start_checks.hpp"
+
 #include <chrono>
 #include <stdexcept>
 #include <system_error>
@@ -27,6 +29,22 @@ Status create_directory_tree(const std::filesystem::path& path) {
   return {};
 }
 
+// Readers for the routes that only read; each serves one request at a
+// time, the reader routes run on as many threads (Runtime::reader_threads).
+constexpr std::size_t READERS = 4;
+
+Result<std::unique_ptr<Connection>> open_reader(const std::filesystem::path& file) {
+  auto opened = Connection::open_reader(file);
+  if (!opened) return refuse_open(file, opened.error());
+  if (auto set = (*opened)->set_busy_timeout(BUSY_TIMEOUT_MS); !set) return refuse_open(file, set.error());
+  // A first read: SQLite learns that the file is in WAL mode, which a
+  // snapshot needs.
+  if (auto read = (*opened)->run_cached("SELECT 1 FROM schema_migrations LIMIT 1"); !read) {
+    return refuse_open(file, read.error());
+  }
+  return std::move(*opened);
+}
+
 }  // namespace
 
 std::int64_t system_millis() {
@@ -34,16 +52,93 @@ std::int64_t system_millis() {
   return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
 }
 
-PrivateDatabase::PrivateDatabase(std::unique_ptr<Connection> connection, MillisClock clock)
+PrivateDatabase::PrivateDatabase(std::unique_ptr<Connection> connection, MillisClock clock,
+                                 std::vector<std::unique_ptr<Connection>> readers, std::unique_ptr<Connection> health)
     : connection_(std::move(connection)), clock_(clock ? std::move(clock) : MillisClock(system_millis)) {
   connection_->observe_rows([this](std::string_view table, std::int64_t rowid) {
     feed_.count_report();
     if (table == "private_resources") feed_.record(rowid);
   });
   feed_.settle(connection_->total_changes());
+  for (auto& reader : readers) readers_.push_back(std::make_unique<Reader>(std::move(reader)));
+  if (health) health_ = std::make_unique<Reader>(std::move(health));
+  std::lock_guard<std::mutex> lock(mutex_);
+  publish_locked(true);
 }
 
-PrivateDatabase::~PrivateDatabase() = default;
+PrivateDatabase::~PrivateDatabase() {
+  // Readers first: the store's connection, closing last, checkpoints the
+  // log and removes it.
+  readers_.clear();
+  health_.reset();
+}
+
+PrivateDatabase::Reader& PrivateDatabase::pick_reader() {
+  const std::size_t count = readers_.size();
+  const std::size_t first = next_reader_.fetch_add(1, std::memory_order_relaxed) % count;
+  for (std::size_t i = 0; i < count; ++i) {
+    Reader& reader = *readers_[(first + i) % count];
+    if (reader.mutex.try_lock()) return reader;
+  }
+  Reader& reader = *readers_[first];
+  reader.mutex.lock();
+  return reader;
+}
+
+Result<std::optional<std::shared_ptr<const PublishedState>>> PrivateDatabase::current_state(
+    Connection& reader) {
+  using State = std::optional<std::shared_ptr<const PublishedState>>;
+  auto latest = reader.snapshot();
+  if (!latest) {
+    note_fault(latest.error());
+    return fail(latest.error());
+  }
+  std::shared_ptr<const PublishedState> state = published();
+  if (*latest && state && Snapshot::compare(***latest, *state->snapshot) > 0) {
+    // A commit the store's connection has not published: one of its holds
+    // still running (it publishes before it answers), or another
+    // connection's. Only the second needs a publish now.
+    std::unique_lock<std::mutex> lock(mutex_, std::try_to_lock);
+    if (lock.owns_lock() && !poisoned_) {
+      publish_locked(true);
+      state = published();
+    }
+  }
+  if (!state) return State();
+  return State(std::move(state));
+}
+
+void PrivateDatabase::publish_locked(bool force) {
+  const std::int64_t changes = connection_->total_changes();
+  if (!force && changes == published_changes_) return;
+  published_changes_ = changes;
+  std::int64_t version = 0;
+  auto taken = connection_->snapshot(&version);
+  std::shared_ptr<const PublishedState> next;
+  if (taken) {
+    // Another connection committed since the last look: the feed cannot
+    // name its rows, so every follower starts over.
+    if (known_version_ && *known_version_ != version) feed_.restart();
+    known_version_ = version;
+    if (*taken) next = std::make_shared<const PublishedState>(PublishedState{std::move(**taken), feed_.position()});
+  }
+  // Nothing to publish (no commit in the log yet, a failed read): readers
+  // read on this connection until the next publish.
+  std::lock_guard hold(published_mutex_);
+  published_ = std::move(next);
+}
+
+void PrivateDatabase::note_fault(const Error& error) {
+  if (!is_disk_fault(error)) return;
+  std::lock_guard hold(fault_mutex_);
+  if (fault_ && fault_->message == DAMAGED_TEXT) return;
+  fault_ = error;
+}
+
+void PrivateDatabase::clear_fault() {
+  std::lock_guard hold(fault_mutex_);
+  if (fault_ && fault_->message != DAMAGED_TEXT) fault_.reset();
+}
 
 void PrivateDatabase::throw_while_locked_for_testing() {
   (void)with_connection([](Connection&) -> Status {
@@ -57,15 +152,27 @@ Result<DatabaseHandle> open_private_database(const std::filesystem::path& data_d
     if (auto made = create_directory_tree(data_directory / sub); !made) return fail(made.error());
   }
 
-  auto opened = Connection::open(data_directory / PRIVATE_DATABASE_FILE);
-  if (!opened) return fail(opened.error());
+  const std::filesystem::path file = data_directory / PRIVATE_DATABASE_FILE;
+  if (auto kept = check_not_lost(data_directory, file); !kept) return fail(kept.error());
+  auto opened = Connection::open(file);
+  if (!opened) return refuse_open(file, opened.error());
   std::unique_ptr<Connection> connection = std::move(*opened);
 
-  if (auto set = connection->set_busy_timeout(BUSY_TIMEOUT_MS); !set) return fail(set.error());
-  if (auto set = connection->exec(CONNECTION_PRAGMAS); !set) return fail(set.error());
+  if (auto set = connection->set_busy_timeout(BUSY_TIMEOUT_MS); !set) return refuse_open(file, set.error());
+  if (auto set = connection->exec(CONNECTION_PRAGMAS); !set) return refuse_open(file, set.error());
+  if (auto usable = check_usable(*connection, file); !usable) return fail(usable.error());
   if (auto migrated = run_migrations(*connection); !migrated) return fail(migrated.error());
 
-  return std::make_shared<PrivateDatabase>(std::move(connection), std::move(clock));
+  std::vector<std::unique_ptr<Connection>> readers;
+  for (std::size_t i = 0; i <= READERS; ++i) {
+    auto reader = open_reader(file);
+    if (!reader) return fail(reader.error());
+    readers.push_back(std::move(*reader));
+  }
+  std::unique_ptr<Connection> health = std::move(readers.back());
+  readers.pop_back();
+  return std::make_shared<PrivateDatabase>(std::move(connection), std::move(clock), std::move(readers),
+                                           std::move(health));
 }
 
 }  // namespace vellumo::db

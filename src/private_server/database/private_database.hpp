@@ -1,6 +1,16 @@
 #pragma once
 
-// The shared handle to the Private host's one SQLite connection.
+// The shared handle to the Private host's SQLite file: the store's one
+// read-write connection, and a few read-only ones beside it.
+//
+// Readers: in WAL mode SQLite serves readers beside the one writer, each
+// reading the last state committed when its read began, so routes that only
+// read take a reader (with_reader) and never wait for a save. The paged
+// lists read through with_published_reader: exactly the state the store's
+// connection published at the end of its last hold that changed something,
+// together with the change-feed position that describes it, so that their
+// summaries and the rows read beside them agree (summary_cache.hpp).
+// /health has a reader of its own (with_health_reader).
 //
 // One exclusive lock admits one storage operation at a time. The host's
 // route guards and most route bodies reach it through the store's owner
@@ -11,6 +21,7 @@
 // operation answers "The private database lock was poisoned." without running
 // a statement. Only opening a new handle (a host restart) clears it.
 
+#include <atomic>
 #include <cstdint>
 #include <exception>
 #include <filesystem>
@@ -18,13 +29,16 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <type_traits>
 #include <typeindex>
+#include <vector>
 
 #include "common/result.hpp"
 #include "private_server/database/change_feed.hpp"
 #include "private_server/database/host_account_copy.hpp"
 #include "private_server/database/sqlite.hpp"
+#include "private_server/database/store_fault.hpp"
 
 namespace vellumo::db {
 
@@ -61,9 +75,19 @@ inline constexpr const char* POISONED_LOCK_TEXT = "The private database lock was
 //   store_steps.hpp); one left open is rolled back when the body returns.
 // - Never call another store operation from the body: the lock is not
 //   recursive and the thread would deadlock.
+// A state the store's connection published: a committed state of the file
+// and the change-feed position that describes it.
+struct PublishedState {
+  SharedSnapshot snapshot;
+  ChangeFeed::Position position;
+};
+
 class PrivateDatabase {
  public:
-  PrivateDatabase(std::unique_ptr<Connection> connection, MillisClock clock);
+  // `readers`: read-only connections on the same file (none: every read
+  // runs on `connection`, under the lock); `health`: the one for /health.
+  PrivateDatabase(std::unique_ptr<Connection> connection, MillisClock clock,
+                  std::vector<std::unique_ptr<Connection>> readers = {}, std::unique_ptr<Connection> health = {});
   ~PrivateDatabase();
   PrivateDatabase(const PrivateDatabase&) = delete;
   PrivateDatabase& operator=(const PrivateDatabase&) = delete;
@@ -77,25 +101,104 @@ class PrivateDatabase {
     if (poisoned_) return fail(Errc::store, POISONED_LOCK_TEXT);
     // Destroyed before `lock`, so the flag is written while the lock is held.
     PoisonOnUnwind guard(poisoned_);
+    const std::int64_t changes_before = connection_->total_changes();
     auto answer = body(*connection_);
     // No transaction outlives its hold of the lock: a body that left one
     // open would make the next operations part of it, and the close would
     // throw them all away.
     connection_->rollback_if_open();
     feed_.settle(connection_->total_changes());
+    publish_locked(false);
+    if (!answer) {
+      note_fault(answer.error());
+    } else if (connection_->total_changes() != changes_before) {
+      clear_fault();
+    }
     return answer;
   }
 
-  // The rows this handle changed (change_feed.hpp). Inside a with_connection
-  // body only.
+  // Runs `body(Connection&)` on a reader: the last committed state, read
+  // without the lock. Without readers, under the lock on the store's
+  // connection. The body only reads.
+  template <class F>
+  auto with_reader(F&& body) -> std::invoke_result_t<F&, Connection&> {
+    if (poisoned_) return fail(Errc::store, POISONED_LOCK_TEXT);
+    if (readers_.empty()) return with_connection(body);
+    Reader& reader = pick_reader();
+    return on(reader, body);
+  }
+
+  // Runs `body(Connection&, const PublishedState* at)` reading one
+  // committed state that change_feed() describes: on a reader, inside a read
+  // transaction on the state `at` the store's connection published;
+  // otherwise (no reader, nothing published yet, the state gone from the
+  // log) under the lock on the store's connection with `at` null (its feed
+  // is then exact as it stands). A commit of another connection is
+  // published first when the store's connection is free, so the body sees it.
+  template <class F>
+  auto with_published_reader(F&& body) -> std::invoke_result_t<F&, Connection&, const PublishedState*> {
+    using Answer = std::invoke_result_t<F&, Connection&, const PublishedState*>;
+    if (poisoned_) return fail(Errc::store, POISONED_LOCK_TEXT);
+    for (int attempt = 0; !readers_.empty() && attempt < 3; ++attempt) {
+      Reader& reader = pick_reader();
+      std::unique_lock<std::mutex> held(reader.mutex, std::adopt_lock);
+      auto state = current_state(*reader.connection);
+      if (!state) return fail(state.error());
+      if (!*state) break;
+      if (auto begun = reader.connection->begin_read_at(*(**state)->snapshot); !begun) {
+        if (begun.error().category == Errc::conflict) continue;
+        note_fault(begun.error());
+        return fail(begun.error());
+      }
+      held.release();
+      const PublishedState& at = ***state;
+      return on(reader, [&](Connection& c) -> Answer { return body(c, &at); });
+    }
+    return with_connection([&](Connection& c) -> Answer { return body(c, nullptr); });
+  }
+
+  // The newest state the store's connection published (republished first
+  // when another connection committed and the store's connection is free);
+  // null when there is none or no reader.
+  Result<std::shared_ptr<const PublishedState>> newest_state() {
+    if (poisoned_) return fail(Errc::store, POISONED_LOCK_TEXT);
+    if (readers_.empty()) return std::shared_ptr<const PublishedState>();
+    Reader& reader = pick_reader();
+    std::lock_guard<std::mutex> held(reader.mutex, std::adopt_lock);
+    auto state = current_state(*reader.connection);
+    if (!state) return fail(state.error());
+    if (!*state) return std::shared_ptr<const PublishedState>();
+    return std::move(**state);
+  }
+
+  // The reader of /health: it waits for no route (one health check at a
+  // time). Without it, with_reader.
+  template <class F>
+  auto with_health_reader(F&& body) -> std::invoke_result_t<F&, Connection&> {
+    if (poisoned_) return fail(Errc::store, POISONED_LOCK_TEXT);
+    if (!health_) return with_reader(body);
+    health_->mutex.lock();
+    return on(*health_, body);
+  }
+
+  // The last fault of the disk or the file met by any operation
+  // (store_fault.hpp), until a later write succeeds; a damaged file stays
+  // noted until the host restarts.
+  std::optional<Error> fault() const {
+    std::lock_guard hold(fault_mutex_);
+    return fault_;
+  }
+
+  // The rows this handle changed (change_feed.hpp). Written inside
+  // with_connection bodies only.
   const ChangeFeed& change_feed() const { return feed_; }
 
   // State kept as long as this handle, one T per handle made on first use,
   // e.g. summaries that follow the rows through change_feed(). T guards
-  // itself; do not call this from a with_connection body.
+  // itself.
   template <class T>
   std::shared_ptr<T> attachment() {
-    std::lock_guard<std::mutex> lock(mutex_);
+    std::lock_guard<std::mutex> lock(attachments_mutex_);
     auto& slot = attachments_[std::type_index(typeid(T))];
     if (!slot) slot = std::make_shared<T>();
     return std::static_pointer_cast<T>(slot);
@@ -117,7 +220,8 @@ class PrivateDatabase {
  private:
   class PoisonOnUnwind {
    public:
-    explicit PoisonOnUnwind(bool& poisoned) : poisoned_(poisoned), exceptions_(std::uncaught_exceptions()) {}
+    explicit PoisonOnUnwind(std::atomic<bool>& poisoned)
+        : poisoned_(poisoned), exceptions_(std::uncaught_exceptions()) {}
     ~PoisonOnUnwind() {
       if (std::uncaught_exceptions() > exceptions_) poisoned_ = true;
     }
@@ -125,18 +229,74 @@ class PrivateDatabase {
     PoisonOnUnwind& operator=(const PoisonOnUnwind&) = delete;
 
    private:
-    bool& poisoned_;
+    std::atomic<bool>& poisoned_;
     int exceptions_;
   };
 
+  struct Reader {
+    explicit Reader(std::unique_ptr<Connection> c) : connection(std::move(c)) {}
+    std::mutex mutex;
+    std::unique_ptr<Connection> connection;
+  };
+
+  // A free reader, locked; when all are busy, the next in turn (waited for).
+  Reader& pick_reader();
+
+  // Runs `body` on a reader locked by the caller, and unlocks it.
+  template <class F>
+  auto on(Reader& reader, F&& body) -> std::invoke_result_t<F&, Connection&> {
+    std::unique_lock<std::mutex> held(reader.mutex, std::adopt_lock);
+    if (poisoned_) {
+      reader.connection->rollback_if_open();
+      return fail(Errc::store, POISONED_LOCK_TEXT);
+    }
+    PoisonOnUnwind guard(poisoned_);
+    auto answer = body(*reader.connection);
+    reader.connection->rollback_if_open();
+    if (!answer) note_fault(answer.error());
+    return answer;
+  }
+
+  // The state to read on `reader` (locked by the caller): the published one,
+  // republished first when the file holds a newer commit and the store's
+  // connection is free (a newer commit while it holds the lock is its own,
+  // published before that hold answers). None: read on the store's
+  // connection instead.
+  Result<std::optional<std::shared_ptr<const PublishedState>>> current_state(Connection& reader);
+
+  // After each hold of the lock: when the hold changed something (or
+  // `force`), notes another connection's commits in the feed (a new epoch)
+  // and publishes the state the connection now reads, with the feed's
+  // position. Under the lock.
+  void publish_locked(bool force);
+  std::shared_ptr<const PublishedState> published() const {
+    std::lock_guard hold(published_mutex_);
+    return published_;
+  }
+
+  void note_fault(const Error& error);
+  void clear_fault();
+
   std::mutex mutex_;
-  bool poisoned_ = false;
+  std::atomic<bool> poisoned_{false};
   ChangeFeed feed_;
+  std::mutex attachments_mutex_;
   std::map<std::type_index, std::shared_ptr<void>> attachments_;
   HostAccountCopy account_copy_;
+  mutable std::mutex published_mutex_;
+  std::shared_ptr<const PublishedState> published_;
+  std::int64_t published_changes_ = -1;       // under mutex_
+  std::optional<std::int64_t> known_version_;  // under mutex_: data_version at the last publish
+  mutable std::mutex fault_mutex_;
+  std::optional<Error> fault_;
   // After feed_: its observer reports into feed_ until the connection closes.
   std::unique_ptr<Connection> connection_;
   MillisClock clock_;
+  // After connection_, so closed before it: the store's connection closes
+  // last and checkpoints and removes the log.
+  std::vector<std::unique_ptr<Reader>> readers_;
+  std::unique_ptr<Reader> health_;
+  std::atomic<std::size_t> next_reader_{0};
 };
 
 // Creates the data directory (and assets/, backups/, logs/), opens the

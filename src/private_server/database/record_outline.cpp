@@ -33,7 +33,12 @@ class OutlineReader {
   bool null() { return true; }
   bool boolean(bool) { return true; }
   bool number_integer(std::int64_t) { return true; }
-  bool number_unsigned(std::uint64_t) { return true; }
+  bool number_unsigned(std::uint64_t value) {
+    if (depth_ == 1 && record_is_object_ && value <= MAX_OUTLINE_NUMBER && listed(shape_.whole_numbers, top_key_)) {
+      outline_[top_key_] = value;
+    }
+    return true;
+  }
   bool number_float(double, const std::string&) { return true; }
   bool binary(Json::binary_t&) { return true; }
 
@@ -160,7 +165,8 @@ class FastReader {
 
   bool number() {
     const char* start = p_;
-    if (p_ < end_ && *p_ == '-') ++p_;
+    const bool negative = p_ < end_ && *p_ == '-';
+    if (negative) ++p_;
     if (p_ >= end_) return false;
     if (*p_ == '0') {
       ++p_;
@@ -169,13 +175,23 @@ class FastReader {
     } else {
       return false;
     }
+    const char* whole_end = p_;
     if (p_ < end_ && *p_ == '.') {
       ++p_;
       if (p_ >= end_ || !digit(*p_)) return false;
       while (p_ < end_ && digit(*p_)) ++p_;
     }
     if (p_ < end_ && (*p_ == 'e' || *p_ == 'E')) return false;
-    return p_ - start <= MAX_NUMBER;
+    if (p_ - start > MAX_NUMBER) return false;
+    // A whole number nlohmann would hand over unsigned; only those up to
+    // MAX_OUTLINE_NUMBER (15 digits) are ever kept, so longer ones need not
+    // be read.
+    if (!negative && whole_end == p_ && p_ - start <= 15) {
+      std::uint64_t value = 0;
+      for (const char* d = start; d < p_; ++d) value = value * 10 + static_cast<std::uint64_t>(*d - '0');
+      reader_.number_unsigned(value);
+    }
+    return true;
   }
 
   static bool in(unsigned char c, unsigned char low, unsigned char high) { return c >= low && c <= high; }
@@ -335,6 +351,17 @@ void copy_texts(const Json& from, Json& into, const std::vector<std::string_view
   }
 }
 
+void copy_whole_numbers(const Json& from, Json& into, const std::vector<std::string_view>& keys) {
+  for (auto key : keys) {
+    auto found = from.find(key);
+    // Parsed text holds every whole number from 0 up as unsigned ("-0" is
+    // signed, and the reader passes it over too).
+    if (found != from.end() && found->is_number_unsigned() && found->get<std::uint64_t>() <= MAX_OUTLINE_NUMBER) {
+      into[std::string(key)] = found->get<std::uint64_t>();
+    }
+  }
+}
+
 }  // namespace
 
 std::optional<Json> outline_record(std::string_view text, const OutlineShape& shape) {
@@ -351,6 +378,7 @@ Json outline_of(const Json& record, const OutlineShape& shape) {
   Json outline = Json::object();
   if (!record.is_object()) return outline;
   copy_texts(record, outline, shape.texts);
+  copy_whole_numbers(record, outline, shape.whole_numbers);
   for (const auto& [name, keys] : shape.objects) {
     auto inner = record.find(name);
     if (inner == record.end() || !inner->is_object()) continue;

@@ -7,12 +7,13 @@
 // whole was the largest cost of a list of 100,000 records.
 //
 // The outline is a JSON object of the same shape as the record, reduced to
-// the named text values, so the shared record rules (search, dates,
+// the named text values (and the named whole numbers), so the shared record rules (search, dates,
 // ordering) read it as they read the record: a key that is missing or holds
 // anything but a text is absent, and reads as the empty text either way.
 // The text is read by nlohmann's own parser (the SAX form of the parse that
 // list_resources runs), so a text is accepted or refused exactly as there.
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -34,7 +35,15 @@ struct OutlineShape {
   // One array of objects under the record (payment details) and the texts
   // kept in each element; elements that are not objects are left out.
   std::optional<std::pair<std::string_view, std::vector<std::string_view>>> list;
+  // Whole numbers directly under the record (a cheque's number), kept when
+  // they are from 0 to MAX_OUTLINE_NUMBER; any other value of such a key is
+  // absent, unless the key is also one of `texts` and holds a text.
+  std::vector<std::string_view> whole_numbers = {};
 };
+
+// Larger numbers are no record number and are left out, so that the fast
+// reader, which reads at most 15 digits, and nlohmann agree on every text.
+inline constexpr std::uint64_t MAX_OUTLINE_NUMBER = 999'999'999'999'999;
 
 // None when the text is not JSON (the caller then reports the store's own
 // parse failure for it). A record that is not an object outlines as {}.

@@ -78,7 +78,7 @@ bool is_resource_type(std::string_view type) {
 
 Result<std::optional<Json>> get_resource(PrivateDatabase& db, std::string_view type, std::string_view id) {
   if (auto ok = check_type(type); !ok) return fail(ok.error());
-  auto text = db.with_connection([&](Connection& c) -> Result<std::optional<std::string>> {
+  auto text = db.with_reader([&](Connection& c) -> Result<std::optional<std::string>> {
     auto stmt = c.prepare_cached(
         "SELECT payload_json FROM private_resources WHERE resource_type = ?1 AND id = ?2 AND deleted_at IS NULL");
     if (!stmt) return fail(stmt.error());
@@ -93,7 +93,7 @@ Result<std::optional<Json>> get_resource(PrivateDatabase& db, std::string_view t
 Result<std::vector<Json>> list_resources(PrivateDatabase& db, std::string_view type,
                                          std::optional<std::string_view> parent_id) {
   if (auto ok = check_type(type); !ok) return fail(ok.error());
-  auto texts = db.with_connection([&](Connection& c) -> Result<std::vector<std::string>> {
+  auto texts = db.with_reader([&](Connection& c) -> Result<std::vector<std::string>> {
     // rowid breaks ties within one millisecond, so the order is the same on
     // every read (the later insert first).
     auto stmt = parent_id ? c.prepare_cached(
@@ -156,7 +156,7 @@ Status delete_template_cascade(PrivateDatabase& db, std::string_view template_id
 }
 
 Result<std::optional<Json>> read_host_account(PrivateDatabase& db) {
-  auto text = db.with_connection(read_account_text);
+  auto text = db.with_reader(read_account_text);
   if (!text) return fail(text.error());
   return parse_optional(*text);
 }
@@ -210,7 +210,10 @@ Status store_catalog_import(PrivateDatabase& db, const Json& account, const std:
 }
 
 Result<std::int64_t> check_database_health(PrivateDatabase& db) {
-  return db.with_connection([&](Connection& c) -> Result<std::int64_t> {
+  // A fault the routes met (a full disk, a read-only or damaged file) is
+  // the answer until a write succeeds again: the file may still read.
+  if (auto fault = db.fault()) return fail(*fault);
+  return db.with_health_reader([&](Connection& c) -> Result<std::int64_t> {
     auto stmt = c.prepare_cached("SELECT 1");
     if (!stmt) return fail(stmt.error());
     auto row = stmt->step();

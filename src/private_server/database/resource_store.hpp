@@ -5,9 +5,11 @@
 // optionally grouped under a parent id. The store moves JSON; it knows
 // nothing of the records' insides.
 //
-// Every operation takes the handle's lock once, does all its database work
-// under it and releases it before returning; parsing of read results happens
-// after the lock is released, serialisation of an account before it is taken.
+// Every write takes the handle's lock once, does all its database work
+// under it and releases it before returning; reads (get_resource,
+// list_resources, read_host_account) run on a reader instead and see the
+// last committed state; parsing of read results happens after the
+// connection is given back, serialisation of an account before the lock.
 
 #include <cstdint>
 #include <optional>
@@ -53,6 +55,8 @@ Result<HostAccount> current_host_account(PrivateDatabase& db);
 // Both writes of the account replace the copy in memory once stored.
 Status write_host_account(PrivateDatabase& db, const Json& account);
 Status store_catalog_import(PrivateDatabase& db, const Json& account, const std::vector<CatalogRow>& rows);
+// The schema version, read on the health reader; a disk or file fault
+// noted by an operation (PrivateDatabase::fault) answers that fault.
 Result<std::int64_t> check_database_health(PrivateDatabase& db);
 
 }  // namespace vellumo::db

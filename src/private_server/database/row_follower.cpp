@@ -80,27 +80,36 @@ Status read_changed(Connection& c, std::string_view type, std::vector<std::int64
 
 }  // namespace
 
-Result<RowUpdates> RowFollower::catch_up(Connection& c, const ChangeFeed& feed, const RowBatches& batches) {
-  auto version = c.data_version();
-  if (!version) {
-    reset();
-    return fail(version.error());
+Result<RowUpdates> RowFollower::catch_up(Connection& c, const ChangeFeed& feed, const RowBatches& batches,
+                                         std::optional<ChangeFeed::Position> upto) {
+  // Without `upto` the follower reads on the store's connection and checks
+  // for other connections' commits itself; with it, the publisher did
+  // (a new epoch).
+  std::int64_t version = 0;
+  if (!upto) {
+    auto read = c.data_version();
+    if (!read) {
+      reset();
+      return fail(read.error());
+    }
+    version = *read;
   }
+  const ChangeFeed::Position now = upto ? *upto : feed.position();
   RowUpdates updates;
   if (!scan_) {
     std::optional<std::vector<std::int64_t>> changed;
-    if (at_ && *version == data_version_) changed = feed.since(*at_);
+    if (at_ && (upto || version == data_version_)) changed = feed.since(*at_, upto);
     at_.reset();
     if (changed) {
       if (auto read = read_changed(c, type_, std::move(*changed), updates); !read) return fail(read.error());
-      at_ = feed.position();
+      at_ = now;
       return updates;
     }
-    scan_ = Scan{feed.position(), *version, std::nullopt};
+    scan_ = Scan{now, version, std::nullopt};
     updates.full = true;
-  } else if (*version != scan_->data_version) {
+  } else if (upto ? upto->epoch != scan_->start.epoch : version != scan_->data_version) {
     // Another connection committed: what was read so far may be stale.
-    scan_ = Scan{feed.position(), *version, std::nullopt};
+    scan_ = Scan{now, version, std::nullopt};
     updates.full = true;
   }
   updates.scan = true;

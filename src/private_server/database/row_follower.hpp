@@ -61,7 +61,12 @@ class RowFollower {
   // (none in `rows`). The changes made while a full read went on come at
   // the call after its last batch. A failed read leaves the follower to
   // start over at the next call.
-  Result<RowUpdates> catch_up(Connection& c, const ChangeFeed& feed, const RowBatches& batches = {});
+  //
+  // `upto`: `c` reads the state the store's connection published at that
+  // feed position (a reader, PrivateDatabase::with_published_reader): the
+  // follower catches up to it and no further.
+  Result<RowUpdates> catch_up(Connection& c, const ChangeFeed& feed, const RowBatches& batches = {},
+                              std::optional<ChangeFeed::Position> upto = std::nullopt);
 
   // The next call reads everything (the caller dropped its state).
   void reset() {

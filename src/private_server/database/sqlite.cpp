@@ -1,4 +1,5 @@
 #include "private_server/database/sqlite.hpp"
+#include "private_server/database/store_fault.hpp"
 
 #include <sqlite3.h>
 
@@ -14,6 +15,15 @@ std::string handle_error(sqlite3* handle) {
   // overwrites: copy it now.
   const char* text = sqlite3_errmsg(handle);
   return text != nullptr ? std::string(text) : std::string("unknown SQLite error");
+}
+
+// The error of a failed call with result code `rc` on `handle`: a fault of
+// the disk or the file becomes its sentence for the user (store_fault.hpp),
+// SQLite's own text kept as the detail for the log; anything else (a
+// constraint, a busy file, a bad statement) stays SQLite's text.
+Error handle_failure(sqlite3* handle, int rc) {
+  std::string text = handle != nullptr ? handle_error(handle) : std::string(sqlite3_errstr(rc));
+  return store_failure(rc & 0xff, std::move(text));
 }
 
 const char* type_name(int type) {
@@ -40,9 +50,22 @@ Result<std::unique_ptr<Connection>> Connection::open(const std::filesystem::path
                     SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_EXRESCODE;
   const int rc = sqlite3_open_v2(file.c_str(), &handle, flags, nullptr);
   if (rc != SQLITE_OK) {
-    std::string message = handle != nullptr ? handle_error(handle) : std::string(sqlite3_errstr(rc));
+    Error failure = handle_failure(handle, rc);
     sqlite3_close_v2(handle);
-    return fail(Errc::store, std::move(message));
+    return failure;
+  }
+  sqlite3_extended_result_codes(handle, 1);
+  return std::unique_ptr<Connection>(new Connection(handle));
+}
+
+Result<std::unique_ptr<Connection>> Connection::open_reader(const std::filesystem::path& file) {
+  sqlite3* handle = nullptr;
+  const int flags = SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_EXRESCODE;
+  const int rc = sqlite3_open_v2(file.c_str(), &handle, flags, nullptr);
+  if (rc != SQLITE_OK) {
+    Error failure = handle_failure(handle, rc);
+    sqlite3_close_v2(handle);
+    return failure;
   }
   sqlite3_extended_result_codes(handle, 1);
   return std::unique_ptr<Connection>(new Connection(handle));
@@ -59,7 +82,7 @@ Connection::~Connection() {
 }
 
 Status Connection::set_busy_timeout(int milliseconds) {
-  if (sqlite3_busy_timeout(handle_, milliseconds) != SQLITE_OK) return fail(Errc::store, handle_error(handle_));
+  if (int rc = sqlite3_busy_timeout(handle_, milliseconds); rc != SQLITE_OK) return handle_failure(handle_, rc);
   return {};
 }
 
@@ -69,7 +92,7 @@ Status Connection::exec(const std::string& sql) {
   if (rc == SQLITE_OK) return {};
   std::string message = error != nullptr ? std::string(error) : handle_error(handle_);
   sqlite3_free(error);
-  return fail(Errc::store, std::move(message));
+  return store_failure(rc & 0xff, std::move(message));
 }
 
 Result<Statement> Connection::prepare(std::string_view sql) {
@@ -77,9 +100,9 @@ Result<Statement> Connection::prepare(std::string_view sql) {
   sqlite3_stmt* stmt = nullptr;
   const int rc = sqlite3_prepare_v2(handle_, sql.data(), static_cast<int>(sql.size()), &stmt, nullptr);
   if (rc != SQLITE_OK) {
-    std::string message = handle_error(handle_);
+    Error failure = handle_failure(handle_, rc);
     sqlite3_finalize(stmt);
-    return fail(Errc::store, std::move(message));
+    return failure;
   }
   return Statement(stmt);
 }
@@ -98,9 +121,9 @@ Result<Statement> Connection::prepare_cached(std::string_view sql) {
   const int rc = sqlite3_prepare_v3(handle_, sql.data(), static_cast<int>(sql.size()), SQLITE_PREPARE_PERSISTENT,
                                     &stmt, nullptr);
   if (rc != SQLITE_OK) {
-    std::string message = handle_error(handle_);
+    Error failure = handle_failure(handle_, rc);
     sqlite3_finalize(stmt);
-    return fail(Errc::store, std::move(message));
+    return failure;
   }
   // Reserved now, so that giving the statement back cannot fail for memory.
   idle.reserve(idle.capacity() + 1);
@@ -142,7 +165,50 @@ Result<std::int64_t> Connection::data_version() {
   return stmt->column_int64(0);
 }
 
+Result<std::optional<SharedSnapshot>> Connection::snapshot(std::int64_t* version) {
+  using Taken = std::optional<SharedSnapshot>;
+  if (auto begun = run_cached("BEGIN DEFERRED"); !begun) return fail(begun.error());
+  // A read opens the transaction's view of the file.
+  auto read = run_cached("SELECT 1 FROM schema_migrations LIMIT 1");
+  if (!read) {
+    rollback_if_open();
+    return fail(read.error());
+  }
+  if (version != nullptr) {
+    auto read_version = data_version();
+    if (!read_version) {
+      rollback_if_open();
+      return fail(read_version.error());
+    }
+    *version = *read_version;
+  }
+  sqlite3_snapshot* taken = nullptr;
+  const int rc = sqlite3_snapshot_get(handle_, "main", &taken);
+  rollback_if_open();
+  // SQLITE_ERROR: the log has no commit yet; nothing to name.
+  if (rc == SQLITE_ERROR) return Taken();
+  if (rc != SQLITE_OK) return handle_failure(handle_, rc);
+  return Taken(SharedSnapshot(new Snapshot(taken)));
+}
+
+Status Connection::begin_read_at(const Snapshot& at) {
+  if (auto begun = run_cached("BEGIN DEFERRED"); !begun) return begun;
+  const int rc = sqlite3_snapshot_open(handle_, "main", at.handle_);
+  if (rc == SQLITE_OK) return {};
+  rollback_if_open();
+  if ((rc & 0xff) == SQLITE_ERROR || (rc & 0xff) == SQLITE_BUSY) {
+    return fail(Errc::conflict, "The state to read is no longer in the log.");
+  }
+  return handle_failure(handle_, rc);
+}
+
+Snapshot::~Snapshot() { sqlite3_snapshot_free(handle_); }
+
+int Snapshot::compare(const Snapshot& a, const Snapshot& b) { return sqlite3_snapshot_cmp(a.handle_, b.handle_); }
+
 bool Connection::autocommit() const { return sqlite3_get_autocommit(handle_) != 0; }
+
+bool Connection::read_only() const { return sqlite3_db_readonly(handle_, "main") == 1; }
 
 void Connection::rollback_if_open() {
   if (!autocommit()) (void)run_cached("ROLLBACK");
@@ -182,7 +248,7 @@ void Statement::release() {
 
 Status Statement::check_bind(int rc) const {
   if (rc == SQLITE_OK) return {};
-  return fail(Errc::store, handle_error(sqlite3_db_handle(handle_)));
+  return handle_failure(sqlite3_db_handle(handle_), rc);
 }
 
 Status Statement::bind_text(int index, std::string_view value) {
@@ -201,11 +267,11 @@ Result<bool> Statement::step() {
   const int rc = sqlite3_step(handle_);
   if (rc == SQLITE_ROW) return true;
   if (rc == SQLITE_DONE) return false;
-  return fail(Errc::store, handle_error(sqlite3_db_handle(handle_)));
+  return handle_failure(sqlite3_db_handle(handle_), rc);
 }
 
 Status Statement::reset() {
-  if (sqlite3_reset(handle_) != SQLITE_OK) return fail(Errc::store, handle_error(sqlite3_db_handle(handle_)));
+  if (int rc = sqlite3_reset(handle_); rc != SQLITE_OK) return handle_failure(sqlite3_db_handle(handle_), rc);
   return {};
 }
 

@@ -18,6 +18,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -27,6 +28,7 @@
 
 struct sqlite3;
 struct sqlite3_stmt;
+struct sqlite3_snapshot;
 
 namespace vellumo::db {
 
@@ -37,11 +39,34 @@ inline constexpr int MINIMUM_SQLITE_VERSION_NUMBER = 3042000;
 
 class Statement;
 
+// One committed state of the file (a WAL snapshot): what a read transaction
+// saw when it was taken. A reader opened on it reads exactly that state,
+// whatever was committed since, as long as the log still holds it.
+class Snapshot {
+ public:
+  ~Snapshot();
+  Snapshot(const Snapshot&) = delete;
+  Snapshot& operator=(const Snapshot&) = delete;
+
+  // Negative when `a` is older than `b`, 0 for the same state, positive
+  // when newer. Both from this run of the file's log.
+  static int compare(const Snapshot& a, const Snapshot& b);
+
+ private:
+  friend class Connection;
+  explicit Snapshot(sqlite3_snapshot* handle) : handle_(handle) {}
+  sqlite3_snapshot* handle_;
+};
+using SharedSnapshot = std::shared_ptr<const Snapshot>;
+
 class Connection {
  public:
   // Opens `file` with READWRITE | CREATE | URI | NOMUTEX and extended result
   // codes. Refuses a library older than 3.42.
   static Result<std::unique_ptr<Connection>> open(const std::filesystem::path& file);
+  // Opens `file` for reading only (READONLY | URI | NOMUTEX): a reader beside
+  // the store's connection, in WAL mode never blocked by its writes.
+  static Result<std::unique_ptr<Connection>> open_reader(const std::filesystem::path& file);
 
   ~Connection();
   Connection(const Connection&) = delete;
@@ -86,8 +111,21 @@ class Connection {
   // PRAGMA data_version: moves when another connection commits to the file.
   Result<std::int64_t> data_version();
 
+  // The committed state this connection reads now: opens a read
+  // transaction, takes its snapshot and closes it again. None when the log
+  // holds no commit yet (a file just opened), where SQLite has none to give.
+  // With `data_version`, PRAGMA data_version read in the same transaction.
+  Result<std::optional<SharedSnapshot>> snapshot(std::int64_t* data_version = nullptr);
+  // Begins a read transaction on `at`; a failure leaves none open. Fails
+  // (Errc::conflict) when the log no longer holds that state.
+  Status begin_read_at(const Snapshot& at);
+
   // False while a transaction is open.
   bool autocommit() const;
+
+  // True when SQLite opened the file for reading only (a read-only file,
+  // folder or mount: READWRITE falls back to reading without an error).
+  bool read_only() const;
 
   // Rolls back when a transaction is still open; a failure of the rollback
   // itself is not reported (the caller already has the error that matters).

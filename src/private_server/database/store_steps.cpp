@@ -52,6 +52,10 @@ Status delete_resource_row(Connection& c, std::string_view type, std::string_vie
 }
 
 Status upsert_host_account(Connection& c, const std::string& account_json, std::int64_t saved_at) {
+  // The account is copied into every workstation record at pairing and
+  // answered by every start-up probe: a huge one would make each of those
+  // refuse or crawl.
+  if (account_json.size() > MAX_RECORD_JSON_BYTES) return fail(Errc::too_large, RECORD_TOO_LARGE);
   auto stmt = c.prepare_cached(
       "INSERT INTO host_account (id, account_json, updated_at) VALUES (1, ?1, ?2) "
       "ON CONFLICT(id) DO UPDATE SET account_json = excluded.account_json, updated_at = excluded.updated_at");

@@ -52,7 +52,8 @@ Status upsert_resource(Connection& c, std::string_view type, std::string_view id
 // Removes the row if there is one; a missing row is no failure.
 Status delete_resource_row(Connection& c, std::string_view type, std::string_view id);
 
-// Writes the single host_account row (id 1).
+// Writes the single host_account row (id 1); an account over
+// MAX_RECORD_JSON_BYTES is refused (too_large) like any record.
 Status upsert_host_account(Connection& c, const std::string& account_json, std::int64_t saved_at);
 
 // The first column of every result row as text; a row that is not text

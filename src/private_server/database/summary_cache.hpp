@@ -8,8 +8,9 @@
 // which made a list of 100,000 cheque jobs take seconds.
 //
 // The answer is the one a full read would give: the summaries are caught up
-// under the store's lock, filtered and the page's texts read in the same
-// hold, and a page row that no longer holds its record drops the cache.
+// to one committed state, filtered and the page's texts read in that same
+// state (PrivateDatabase::with_published_reader), and a page row that no
+// longer holds its record drops the cache.
 //
 // A list asks through one call, list_summaries<Summary>(store, keep, page):
 // the type is the summary's, the filter a predicate on summaries, or
@@ -27,12 +28,13 @@
 //   void remove(const SummaryEntry<Summary>&);   a record went (one that came before)
 //   void clear();                                every record went
 //   void settle(const std::vector<SummaryEntry<Summary>>& all);   after a round of changes, all in list order
-//   Json json();                                 what the list answers beside its page
+//   Json json() const;                           what the list answers beside its page
+//                                                (lists read it side by side: it changes nothing)
 // Without it, the list answers null beside its page.
 //
 // One cache per store handle (PrivateDatabase::attachment). Its own mutex
 // makes list requests of one type take turns; it is always taken before the
-// store's lock, never inside it.
+// store's lock or a reader, never inside them.
 
 #include <algorithm>
 #include <cstddef>
@@ -40,6 +42,7 @@
 #include <exception>
 #include <mutex>
 #include <optional>
+#include <shared_mutex>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -110,11 +113,20 @@ class SummaryCache {
   // Filters every live record with `keep(const Summary&)` (or keeps them
   // all: EveryRecord), newest createdAt first (equal texts: the later
   // update, then the later insert), and answers one page of them with the
-  // options over all records as of the same hold of the lock.
+  // options over all records in the same state.
   template <class Keep>
   Result<SummaryPage> list(PrivateDatabase& database, Keep&& keep, PageRequest page) {
+    // The state published when this request came: a save answered before
+    // it must be in the answer, one answered meanwhile need not.
+    auto wanted = database.newest_state();
+    if (!wanted) return fail(wanted.error());
+    if (auto shared = shared_page(database, *wanted, keep, page)) return std::move(*shared);
     std::lock_guard<std::mutex> turn(mutex_);
+    // Another list may have caught up while this one waited for its turn.
+    if (auto shared = shared_page(database, *wanted, keep, page)) return std::move(*shared);
+    std::unique_lock<std::shared_mutex> changing(state_mutex_);
     for (int attempt = 1;;) {
+      at_.reset();
       // A full read's batches and many changed rows are summarised outside
       // the store's lock, between its holds. The last attempt does all of
       // it inside one hold, the full read's batches summarised as its rows
@@ -122,7 +134,12 @@ class SummaryCache {
       const bool last = attempt == ATTEMPTS;
       std::optional<RowUpdates> outside;
       bool restarted = false;
-      auto round = database.with_connection([&](Connection& c) -> Result<std::optional<PageTexts>> {
+      // One committed state: the one the store's connection published (a
+      // reader, never waiting for saves), or the store's own (upto none).
+      auto round = database.with_published_reader([&](Connection& c, const PublishedState* read_at)
+                                                      -> Result<std::optional<PageTexts>> {
+        std::optional<ChangeFeed::Position> upto;
+        if (read_at) upto = read_at->position;
         // Three passes at most: the end of a full read, the changes made
         // while it went on, and a full read begun again by another
         // connection's commit.
@@ -138,7 +155,7 @@ class SummaryCache {
               return {};
             };
           }
-          auto updates = follower_.catch_up(c, database.change_feed(), into_stepped);
+          auto updates = follower_.catch_up(c, database.change_feed(), into_stepped, upto);
           if (!updates) return fail(updates.error());
           if (updates->full) {
             restarted = restarted || scanning_;
@@ -160,6 +177,9 @@ class SummaryCache {
             return std::optional<PageTexts>();
           }
           if (auto applied = apply(std::move(*updates)); !applied) return fail(applied.error());
+          // Where the summaries now stand: readers that need no newer state
+          // read their pages there, side by side (shared_page).
+          at_ = read_at ? read_at->snapshot : nullptr;
           return page_of(c, keep, page);
         }
         return std::optional<PageTexts>();
@@ -226,7 +246,34 @@ class SummaryCache {
     return a.rowid > b.rowid;
   }
 
+  // The page when the summaries already stand at a published state no
+  // older than the newest one: read there, under a shared hold, beside the
+  // other lists of the type. None: the caller catches up first.
+  // The page when the summaries already stand at a published state no
+  // older than `wanted`: read there, under a shared hold, beside the other
+  // lists of the type. None: the caller catches up first.
+  template <class Keep>
+  std::optional<Result<SummaryPage>> shared_page(PrivateDatabase& database,
+                                                 const std::shared_ptr<const PublishedState>& wanted, Keep& keep,
+                                                 PageRequest page) {
+    if (!wanted) return std::nullopt;
+    std::shared_lock<std::shared_mutex> reading(state_mutex_);
+    if (!at_ || scanning_ || Snapshot::compare(*at_, *wanted->snapshot) < 0) return std::nullopt;
+    auto texts = database.with_reader([&](Connection& c) -> Result<std::optional<PageTexts>> {
+      if (auto begun = c.begin_read_at(*at_); !begun) {
+        if (begun.error().category == Errc::conflict) return std::optional<PageTexts>();
+        return fail(begun.error());
+      }
+      return page_of(c, keep, page);
+    });
+    if (!texts) return Result<SummaryPage>(fail(texts.error()));
+    if (!*texts) return std::nullopt;
+    reading.unlock();
+    return parse_page(std::move(**texts));
+  }
+
   void drop() {
+    at_.reset();
     entries_.clear();
     options_.clear();
     scanned_.clear();
@@ -344,7 +391,13 @@ class SummaryCache {
     return listed;
   }
 
+  // Lists that catch up take turns (mutex_), and change the summaries under
+  // state_mutex_; lists that need no newer state share it (shared_page).
   std::mutex mutex_;
+  std::shared_mutex state_mutex_;
+  // The published state the summaries stand at; null when unknown (a full
+  // read under way, read on the store's connection).
+  SharedSnapshot at_;
   RowFollower follower_;
   std::vector<Entry> entries_;
   typename OptionsOf<Summary>::type options_;

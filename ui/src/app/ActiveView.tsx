@@ -70,7 +70,7 @@ export function ActiveView({
     case 'saved-cheque-jobs':
       return <SavedChequeJobsScreen onOpenJob={actions.openSavedJob} />;
     case 'your-chequebooks':
-      return <ChequebooksScreen onOpenChequebook={actions.openChequebook} />;
+      return <ChequebooksScreen onOpenChequebook={actions.openChequebook} onAddTemplate={actions.addTemplateForBank} />;
     case 'general-cheque-entry':
       if (!chequebook) return null;
       return (

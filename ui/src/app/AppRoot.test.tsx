@@ -2,9 +2,9 @@
 import { QueryClient, QueryClientProvider } from '@tanstack/react-query';
 import { act, cleanup, fireEvent, render, screen, waitFor } from '@testing-library/react';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import { normaliseAccountRecord, storageKeys, type AccountRecord } from '@/data';
+import { ApiResponseError, normaliseAccountRecord, storageKeys, type AccountRecord } from '@/data';
 import { defaultPrintPreferences } from '@/engine';
-import { AppRoot, HOST_RETRY_INTERVAL_MS, rootScreen, type RootServices } from './AppRoot';
+import { AppRoot, HOST_RETRY_INTERVAL_MS, HOST_STATUS_CHECK_INTERVAL_MS, rootScreen, type RootServices } from './AppRoot';
 import { ThemeProvider } from './ThemeProvider';
 
 // The start view's bank picker reads the banks; the root's states are tested
@@ -38,6 +38,7 @@ function fakeServices(overrides: Partial<RootServices> = {}) {
     }),
     abortCatalogSync: vi.fn(() => calls.push('abort catalog sync')),
     listPayees: vi.fn(async () => []),
+    checkPrivateHost: vi.fn(async () => ({})),
     ...overrides,
   };
   return { services, calls };
@@ -165,6 +166,40 @@ describe('AppRoot', () => {
     await screen.findByText('Private host unavailable');
     expect(screen.getByRole('button', { name: 'Retry now' })).toBeTruthy();
     expect(screen.queryByRole('button', { name: 'Change host address' })).toBeNull();
+  });
+
+  it('an idle joined workstation notices at its next status check that its host no longer answers', async () => {
+    vi.useFakeTimers({ shouldAdvanceTime: true });
+    store(privateAccount);
+    vi.spyOn(console, 'error').mockImplementation(() => {});
+    const checkPrivateHost = vi
+      .fn()
+      .mockResolvedValueOnce({})
+      // The host answers with a refusal: still there.
+      .mockRejectedValueOnce(new ApiResponseError('This workstation is not paired with the Private host.', 'registration_invalid'))
+      .mockRejectedValue(new TypeError('Failed to fetch'));
+    const { services } = fakeServices({ checkPrivateHost });
+    renderRoot(services);
+    await screen.findByTestId('app-shell');
+    await act(() => vi.advanceTimersByTimeAsync(HOST_STATUS_CHECK_INTERVAL_MS * 2));
+    expect(checkPrivateHost).toHaveBeenCalledTimes(2);
+    expect(screen.queryByText('Private host unavailable')).toBeNull();
+    await act(() => vi.advanceTimersByTimeAsync(HOST_STATUS_CHECK_INTERVAL_MS));
+    expect(await screen.findByText('Private host unavailable')).toBeTruthy();
+    expect(screen.getByText(/may also have stopped sharing/)).toBeTruthy();
+    // The retries take over; the check waits until the shell is back.
+    await act(() => vi.advanceTimersByTimeAsync(HOST_STATUS_CHECK_INTERVAL_MS));
+    expect(checkPrivateHost).toHaveBeenCalledTimes(3);
+  });
+
+  it('the host’s own workstation runs no status check', async () => {
+    vi.useFakeTimers({ shouldAdvanceTime: true });
+    store(privateAccount, 'http://127.0.0.1:3584/');
+    const { services } = fakeServices();
+    renderRoot(services);
+    await screen.findByTestId('app-shell');
+    await act(() => vi.advanceTimersByTimeAsync(HOST_STATUS_CHECK_INTERVAL_MS * 2));
+    expect(services.checkPrivateHost).not.toHaveBeenCalled();
   });
 
   it('a reachability event from any request switches to the unavailable screen and back', async () => {

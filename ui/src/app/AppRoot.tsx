@@ -5,6 +5,7 @@ import { useQueryClient } from '@tanstack/react-query';
 import { useCallback, useEffect, useRef, useState } from 'react';
 import { toast } from 'sonner';
 import {
+  ApiResponseError,
   PRIVATE_HOST_AVAILABLE_EVENT,
   PRIVATE_HOST_UNAVAILABLE_EVENT,
   clearLocalAccount,
@@ -27,7 +28,7 @@ import { CATALOG_SYNC_EVENT, abortCatalogSync, type CatalogSyncDetail } from '@/
 import { CatalogSyncBanner, type CatalogSyncPlacement, type CatalogSyncStatus } from '@/host/CatalogSyncBanner';
 import { HostUnavailableScreen } from '@/host/HostUnavailableScreen';
 import { parseChangedHostAddress } from '@/host/hostAddress';
-import { runStartupSequence, type ProbeAnswer } from '@/host/startup';
+import { probe, runStartupSequence, type ProbeAnswer } from '@/host/startup';
 import { ActiveView, type ViewActions } from './ActiveView';
 import { AppSidebar } from './AppSidebar';
 import { LoadingScreen } from '@/kit/loading-screen';
@@ -37,6 +38,12 @@ import { WelcomeScreen, type WelcomeScreenProps } from './WelcomeScreen';
 import { UpdatePrompt } from '@/settings';
 
 export const HOST_RETRY_INTERVAL_MS = 5000;
+/**
+ * How often a joined workstation asks its host whether it still answers. An
+ * idle one sends no request of its own, and would show the host as there
+ * long after it stopped sharing.
+ */
+export const HOST_STATUS_CHECK_INTERVAL_MS = 15_000;
 
 /** What the root calls outside itself; tests hand in their own. */
 export interface RootServices {
@@ -44,6 +51,8 @@ export interface RootServices {
   stopPrivateHost: () => Promise<unknown>;
   abortCatalogSync: () => void;
   listPayees: () => Promise<Payee[]>;
+  /** A joined workstation's status check of its host; fails when the host cannot be reached. */
+  checkPrivateHost: () => Promise<unknown>;
   welcome?: Pick<WelcomeScreenProps, 'setUpHost' | 'pair'>;
 }
 
@@ -52,6 +61,7 @@ export const defaultRootServices: RootServices = {
   stopPrivateHost: () => stopPrivateHost(),
   abortCatalogSync,
   listPayees,
+  checkPrivateHost: () => probe(),
 };
 
 export type RootScreen = 'loading' | 'welcome' | 'unavailable' | 'shell';
@@ -182,6 +192,23 @@ export function AppRoot({ services = defaultRootServices }: { services?: RootSer
     const timer = setInterval(() => void retryPrivateHost(), HOST_RETRY_INTERVAL_MS);
     return () => clearInterval(timer);
   }, [hostUnavailable, retrying, retryPrivateHost]);
+
+  // A joined workstation's status check while the shell shows. A check the
+  // host answers, even with a refusal, leaves the shell; one that reaches
+  // nothing shows the unavailable screen, as any failed request would.
+  const joined = deploymentMode === 'private' && !validating && !hostUnavailable && !isLocalPrivateHost(readRuntimeConfig());
+  useEffect(() => {
+    if (!joined) return;
+    const started = session.current;
+    const timer = setInterval(() => {
+      servicesRef.current.checkPrivateHost().catch((failure: unknown) => {
+        if (failure instanceof ApiResponseError || session.current !== started) return;
+        console.error('Private host status check failed.', failure);
+        setHostUnavailable(true);
+      });
+    }, HOST_STATUS_CHECK_INTERVAL_MS);
+    return () => clearInterval(timer);
+  }, [joined]);
 
   // Validation whenever the account key or its deployment changes; an
   // overtaken run (strict mode runs effects twice) drops its outcome.

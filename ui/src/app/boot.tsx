@@ -3,8 +3,10 @@ import { StrictMode, type ReactNode } from 'react';
 import { createRoot } from 'react-dom/client';
 import { ensureChequeFont } from '@/engine';
 import { queryClient as pageQueryClient, runStorageMigration } from '@/data';
+import { STORAGE_FULL } from '@/platform/storage';
 import { AppRoot } from './AppRoot';
 import { AppToaster } from './AppToaster';
+import { STORAGE_FULL_REASON, STORAGE_REFUSED_REASON, StorageNotice } from './StorageNotice';
 import { ThemeProvider } from './ThemeProvider';
 
 export function AppProviders({ client, children }: { client: QueryClient; children: ReactNode }) {
@@ -18,9 +20,22 @@ export function AppProviders({ client, children }: { client: QueryClient; childr
   );
 }
 
+/** The migration's failure as the user reads it; null when storage took the write. */
+function migrateStorage(): string | null {
+  try {
+    runStorageMigration();
+    return null;
+  } catch (failure) {
+    // A web view that refuses its storage must still show the page: readers
+    // already fall back to defaults, and the notice says what is not kept.
+    console.error('Failed to migrate local storage.', failure);
+    return failure instanceof Error && failure.message === STORAGE_FULL ? STORAGE_FULL_REASON : STORAGE_REFUSED_REASON;
+  }
+}
+
 /** Once per page load: storage first, the cheque face before the first render measures text. */
 export async function bootPage(element: HTMLElement): Promise<void> {
-  runStorageMigration();
+  const storageProblem = migrateStorage();
   try {
     await ensureChequeFont();
   } catch (failure) {
@@ -31,6 +46,7 @@ export async function bootPage(element: HTMLElement): Promise<void> {
     <StrictMode>
       <AppProviders client={pageQueryClient}>
         <AppRoot />
+        {storageProblem !== null ? <StorageNotice reason={storageProblem} /> : null}
       </AppProviders>
     </StrictMode>,
   );

@@ -6,7 +6,7 @@ import { BankCardStar } from './BankCardStar';
 import { BankEditorDialog } from './BankEditorDialog';
 import { BankLogoTile } from '@/marks/BankLogoTile';
 import { CountBadge } from './CountBadge';
-import { EmptyState } from './EmptyState';
+import { NoBanksState } from './NoBanksState';
 import { ErrorPanel } from './ErrorPanel';
 
 export interface BankPickerProps {
@@ -43,13 +43,7 @@ export function BankPicker({ onSelectBank }: BankPickerProps) {
         ))}
       </ul>
       {banks.isSuccess && list.length === 0 ? (
-        // Without the cloud catalog an office starts with no banks at all:
-        // the way to print starts with adding one, right here.
-        <EmptyState
-          text="No banks found."
-          hint="Add your bank first, then a cheque template for its cheques."
-          action={{ label: 'Add bank', onClick: () => setAdding(true) }}
-        />
+        <NoBanksState onAddBank={() => setAdding(true)} />
       ) : null}
       <BankEditorDialog open={adding} onOpenChange={setAdding} bank={null} onSaved={onSelectBank} />
     </section>

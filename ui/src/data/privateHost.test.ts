@@ -60,15 +60,24 @@ describe('turning LAN sharing on and off', () => {
     expect(readRuntimeConfig().lanSharing).toBe(true);
   });
 
-  it('a failed restart writes the previous flag back, so the stored flag matches the switch', async () => {
-    writeRuntimeConfig({ mode: 'private', apiBaseUrl: 'http://127.0.0.1:3584', lanSharing: false });
+  // The failed start has stopped the host; the root's retry starts it again
+  // with the stored flag, so that flag must never share against the choice.
+  it.each([
+    ['on', false, true, false],
+    ['off', true, false, false],
+  ])('a failed switch %s leaves sharing stored off', async (_way, before, flag, after) => {
+    writeRuntimeConfig({ mode: 'private', apiBaseUrl: 'http://127.0.0.1:3584', lanSharing: before });
     const seen: boolean[] = [];
     const bridge = bridgeAnswering(() => {
       seen.push(readRuntimeConfig().lanSharing);
-      return Promise.reject('no LAN address');
+      return Promise.reject('port 3584 is in use');
     });
-    await expect(setPrivateHostLanSharing(true, bridge)).rejects.toThrow('Unable to start the embedded Private host: no LAN address');
-    expect(seen).toEqual([true]);
-    expect(readRuntimeConfig().lanSharing).toBe(false);
+    await expect(setPrivateHostLanSharing(flag, bridge)).rejects.toThrow('Unable to start the embedded Private host: port 3584 is in use');
+    expect(seen).toEqual([flag]);
+    expect(readRuntimeConfig().lanSharing).toBe(after);
+    // The next start (the root's retry) asks for that flag.
+    const retry = bridgeAnswering(() => ({ ...running, lanAccess: after }));
+    await ensurePrivateHostStarted(retry);
+    expect(retry.calls).toEqual([['start_private_server', { lanAccess: after }]]);
   });
 });

@@ -41,10 +41,13 @@ export async function ensurePrivateHostStarted(
 }
 
 /**
- * The stored flag is written first so the next start uses the user's choice;
- * when the restart fails the previous flag is written back, so the stored
- * value never disagrees with the switch (a stale "on" would share the
- * office's data on the LAN at the next start while the switch shows off).
+ * The stored flag is written first so the next start uses the user's choice.
+ * A failed restart has already stopped the host, and the root's retry starts
+ * it again with the stored flag, so after a failure sharing stays on only
+ * when both the old and the new choice say on: a failed "off" stays off
+ * (writing back the old "on" would share the office's data on the LAN
+ * against the user's last choice), and a failed "on" goes back to off, as
+ * the switch still shows.
  */
 export async function setPrivateHostLanSharing(
   flag: boolean,
@@ -55,7 +58,7 @@ export async function setPrivateHostLanSharing(
   try {
     return await startPrivateHost(flag, bridge);
   } catch (failure) {
-    setLanSharingFlag(previous);
+    setLanSharingFlag(previous && flag);
     throw failure;
   }
 }

@@ -16,44 +16,44 @@ function barStyle(top: number, left: number, width: number, height: number): CSS
 
 function FieldBox({ planned }: { planned: PlannedField }) {
   const { box, textBox, bars } = planned;
+  const place: CSSProperties = { position: 'absolute', left: box.left, top: box.top, width: box.width, height: box.height };
   return (
-    <div
-      data-field-key={planned.key}
-      style={{
-        position: 'absolute',
-        left: box.left,
-        top: box.top,
-        width: box.width,
-        height: box.height,
-        // What still overflows after shrinking is cut at the box on screen.
-        overflow: 'hidden',
-      }}
-    >
+    <>
       {bars ? (
-        <>
-          <div data-crossing-bar="top" style={barStyle(0, bars.left, bars.width, bars.thickness)} />
+        // Outside the clipping box: a bar that moved out to clear the text's ink lies beyond the box.
+        <div data-crossing-bars="" style={{ ...place, pointerEvents: 'none' }}>
+          <div data-crossing-bar="top" style={barStyle(bars.top, bars.left, bars.width, bars.thickness)} />
           <div data-crossing-bar="bottom" style={barStyle(bars.bottomTop, bars.left, bars.width, bars.thickness)} />
-        </>
+        </div>
       ) : null}
-      <span
-        data-field-text=""
+      <div
+        data-field-key={planned.key}
         style={{
-          position: 'absolute',
-          left: textBox.x,
-          top: textBox.y,
-          width: textBox.width,
-          fontFamily: `"${CHEQUE_FONT_FAMILY}"`,
-          fontWeight: CHEQUE_FONT_WEIGHT,
-          fontSize: planned.drawnFontSizePx,
-          lineHeight: `${planned.drawnFontSizePx}px`,
-          color: CHEQUE_TEXT_COLOUR,
-          whiteSpace: 'pre',
-          display: 'block',
+          ...place,
+          // What still overflows after shrinking is cut at the box on screen.
+          overflow: 'hidden',
         }}
       >
-        {planned.text}
-      </span>
-    </div>
+        <span
+          data-field-text=""
+          style={{
+            position: 'absolute',
+            left: textBox.x,
+            top: textBox.y,
+            width: textBox.width,
+            fontFamily: `"${CHEQUE_FONT_FAMILY}"`,
+            fontWeight: CHEQUE_FONT_WEIGHT,
+            fontSize: planned.drawnFontSizePx,
+            lineHeight: `${planned.drawnFontSizePx}px`,
+            color: CHEQUE_TEXT_COLOUR,
+            whiteSpace: 'pre',
+            display: 'block',
+          }}
+        >
+          {planned.text}
+        </span>
+      </div>
+    </>
   );
 }
 

@@ -63,6 +63,19 @@ export function formatAmountInput(text: string, decimalPlaces: number): string {
   return whole;
 }
 
+/**
+ * An amount as figures at exactly the decimal places in force, as every
+ * cheque, voucher and register shows and prints it ("1,250.5" and "980" at
+ * two places read "1,250.50" and "980.00"), however it was typed or stored.
+ * A text that is no amount (blank, or not a number) is shown as it stands.
+ */
+export function amountInFigures(text: string, decimalPlaces: unknown): string {
+  const decimals = normaliseDecimalPlaces(decimalPlaces);
+  const parsed = typeof text === 'string' ? parseAmount(text, decimals) : undefined;
+  if (!parsed) return typeof text === 'string' ? text : '';
+  return formatMinorUnits(toMinorUnits(parsed, decimals), decimals);
+}
+
 /** A signed count of minor units as an amount text with comma grouping. */
 export function formatMinorUnits(count: bigint, decimalPlaces: number): string {
   const decimals = normaliseDecimalPlaces(decimalPlaces);

@@ -5,6 +5,8 @@ import {
   calendarMonthTitle,
   formatChequeDate,
   formatDateForField,
+  formatDisplayDate,
+  formatTimestampDay,
   isSameCalendarDay,
   localDate,
   parseChequeDate,
@@ -26,6 +28,15 @@ describe.each(ZONES)('cheque dates in %s', (zone) => {
 
   it('runs in the zone it names', () => {
     expect(new Date(2026, 0, 15).getTimezoneOffset()).toBe(zone === 'Asia/Dubai' ? -240 : 180);
+  });
+
+  it('shows a day first with the short English month, whatever the locale', () => {
+    expect(formatDisplayDate(localDate(2026, 11, 16))).toBe('16 Dec 2026');
+    expect(formatDisplayDate(localDate(2026, 8, 1))).toBe('01 Sep 2026');
+    expect(formatDisplayDate(localDate(50, 0, 5))).toBe('05 Jan 0050');
+    // A stored time is shown as the local day it fell on.
+    expect(formatTimestampDay('2026-12-16T21:30:00.000Z')).toBe(zone === 'Asia/Dubai' ? '17 Dec 2026' : '16 Dec 2026');
+    for (const unread of ['', 'not a date', undefined, 42]) expect(formatTimestampDay(unread)).toBe('');
   });
 
   it.each([

@@ -34,6 +34,22 @@ function pad4(value: number): string {
   return String(value).padStart(4, '0');
 }
 
+/**
+ * The one form in which the screens show a day: day first, the month's
+ * English short name, the year ("05 Sep 2026"), the same on every machine
+ * whatever its locale (which would put the month first under en-US or C).
+ */
+export function formatDisplayDate(date: Date): string {
+  return `${pad2(date.getDate())} ${MONTH_NAMES[date.getMonth()]!.slice(0, 3)} ${pad4(date.getFullYear())}`;
+}
+
+/** A stored timestamp (`createdAt`) as the local day it fell on, or '' when it does not read. */
+export function formatTimestampDay(timestamp: unknown): string {
+  if (typeof timestamp !== 'string' || timestamp === '') return '';
+  const date = new Date(timestamp);
+  return Number.isNaN(date.getTime()) ? '' : formatDisplayDate(date);
+}
+
 export function formatChequeDate(date: Date): string {
   return `${pad2(date.getDate())}/${pad2(date.getMonth() + 1)}/${pad4(date.getFullYear())}`;
 }

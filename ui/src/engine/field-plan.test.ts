@@ -1,5 +1,6 @@
 import { describe, expect, it } from 'vitest';
-import { planChequeFields } from './field-plan';
+import { CROSSING_INK_GAP_EM, planChequeFields } from './field-plan';
+import { estimateTextInk } from './ink';
 import { cheque, field, halfEm, template } from './test-fixtures';
 
 // A 1000 × 400 image: a field of width 0.2 and height 0.1 is 200 × 40 pixels.
@@ -28,12 +29,41 @@ describe('the field plan', () => {
   });
 
   it.each([
-    ['a 10-pixel box gets 3-pixel bars at 0 and 7', 0.025, 3, 7],
-    ['a 100-pixel box gets 8-pixel bars', 0.25, 8, 92],
-  ])('%s', (_name, height, thickness, bottomTop) => {
-    const bars = planOne({ height })!.bars!;
+    // 12 pt in 10 pixels: the text starts 6 pixels down and its ink ends 17.6 below that.
+    ['a 10-pixel box gets 3-pixel bars, the lower one moved below the ink', 0.025, 3, 0, 6 + 17.52 + 1.92],
+    ['a 100-pixel box gets 8-pixel bars along its edges', 0.25, 8, 0, 92],
+  ])('%s', (_name, height, thickness, top, bottomTop) => {
+    const bars = planChequeFields(
+      template({ fields: [field('crossing', { width: 0.2, height })] }),
+      cheque(),
+      undefined,
+      halfEm,
+      estimateTextInk,
+    )[0]!.bars!;
     expect(bars.thickness).toBe(thickness);
-    expect(bars.bottomTop).toBe(bottomTop);
+    expect(bars.top).toBeCloseTo(top, 10);
+    expect(bars.bottomTop).toBeCloseTo(bottomTop, 10);
+  });
+
+  // The default crossing box of a new template (0.28 × 0.08 of a 560 × 238
+  // image) and one twice as tall, at every size from 10 to 24 pt: the bars
+  // never touch the ink of the text as the font places it.
+  it.each(Array.from({ length: 15 }, (_, index) => 10 + index).flatMap((points) => [
+    [points, 0.08],
+    [points, 0.16],
+  ]))('clears the ink of the text at %i pt in a box %f of the image high', (points, height) => {
+    const tpl = template({ imageWidth: 560, imageHeight: 238, fontSize: points, fields: [field('crossing', { x: 0.08, y: 0.08, width: 0.28, height })] });
+    const [planned] = planChequeFields(tpl, cheque({ crossing: 'Non Negotiable' }), undefined, halfEm, estimateTextInk);
+    const { bars, textBox, drawnFontSizePx, box } = planned!;
+    const ink = estimateTextInk('Non Negotiable', drawnFontSizePx);
+    const inkTop = textBox.y + ink.top;
+    const inkBottom = textBox.y + ink.bottom;
+    const gap = CROSSING_INK_GAP_EM * drawnFontSizePx;
+    expect(inkTop - (bars!.top + bars!.thickness)).toBeGreaterThanOrEqual(gap - 1e-9);
+    expect(bars!.bottomTop - inkBottom).toBeGreaterThanOrEqual(gap - 1e-9);
+    // Where the box leaves room, the bars keep to its edges.
+    if (inkTop - gap >= bars!.thickness) expect(bars!.top).toBe(0);
+    if (inkBottom + gap <= box.height - bars!.thickness) expect(bars!.bottomTop).toBeCloseTo(box.height - bars!.thickness, 10);
   });
 
   it('limits the bars of a shrunk crossing text to the box', () => {

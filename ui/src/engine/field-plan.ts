@@ -3,6 +3,7 @@ import { formatDateForField } from './dates';
 import { composeFieldTexts, isFieldSuppressed } from './field-texts';
 import { shrinkToFit } from './fitting';
 import { fieldFontSizePt, fieldTextBox } from './geometry';
+import { measureTextInk, type InkMeasurer, type TextInk } from './ink';
 import { measureTextWidth, type TextMeasurer } from './measure';
 import type { ChequeTemplate, FieldTextBox, JobCheque, PrintableFieldVisibility } from './types';
 
@@ -23,7 +24,9 @@ export interface CrossingBars {
   left: number;
   width: number;
   thickness: number;
-  /** Top edge of the lower bar; the upper bar starts at 0. */
+  /** Top edge of the upper bar: 0, or above the box when the text's ink reaches higher. */
+  top: number;
+  /** Top edge of the lower bar. */
   bottomTop: number;
 }
 
@@ -35,10 +38,12 @@ export interface PlannedField {
   textBox: FieldTextBox;
   /** The size the text is drawn at after shrinking, pixels. */
   drawnFontSizePx: number;
+  /** The text's width at the drawn size: wider than the text box when even half its size does not fit. */
+  textWidth: number;
   bars: CrossingBars | null;
 }
 
-export type PlanTemplate = Pick<ChequeTemplate, 'fields' | 'imageWidth' | 'imageHeight' | 'fontSize'>;
+export type PlanTemplate = Pick<ChequeTemplate, 'fields' | 'imageWidth' | 'imageHeight' | 'fontSize' | 'decimalPlaces'>;
 
 /** The texts the plan will measure, so the font can be loaded for them first. */
 export function chequeTexts(cheque: JobCheque): string[] {
@@ -46,12 +51,40 @@ export function chequeTexts(cheque: JobCheque): string[] {
     .filter((text): text is string => typeof text === 'string');
 }
 
-function crossingBars(box: PixelBox, textBox: FieldTextBox, textWidth: number): CrossingBars | null {
+/** Room between a crossing bar and the text's ink, as a share of the drawn size (at least a pixel). */
+export const CROSSING_INK_GAP_EM = 0.12;
+
+export interface CrossingBarInput {
+  box: Pick<PixelBox, 'width' | 'height'>;
+  textBox: Pick<FieldTextBox, 'x' | 'y'>;
+  textWidth: number;
+  drawnFontSizePx: number;
+  /** The text's ink in its line box at the drawn size. */
+  ink: TextInk;
+}
+
+/**
+ * The bars lie along the box's top and bottom edges, unless the text's ink
+ * reaches them there: a box barely taller than its font (the default
+ * crossing box is 19 pixels, a 12 pt text 16 with descenders below that)
+ * would put the lower bar through the letters. Then the bar moves out to
+ * clear the ink, so the crossing is always two lines with its words between.
+ */
+export function crossingBars({ box, textBox, textWidth, drawnFontSizePx, ink }: CrossingBarInput): CrossingBars | null {
   const thickness = Math.min(8, Math.max(3, box.height * 0.12));
   const left = Math.max(0, textBox.x - 6);
   const width = Math.max(0, Math.min(textWidth + 2 * 6, box.width - left));
   if (width <= 0) return null;
-  return { left, width, thickness, bottomTop: Math.max(0, box.height - thickness) };
+  const gap = Math.max(1, drawnFontSizePx * CROSSING_INK_GAP_EM);
+  const top = Math.min(0, textBox.y + ink.top - gap - thickness);
+  const bottomTop = Math.max(0, box.height - thickness, textBox.y + ink.bottom + gap);
+  return { left, width, thickness, top, bottomTop };
+}
+
+/** How the plan measures: widths for fitting, ink for the crossing bars. */
+export interface PlanMeasurers {
+  measureText?: TextMeasurer;
+  measureInk?: InkMeasurer;
 }
 
 /**
@@ -64,8 +97,23 @@ export function planChequeFields(
   cheque: JobCheque,
   switches: PrintableFieldVisibility | null | undefined,
   measureText: TextMeasurer = measureTextWidth,
+  measureInk: InkMeasurer = measureTextInk,
 ): PlannedField[] {
   const texts: Record<string, string> = composeFieldTexts(template, cheque, { measureText });
+  return planFieldTexts(template, texts, switches, { measureText, measureInk });
+}
+
+/**
+ * The plan of texts already composed by field key (as `composeFieldTexts`
+ * answers them): the template editors lay out their sample texts by it, so
+ * a box shows what the paper will get.
+ */
+export function planFieldTexts(
+  template: PlanTemplate,
+  texts: Readonly<Record<string, string>>,
+  switches: PrintableFieldVisibility | null | undefined,
+  { measureText = measureTextWidth, measureInk = measureTextInk }: PlanMeasurers = {},
+): PlannedField[] {
   const planned: PlannedField[] = [];
   for (const field of template.fields ?? []) {
     if (field.visible !== true) continue;
@@ -81,11 +129,13 @@ export function planChequeFields(
     const text = applyCaseMode(raw, field.caseMode);
     const textBox = fieldTextBox(fieldFontSizePt(field, template.fontSize), box.height, box.width, 1);
     const drawnFontSizePx = shrinkToFit(text, textBox.width, textBox.fontSize, measureText);
+    const blank = text.trim() === '';
+    const textWidth = blank ? 0 : measureText(text, drawnFontSizePx);
     const bars =
-      field.key === 'crossing' && text.trim() !== ''
-        ? crossingBars(box, textBox, measureText(text, drawnFontSizePx))
+      field.key === 'crossing' && !blank
+        ? crossingBars({ box, textBox, textWidth, drawnFontSizePx, ink: measureInk(text, drawnFontSizePx) })
         : null;
-    planned.push({ key: field.key, box, text, textBox, drawnFontSizePx, bars });
+    planned.push({ key: field.key, box, text, textBox, drawnFontSizePx, textWidth, bars });
   }
   return planned;
 }

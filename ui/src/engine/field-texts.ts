@@ -1,4 +1,4 @@
-import { normaliseDecimalPlaces, type ParsedAmount } from './amounts';
+import { amountInFigures, normaliseDecimalPlaces, type ParsedAmount } from './amounts';
 import { applyCaseMode } from './case-mode';
 import { splitTwoLines } from './fitting';
 import { fieldFontSizePt } from './geometry';
@@ -80,9 +80,13 @@ export function splitPayee(
 
 export type FieldTexts = Record<FieldKey, string>;
 
-/** The text of every printable field of one cheque on one template. */
+/**
+ * The text of every printable field of one cheque on one template. The
+ * figures show the template's decimal places (a job hands over its template
+ * with the job's own), whatever the amount's text holds.
+ */
 export function composeFieldTexts(
-  template: Pick<ChequeTemplate, 'fields' | 'imageWidth' | 'fontSize'>,
+  template: Pick<ChequeTemplate, 'fields' | 'imageWidth' | 'fontSize' | 'decimalPlaces'>,
   cheque: JobCheque,
   options: MeasureOption = {},
 ): FieldTexts {
@@ -91,7 +95,7 @@ export function composeFieldTexts(
     payee: payee.line1,
     payee_line_2: payee.line2,
     date: cheque.date ?? '',
-    amount_numbers: cheque.amount ?? '',
+    amount_numbers: amountInFigures(cheque.amount ?? '', template.decimalPlaces),
     amount_words_line_1: cheque.amountWordsLine1 ?? '',
     amount_words_line_2: cheque.amountWordsLine2 ?? '',
     crossing: cheque.crossing === NO_CROSSING ? '' : (cheque.crossing ?? ''),

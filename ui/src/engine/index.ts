@@ -10,6 +10,7 @@ export * from './case-mode';
 export * from './options';
 export * from './words';
 export * from './measure';
+export * from './ink';
 export * from './fitting';
 export * from './field-texts';
 export * from './series';

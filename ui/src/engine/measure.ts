@@ -10,7 +10,8 @@ export function estimateTextWidth(text: string, fontSizePx: number): number {
 
 let sharedContext: CanvasRenderingContext2D | null | undefined;
 
-function measuringContext(): CanvasRenderingContext2D | null {
+/** One 2-D context for measuring the cheque font; null without a document or a canvas. */
+export function measuringContext(): CanvasRenderingContext2D | null {
   if (sharedContext !== undefined) return sharedContext;
   if (typeof document === 'undefined') return null;
   try {

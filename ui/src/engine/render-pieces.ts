@@ -50,7 +50,7 @@ function inkRects(context: CanvasRenderingContext2D, planned: PlannedField): Rec
   const { box, textBox, bars } = planned;
   const rects: Rect[] = [];
   if (bars) {
-    rects.push({ left: box.left + bars.left, top: box.top, width: bars.width, height: bars.thickness });
+    rects.push({ left: box.left + bars.left, top: box.top + bars.top, width: bars.width, height: bars.thickness });
     rects.push({ left: box.left + bars.left, top: box.top + bars.bottomTop, width: bars.width, height: bars.thickness });
   }
   if (planned.text.trim() !== '') {

@@ -108,7 +108,7 @@ export function drawField(context: CanvasRenderingContext2D, planned: PlannedFie
   const { box, textBox, bars } = planned;
   if (bars) {
     context.fillStyle = CROSSING_BAR_COLOUR;
-    context.fillRect(box.left + bars.left, box.top, bars.width, bars.thickness);
+    context.fillRect(box.left + bars.left, box.top + bars.top, bars.width, bars.thickness);
     context.fillRect(box.left + bars.left, box.top + bars.bottomTop, bars.width, bars.thickness);
   }
   if (planned.text.trim() === '') return;

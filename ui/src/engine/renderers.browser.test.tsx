@@ -92,11 +92,14 @@ describe('ChequeFieldOverlay', () => {
     expect(container.querySelector('img')!.alt).toBe('Test Bank Cheque');
   });
 
-  it('gives a 10-pixel crossing box 3-pixel bars at its top and bottom', () => {
+  it('gives a 10-pixel crossing box 3-pixel bars, the lower one outside the box below the ink, unclipped', () => {
     const tpl = template({ fields: [field('crossing', { width: 0.2, height: 0.025 })] });
     const { container } = render(<ChequeFieldOverlay template={tpl} cheque={cheque()} showChequeImage={false} />);
     const bars = [...container.querySelectorAll<HTMLElement>('[data-crossing-bar]')];
-    expect(bars.map((bar) => [bar.style.top, bar.style.height])).toEqual([['0px', '3px'], ['7px', '3px']]);
+    expect(bars.map((bar) => [bar.style.top, bar.style.height])).toEqual([['0px', '3px'], [expect.any(String), '3px']]);
+    // The 12 pt text starts 6 pixels down; its descenders end below the 10-pixel box.
+    expect(parseFloat(bars[1]!.style.top)).toBeGreaterThan(6 + 16);
+    expect(getComputedStyle(bars[1]!.parentElement!).overflow).toBe('visible');
   });
 
   it('draws no crossing for no_crossing and nothing for a switched-off field', () => {
@@ -158,6 +161,51 @@ describe('renderChequePng', () => {
       expect(image.dark(89, 65)).toBe(false);
     }
   });
+
+  // The default crossing box of a new template (0.28 × 0.08 of a 560 × 238
+  // image, 19 pixels high) at every size from 10 to 24 pt: no row of the
+  // printed picture holds both a bar and the text's ink. The text is drawn
+  // in "#07152d", bluer than the bars' "#111111", also where it lies on them.
+  it.each(Array.from({ length: 15 }, (_, index) => [10 + index] as const))(
+    'prints the crossing bars clear of the text at %i pt',
+    async (points) => {
+      const tpl = template({
+        imageWidth: 560,
+        imageHeight: 238,
+        fontSize: points,
+        fields: [field('crossing', { x: 0.08, y: 0.16, width: 0.28, height: 0.08 })],
+      });
+      for (const crossing of ['A/C Payee', 'Non Negotiable']) {
+        const image = await pixels(await renderChequePng({ template: tpl, cheque: cheque({ crossing }), includeBackgroundImage: false }));
+        // The box and room around it, at the renderer's scale of 3.
+        const [width, height] = [660, 300];
+        const rows = image.context.getImageData(0, 0, width, height).data;
+        const inkRows: number[] = [];
+        const barRows: number[] = [];
+        for (let y = 0; y < height; y += 1) {
+          let ink = false;
+          let bar = 0;
+          for (let x = 0; x < width; x += 1) {
+            const at = (y * width + x) * 4;
+            const [r, g, b] = [rows[at]!, rows[at + 1]!, rows[at + 2]!];
+            if (b - r >= 6) ink = true;
+            else if (r < 160 && Math.abs(b - r) < 4 && Math.abs(g - r) < 4) bar += 1;
+          }
+          if (ink) inkRows.push(y);
+          // A bar row is dark across the bar's width; a text's stroke is not.
+          if (bar > 60) barRows.push(y);
+        }
+        expect(inkRows.length).toBeGreaterThan(0);
+        const inkTop = Math.min(...inkRows);
+        const inkBottom = Math.max(...inkRows);
+        const upper = barRows.filter((y) => y < inkTop);
+        const lower = barRows.filter((y) => y > inkBottom);
+        expect(barRows.filter((y) => y >= inkTop && y <= inkBottom), `${crossing}: bar rows among the ink rows ${inkTop}–${inkBottom}`).toEqual([]);
+        expect(upper.length).toBeGreaterThan(0);
+        expect(lower.length).toBeGreaterThan(0);
+      }
+    },
+  );
 
   it('draws the texts in the cheque colour and leaves the rest white', async () => {
     const image = await pixels(await renderChequePng({ template: probeTemplate, cheque: cheque({ memo: 'WWWWWWWW' }), includeBackgroundImage: false }));

@@ -93,6 +93,14 @@ describe('the cheques register', () => {
     await waitFor(() => expect(lists().at(-1)).toBe('/api/app/general-cheques?page=1&pageSize=10&search=rent'));
   });
 
+  it('shows each cheque’s number on its row', async () => {
+    backEnd([cheque(200002), cheque(7, { chequeNumber: null })]);
+    show('directory');
+    const numbered = await cardOf('g200002');
+    expect(numbered.querySelector('[data-slot="cheque-number"]')!.textContent).toBe('Cheque No 200002');
+    expect((await cardOf('g7')).querySelector('[data-slot="cheque-number"]')!.textContent).toBe('No cheque number');
+  });
+
   it('a failed delete says so and the cheque stays', async () => {
     backEnd([cheque(1)]);
     show('directory');

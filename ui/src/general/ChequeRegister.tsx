@@ -185,7 +185,7 @@ export function ChequeRegister({ mode, onOpenCheque }: ChequeRegisterProps) {
           <SearchIcon aria-hidden="true" className="pointer-events-none absolute top-1/2 left-3 size-4 -translate-y-1/2 text-muted-foreground" />
           <Input
             aria-label="Search cheques"
-            placeholder="Search payee, bank, memo, doc no, amount or status"
+            placeholder="Search cheque no, payee, bank, memo, doc no, amount or status"
             className="pl-9"
             value={filters.search}
             onChange={(event) => filter({ search: event.target.value }, true)}

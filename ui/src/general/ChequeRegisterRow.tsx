@@ -1,8 +1,8 @@
-import { CalendarDaysIcon, ReceiptIcon } from 'lucide-react';
+import { CalendarDaysIcon, HashIcon, ReceiptIcon } from 'lucide-react';
 import type { GeneralCheque, GeneralChequeStatus } from '@/data';
 import { ChequeStatusBadge } from './ChequeStatusBadge';
 import { createdDateLabel } from '@/inputs/savedJobs';
-import { chequeTitle, invoiceCountText } from './registerRules';
+import { chequeNumberText, chequeTitle, invoiceCountText } from './registerRules';
 
 /** The cheque part of a register card: who, on which chequebook, what for, when and with how many invoices. */
 export function ChequeRegisterRow({ cheque, status, narrowBadge }: { cheque: GeneralCheque; status: GeneralChequeStatus; narrowBadge: boolean }) {
@@ -20,6 +20,10 @@ export function ChequeRegisterRow({ cheque, status, narrowBadge }: { cheque: Gen
       </span>
       {memo !== '' ? <span className="truncate text-sm">{memo}</span> : null}
       <span className="flex flex-wrap gap-x-4 gap-y-1 text-xs text-muted-foreground [&_svg]:size-3.5">
+        <span data-slot="cheque-number" className="inline-flex items-center gap-1.5 font-medium text-foreground">
+          <HashIcon aria-hidden="true" />
+          {chequeNumberText(cheque.chequeNumber)}
+        </span>
         <span className="inline-flex items-center gap-1.5">
           <CalendarDaysIcon aria-hidden="true" />
           {createdDateLabel(cheque.createdAt)}

@@ -2,12 +2,15 @@ import { useQuery } from '@tanstack/react-query';
 import { ArrowLeftIcon, ChevronsUpDownIcon, LandmarkIcon, LoaderCircleIcon } from 'lucide-react';
 import { useEffect, useLayoutEffect, useMemo, useRef, useState, type ReactNode } from 'react';
 import { bankQueries, chequeTemplateQueries, type Bank, type Chequebook, type ChequeTemplate } from '@/data';
+import { BankEditorDialog } from '@/banks/BankEditorDialog';
+import { EmptyState } from '@/banks/EmptyState';
+import { NoBanksState } from '@/banks/NoBanksState';
 import { BankLogoTile } from '@/marks/BankLogoTile';
 import { scaleTemplateCards } from '@/marks/templateSize';
 import { LoadingScreen } from '@/kit/loading-screen';
 import { Button, Input, Label } from '@/kit';
 import { BankListPanel } from './BankListPanel';
-import { chequebookPayload, canSaveChequebook, leafCount, rangeState } from './chequebookRange';
+import { chequebookPayload, canSaveChequebook, chequebookWaitsFor, leafCount, listInWords, rangeState } from './chequebookRange';
 import { ChequebookTemplateCard } from './ChequebookTemplateCard';
 
 export interface ChequebookEditorProps {
@@ -21,6 +24,8 @@ export interface ChequebookEditorProps {
   onCreate: (chequebook: Chequebook) => void;
   onUpdate: (chequebook: Chequebook) => void;
   onBack: () => void;
+  /** Leads to making the first template of a bank that has none. */
+  onAddTemplate?: (bank: Bank) => void;
 }
 
 const numberText = (value: unknown) => (typeof value === 'number' && Number.isFinite(value) ? String(value) : '');
@@ -54,6 +59,7 @@ export function ChequebookEditor({
   onCreate,
   onUpdate,
   onBack,
+  onAddTemplate,
 }: ChequebookEditorProps) {
   const banks = useQuery(bankQueries.list());
   const [bank, setBank] = useState<Bank | null>(null);
@@ -63,6 +69,7 @@ export function ChequebookEditor({
   const [endText, setEndText] = useState(numberText(initialChequebook?.endingChequeNumber));
   const [panelOpen, setPanelOpen] = useState(false);
   const [search, setSearch] = useState('');
+  const [addingBank, setAddingBank] = useState(false);
   const buttonRef = useRef<HTMLButtonElement>(null);
   const [buttonWidth, setButtonWidth] = useState(0);
 
@@ -94,6 +101,8 @@ export function ChequebookEditor({
   const leaves = leafCount(range, initialChequebook?.chequeLeafCount);
   const draft = { bankId: bank?.id ?? null, templateId, accountNumber, startText, endText };
   const saveable = canSaveChequebook(draft);
+  const waitsFor = chequebookWaitsFor(draft);
+  const noBanks = banks.isSuccess && (bankList ?? []).length === 0;
 
   const chooseBank = (chosen: Bank) => {
     setBank(chosen);
@@ -157,6 +166,10 @@ export function ChequebookEditor({
               <ChevronsUpDownIcon aria-hidden="true" className="opacity-60" />
             </span>
           </Button>
+          {noBanks ? (
+            <NoBanksState onAddBank={() => setAddingBank(true)} />
+          ) : null}
+          <BankEditorDialog open={addingBank} onOpenChange={setAddingBank} bank={null} onSaved={chooseBank} />
           {panelOpen ? (
             <BankListPanel
               buttonRef={buttonRef}
@@ -220,7 +233,13 @@ export function ChequebookEditor({
               {templates.isPending ? (
                 <LoaderCircleIcon role="status" aria-label="Loading templates" className="size-6 animate-spin text-theme-600" />
               ) : templateList.length === 0 ? (
-                templates.isSuccess ? <p className="text-sm text-muted-foreground">No cheque templates found for this bank.</p> : null
+                templates.isSuccess ? (
+                  <EmptyState
+                    text="No cheque templates found for this bank."
+                    hint="A chequebook prints on a template of its bank's cheque: make one from a photo or scan of a blank cheque."
+                    action={onAddTemplate ? { label: 'Add template', onClick: () => onAddTemplate(bank) } : undefined}
+                  />
+                ) : null
               ) : (
                 <ul className="flex flex-wrap gap-4">
                   {templateList.map((template, index) => (
@@ -238,13 +257,23 @@ export function ChequebookEditor({
           )}
         </Section>
 
-        <div className="flex justify-end gap-2 border-t pt-4">
+        <div className="flex flex-wrap items-center justify-end gap-2 border-t pt-4">
+          {waitsFor.length > 0 ? (
+            <p id="chequebook-save-waits" data-slot="chequebook-save-waits" className="mr-auto text-sm text-muted-foreground">
+              {`Still needed: ${listInWords(waitsFor)}.`}
+            </p>
+          ) : null}
           {showBackActions ? (
             <Button type="button" variant="outline" onClick={onBack}>
               Cancel
             </Button>
           ) : null}
-          <Button type="submit" disabled={!saveable} isLoading={isSaving}>
+          <Button
+            type="submit"
+            disabled={!saveable}
+            isLoading={isSaving}
+            aria-describedby={waitsFor.length > 0 ? 'chequebook-save-waits' : undefined}
+          >
             {mode === 'edit' ? 'Save chequebook' : 'Create chequebook'}
           </Button>
         </div>

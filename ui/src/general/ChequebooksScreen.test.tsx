@@ -20,23 +20,23 @@ const banks = [{ id: 'b1', name: 'Harbour Trust Bank', templateCount: 1 }];
 const templates = [{ id: 't1', name: 'Current Account', bankId: 'b1', chequeWidthMm: 200, chequeHeightMm: 90, imageUrl: '' }];
 
 /** The back end: the lists, and writes that fail with `writeStatus`. */
-function backEnd(chequebooks: unknown[], writeStatus = 200) {
+function backEnd(chequebooks: unknown[], writeStatus = 200, lists: { banks: unknown[]; templates: unknown[] } = { banks, templates }) {
   server.answer((request: RecordedRequest): ScriptedAnswer => {
     const url = new URL(request.url, 'http://host');
     if (request.method !== 'GET') {
       return writeStatus === 200 ? { body: '{"chequebook":{"id":"c9"},"success":true}' } : { status: writeStatus, body: '{"error":""}' };
     }
-    if (url.pathname === '/api/app/banks') return { body: JSON.stringify({ banks }) };
-    if (url.pathname === '/api/app/cheque-templates') return { body: JSON.stringify({ templates }) };
+    if (url.pathname === '/api/app/banks') return { body: JSON.stringify({ banks: lists.banks }) };
+    if (url.pathname === '/api/app/cheque-templates') return { body: JSON.stringify({ templates: lists.templates }) };
     if (url.pathname === '/api/app/chequebooks') return { body: JSON.stringify({ chequebooks }) };
     return { status: 404, body: '{"error":"Not found."}' };
   });
 }
 
-function show() {
+function show(onAddTemplate?: (bank: { id: string }) => void) {
   render(
     <QueryClientProvider client={createQueryClient()}>
-      <ChequebooksScreen onOpenChequebook={() => {}} />
+      <ChequebooksScreen onOpenChequebook={() => {}} onAddTemplate={onAddTemplate} />
       <Toaster />
     </QueryClientProvider>,
   );
@@ -101,5 +101,47 @@ describe('the chequebooks screen', () => {
     await screen.findByText('Failed to remove chequebook.');
     expect(JSON.parse(writes()[0]!.body)).toEqual({ chequebookId: 'c1' });
     expect(document.querySelector('article[data-chequebook="c1"]')).toBeTruthy();
+  });
+
+  it('a new office without banks is offered "Add bank" on its first screen', async () => {
+    backEnd([], 200, { banks: [], templates: [] });
+    show();
+    await screen.findByRole('heading', { name: 'Add Chequebook' });
+    await screen.findByText('No banks found.');
+    fireEvent.click(screen.getByRole('button', { name: 'Add bank' }));
+    expect((await screen.findByRole('dialog')).textContent).toContain('Add bank');
+  });
+
+  it('a bank without templates offers "Add template" for that bank', async () => {
+    backEnd([], 200, { banks, templates: [] });
+    const added: string[] = [];
+    show((bank) => added.push(bank.id));
+    fireEvent.click(await screen.findByRole('button', { name: 'Bank' }));
+    fireEvent.click(await screen.findByRole('option', { name: /Harbour Trust Bank/ }));
+    await screen.findByText('No cheque templates found for this bank.');
+    fireEvent.click(screen.getByRole('button', { name: 'Add template' }));
+    expect(added).toEqual(['b1']);
+  });
+
+  it('a disabled "Create chequebook" says what it still waits for, until nothing is missing', async () => {
+    backEnd([]);
+    show();
+    const create = (await screen.findByRole('button', { name: 'Create chequebook' })) as HTMLButtonElement;
+    const waits = () => document.getElementById(create.getAttribute('aria-describedby') ?? '')?.textContent ?? null;
+    expect(create.disabled).toBe(true);
+    expect(waits()).toBe('Still needed: a bank, an account number and a cheque template picked above.');
+    fireEvent.click(screen.getByRole('button', { name: 'Bank' }));
+    fireEvent.click(await screen.findByRole('option', { name: /Harbour Trust Bank/ }));
+    fireEvent.change(screen.getByPlaceholderText('Enter account number'), { target: { value: '0012' } });
+    fireEvent.change(screen.getByPlaceholderText('Starting cheque no.'), { target: { value: '150' } });
+    fireEvent.change(screen.getByPlaceholderText('Ending cheque no.'), { target: { value: '101' } });
+    await screen.findByRole('button', { name: 'Current Account' });
+    expect(waits()).toBe('Still needed: a cheque range whose last number is not below its first and a cheque template picked above.');
+    fireEvent.change(screen.getByPlaceholderText('Ending cheque no.'), { target: { value: '' } });
+    fireEvent.change(screen.getByPlaceholderText('Starting cheque no.'), { target: { value: '' } });
+    fireEvent.click(screen.getByRole('button', { name: 'Current Account' }));
+    await waitFor(() => expect(create.disabled).toBe(false));
+    expect(create.getAttribute('aria-describedby')).toBeNull();
+    expect(waits()).toBeNull();
   });
 });

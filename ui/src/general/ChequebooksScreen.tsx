@@ -5,6 +5,7 @@ import {
   useCreateChequebookMutation,
   useDeleteChequebookMutation,
   useUpdateChequebookMutation,
+  type Bank,
   type Chequebook,
 } from '@/data';
 import { LoadingScreen } from '@/kit/loading-screen';
@@ -19,7 +20,13 @@ export const REMOVE_CHEQUEBOOK_FAILED = 'Failed to remove chequebook.';
 type Step = { kind: 'list' } | { kind: 'add' } | { kind: 'edit'; chequebook: Chequebook };
 
 /** The account's chequebooks as picture cards; with none yet, the form to create the first one. */
-export function ChequebooksScreen({ onOpenChequebook }: { onOpenChequebook: (chequebook: Chequebook) => void }) {
+export function ChequebooksScreen({
+  onOpenChequebook,
+  onAddTemplate,
+}: {
+  onOpenChequebook: (chequebook: Chequebook) => void;
+  onAddTemplate?: (bank: Bank) => void;
+}) {
   const [step, setStep] = useState<Step>({ kind: 'list' });
   const list = useChequebooks();
   const backToList = () => setStep({ kind: 'list' });
@@ -42,6 +49,7 @@ export function ChequebooksScreen({ onOpenChequebook }: { onOpenChequebook: (che
           onCreate={(chequebook) => create.mutate(chequebook)}
           onUpdate={(chequebook) => update.mutate(chequebook)}
           onBack={backToList}
+          onAddTemplate={onAddTemplate}
         />
       </div>
     );

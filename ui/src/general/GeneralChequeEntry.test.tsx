@@ -1,7 +1,7 @@
 // @vitest-environment happy-dom
 import { QueryClientProvider } from '@tanstack/react-query';
 import { act, cleanup, fireEvent, render, screen, waitFor } from '@testing-library/react';
-import { Toaster } from 'sonner';
+import { Toaster, toast } from 'sonner';
 import { afterEach, beforeEach, describe, expect, it } from 'vitest';
 import { createQueryClient, type Chequebook, type GeneralCheque } from '@/data';
 import { signIn } from '@/data/testing/accounts';
@@ -78,6 +78,7 @@ function show(chequebook: Chequebook, initialCheque: GeneralCheque | null = null
         onSavePayee={async () => true}
         onBack={() => {}}
       />
+      <Toaster />
     </QueryClientProvider>,
   );
 }
@@ -154,7 +155,7 @@ describe('the general cheque entry', () => {
     expect(saves()).toEqual([]);
   });
 
-  it('a second press of Save while the first runs stores nothing more, and later saves replace the saved cheque', async () => {
+  it('a second press of Save while the first runs stores nothing more, says it saved, and later saves replace the saved cheque', async () => {
     const gate = held();
     backEnd({ saveGate: gate.gate });
     show(book);
@@ -164,9 +165,13 @@ describe('the general cheque entry', () => {
     await waitFor(() => expect(saveButton().disabled).toBe(true));
     fireEvent.click(saveButton());
     fireEvent.click(screen.getByRole('button', { name: 'Print' }));
+    // Toasts of the earlier tests' saves are gone before this one answers.
+    act(() => void toast.dismiss());
+    await waitFor(() => expect(screen.queryByText('Cheque saved.')).toBeNull());
     await act(async () => gate.release());
     await waitFor(() => expect(saveButton().disabled).toBe(false));
     expect(saves().map((r) => r.method)).toEqual(['POST']);
+    expect(await screen.findByText('Cheque saved.')).toBeTruthy();
     await act(async () => fireEvent.click(saveButton()));
     await waitFor(() => expect(saves()).toHaveLength(2));
     expect(saves()[1]!.method).toBe('PUT');

@@ -3,7 +3,9 @@
 // template override editor (`TemplateOverrideEditor`, `useTemplateOverride`)
 // and the payment voucher dialog (`PaymentVoucherDialog`,
 // `useVoucherPrinting`), whose test borrows the vouchers' registration
-// fixture.
+// fixture. The chequebook editor opens the banks' "Add bank" dialog and
+// empty states (`BankEditorDialog`, `EmptyState`, `NoBanksState`), so a new
+// office is led on to its first bank as the bank picker leads it.
 
 import { ArrowLeftIcon } from 'lucide-react';
 import { useEffect, useMemo, useReducer, useRef, useState } from 'react';
@@ -51,6 +53,7 @@ import { PaymentDetailsTable } from './PaymentDetailsTable';
 import { toPaymentDetail, isEmptyRow } from './paymentDetailRows';
 import { useEntryNumbers } from './useEntryNumbers';
 
+export const CHEQUE_SAVED = 'Cheque saved.';
 export const SAVE_CHEQUE_FAILED = 'Failed to save cheque.';
 export const DELETE_CHEQUE_FAILED = 'Failed to delete cheque.';
 export const SAVE_BEFORE_DELETE = 'Save the cheque before deleting it.';
@@ -143,6 +146,7 @@ function ChequeEntry({
   const { voucherPrintActive, printVoucher } = useVoucherPrinting();
 
   const saveCheque = useSaveGeneralChequeMutation({
+    onSuccess: () => void toast.success(CHEQUE_SAVED),
     onError: (error) => void toast.error(mutationErrorMessage(error, SAVE_CHEQUE_FAILED)),
   });
   const removeCheque = useDeleteGeneralChequeMutation({

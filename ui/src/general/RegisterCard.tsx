@@ -1,6 +1,7 @@
 import { Trash2Icon } from 'lucide-react';
 import { memo } from 'react';
 import type { GeneralCheque, GeneralChequeStatus } from '@/data';
+import { amountInFigures } from '@/engine/amounts';
 import { Button, cn } from '@/kit';
 import type { ChequeRegisterMode } from '@/data';
 import { ChequeRegisterRow } from './ChequeRegisterRow';
@@ -31,7 +32,7 @@ export const RegisterCard = memo(function RegisterCard(props: RegisterCardProps)
   const stored = normaliseChequeStatus(cheque.status);
   const status = pendingStatus ?? stored;
   const style = chequeStatusStyles[status];
-  const amount = `${cheque.template?.currency ?? ''} ${cheque.amount ?? ''}`;
+  const amount = `${cheque.template?.currency ?? ''} ${amountInFigures(cheque.amount ?? '', cheque.template?.decimalPlaces)}`;
   const reconciling = mode === 'reconciliation';
 
   return (

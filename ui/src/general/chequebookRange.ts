@@ -67,6 +67,27 @@ export interface ChequebookDraft {
   endText: string;
 }
 
+/**
+ * What the save still waits for, in the form's order, as the user reads it
+ * beside the disabled button; empty once the chequebook can be saved.
+ */
+export function chequebookWaitsFor(draft: ChequebookDraft): string[] {
+  const range = rangeState(draft.startText, draft.endText);
+  const missing: string[] = [];
+  if (draft.bankId === null || draft.bankId === '') missing.push('a bank');
+  if (draft.accountNumber.trim() === '') missing.push('an account number');
+  if (range.kind === 'unusable') missing.push('a cheque range whose last number is not below its first');
+  if (range.kind === 'too many') missing.push('a cheque range of at most 10,000 leaves');
+  if (draft.templateId === '') missing.push('a cheque template picked above');
+  return missing;
+}
+
+/** "a, b and c". */
+export function listInWords(items: readonly string[]): string {
+  if (items.length <= 1) return items.join('');
+  return `${items.slice(0, -1).join(', ')} and ${items[items.length - 1]}`;
+}
+
 export function canSaveChequebook(draft: ChequebookDraft): boolean {
   const range = rangeState(draft.startText, draft.endText);
   return (

@@ -4,6 +4,7 @@ import { filterQuery } from '@/data/listQuery';
 import { chequeStatuses, normaliseChequeStatus } from './chequeStatus';
 import {
   canReset,
+  chequeNumberText,
   chequeTitle,
   invoiceCountText,
   registerRequest,
@@ -67,6 +68,17 @@ describe('a row’s texts', () => {
     [{}, 'Untitled cheque'],
   ])('%j is titled %j', (cheque, title) => {
     expect(chequeTitle(cheque as GeneralCheque)).toBe(title);
+  });
+
+  it.each([
+    [200002, 'Cheque No 200002'],
+    [0, 'Cheque No 0'],
+    [null, 'No cheque number'],
+    [undefined, 'No cheque number'],
+    ['200002', 'No cheque number'],
+    [12.5, 'No cheque number'],
+  ])('the cheque number %j reads %j', (number, text) => {
+    expect(chequeNumberText(number)).toBe(text);
   });
 
   it.each([

@@ -83,6 +83,11 @@ export function chequeTitle(cheque: Pick<GeneralCheque, 'payee' | 'payeeName'>):
   return payee !== '' ? payee : 'Untitled cheque';
 }
 
+/** "Cheque No 200002", or "No cheque number" for a cheque saved without one. */
+export function chequeNumberText(chequeNumber: unknown): string {
+  return typeof chequeNumber === 'number' && Number.isInteger(chequeNumber) ? `Cheque No ${chequeNumber}` : 'No cheque number';
+}
+
 export function invoiceCountText(details: unknown): string {
   const count = Array.isArray(details) ? details.length : 0;
   return `${count} invoice${count === 1 ? '' : 's'}`;

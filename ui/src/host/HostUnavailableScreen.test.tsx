@@ -46,3 +46,21 @@ describe('the unavailable screen’s address form', () => {
     expect(change.mock.calls).toEqual([['192.168.1.30'], ['192.168.1.30']]);
   });
 });
+
+describe('what the unavailable screen says', () => {
+  it.each([
+    [false, true],
+    [true, false],
+  ])('a workstation that runs the host itself (%s) is told the host may have stopped sharing: %s', (isLocalHost, told) => {
+    render(
+      <HostUnavailableScreen
+        hostAddress={isLocalHost ? 'http://127.0.0.1:3584/' : 'http://192.168.1.20:3584/'}
+        isLocalHost={isLocalHost}
+        isRetrying={false}
+        onRetry={() => {}}
+        onChangeHostAddress={async () => {}}
+      />,
+    );
+    expect(screen.queryByText(/may also have stopped sharing/) !== null).toBe(told);
+  });
+});

@@ -3,6 +3,11 @@ import { useEffect, useRef, useState, type FormEvent } from 'react';
 import { mutationErrorMessage } from '@/data';
 import { Button, Card, CardContent, Input } from '@/kit';
 
+/** A joined workstation also loses its host when the host stops sharing. */
+export const STOPPED_SHARING_HINT =
+  'The host may also have stopped sharing with other workstations: on the host computer, turn on "Share with other ' +
+  'workstations" in Settings.';
+
 export interface HostUnavailableScreenProps {
   hostAddress: string;
   isLocalHost: boolean;
@@ -62,6 +67,11 @@ export function HostUnavailableScreen({
               Check that the host computer is switched on, VELLUMO is running, and both computers are connected to the
               same network.
             </p>
+            {!isLocalHost && (
+              <p className="text-sm text-muted-foreground" data-testid="host-stopped-sharing">
+                {STOPPED_SHARING_HINT}
+              </p>
+            )}
           </div>
           <div className="rounded-xl border border-border bg-muted/40 p-3">
             <div className="text-xs font-medium text-muted-foreground">Host address</div>

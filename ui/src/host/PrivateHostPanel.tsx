@@ -1,13 +1,13 @@
 // The host's own workstation shares its Private host with the office here,
 // and reads off the address and pairing code that other workstations type.
 
-import { useQuery } from '@tanstack/react-query';
+import { useQuery, useQueryClient } from '@tanstack/react-query';
 import { CopyIcon } from 'lucide-react';
 import { useId } from 'react';
 import { toast } from 'sonner';
 import { failureText, privateHostQueries, useSetPrivateHostLanSharingMutation } from '@/data';
 import { Button, Card, CardContent, CardHeader, CardTitle, Switch } from '@/kit';
-import { lanSharingTexts } from './lanSharing';
+import { lanSharingChangedToast, lanSharingTexts } from './lanSharing';
 
 /** The code rotates after every pairing, so the panel reads it again now and then. */
 const PAIRING_CODE_REFRESH_MS = 10_000;
@@ -59,12 +59,17 @@ export function PrivateHostPanel() {
     refetchInterval: PAIRING_CODE_REFRESH_MS,
     staleTime: 0,
   });
+  const client = useQueryClient();
   const change = useSetPrivateHostLanSharingMutation({
-    onSuccess: (_answered, flag) => {
-      toast.success(flag ? 'Other workstations on this network can now connect.' : 'This host is no longer reachable from the network.');
+    onSuccess: (answered) => {
+      const said = lanSharingChangedToast(answered);
+      if (said.warning) toast.warning(said.text);
+      else toast.success(said.text);
     },
     onError: (failure) => {
       toast.error(failureText(failure, 'Could not change LAN sharing.'));
+      // A failed restart has stopped the host: the panel shows what runs now.
+      void client.invalidateQueries({ queryKey: privateHostQueries.status().queryKey });
     },
   });
 

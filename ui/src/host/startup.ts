@@ -19,7 +19,8 @@ export interface ProbeAnswer {
   registration: Record<string, unknown>;
 }
 
-async function probe(): Promise<ProbeAnswer> {
+/** GET "/api/app/validate" through the reachability events, 5 s at most. */
+export async function probe(): Promise<ProbeAnswer> {
   const answer = (await apiRequest('GET', '/api/app/validate', undefined, {
     signal: AbortSignal.timeout(STARTUP_PROBE_TIMEOUT_MS),
   })) as Partial<ProbeAnswer> | null;

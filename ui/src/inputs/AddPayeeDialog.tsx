@@ -1,7 +1,7 @@
 import { useState, type FormEvent } from 'react';
 import { collapseWhitespace, type Payee, type PayeeInput } from '@/data';
 import { Button, Dialog, DialogContent, DialogDescription, DialogFooter, DialogHeader, DialogTitle, Input, Label } from '@/kit';
-import { payeeNamesMatch } from './payeeNames';
+import { PAYEE_NAME_IN_USE, payeeNamesMatch } from './payeeNames';
 
 export const SAVE_PAYEE_FAILED = 'Failed to save payee.';
 
@@ -10,7 +10,7 @@ export interface AddPayeeDialogProps {
   onOpenChange: (open: boolean) => void;
   payees: readonly Pick<Payee, 'id' | 'name'>[];
   initialName?: string;
-  /** True when saved, false when the server answered no payee; a failure's message is for the user. */
+  /** True when saved, false when the server refused the name; a failure's message is for the user. */
   onSavePayee: (input: PayeeInput) => Promise<boolean>;
   onPayeeCreated: (name: string) => void;
 }
@@ -33,7 +33,7 @@ export function AddPayeeDialog({ open, onOpenChange, payees, initialName = '', o
         onPayeeCreated(collapsed);
         onOpenChange(false);
       } else {
-        setError(SAVE_PAYEE_FAILED);
+        setError(PAYEE_NAME_IN_USE);
       }
     } catch (failure) {
       setError(failure instanceof Error && failure.message !== '' ? failure.message : SAVE_PAYEE_FAILED);

@@ -145,7 +145,7 @@ describe('PayeePicker and AddPayeeDialog', () => {
     expect(field.value).toBe('New Tenant LLC');
     await userEvent.click(screen.getByRole('button', { name: 'Save payee' }));
     expect(save).toHaveBeenCalledWith({ name: 'New Tenant LLC' });
-    expect(screen.getByRole('alert').textContent).toBe('Failed to save payee.');
+    expect(screen.getByRole('alert').textContent).toBe('Another payee already uses that name.');
     expect(screen.getByRole('dialog')).toBeTruthy();
   });
 

@@ -1,4 +1,4 @@
-import { describe, expect, it } from 'vitest';
+import { afterEach, describe, expect, it, vi } from 'vitest';
 import { filterPayees, findSavedPayeeId, payeeNamesMatch } from './payeeNames';
 
 const payees = [
@@ -36,5 +36,32 @@ describe('payee names', () => {
     ['', ''],
   ])('%j is the saved payee %j (the first that matches)', (payee, id) => {
     expect(findSavedPayeeId(payees, payee)).toBe(id);
+  });
+});
+
+describe('payee names under the POSIX locale', () => {
+  afterEach(() => {
+    vi.unstubAllGlobals();
+    vi.resetModules();
+  });
+
+  // What a workstation under LANG=C.UTF-8 gets for the default locale: a
+  // collation that orders by code point, telling letter cases apart.
+  const RealCollator = Intl.Collator;
+  function posixDefaultCollator(locales?: string | string[], options?: Intl.CollatorOptions) {
+    return new RealCollator(locales ?? 'en-US-u-va-posix', options);
+  }
+
+  it('still takes a name in other letter case for the saved one, and an accent still tells names apart', async () => {
+    expect(new RealCollator('en-US-u-va-posix', { sensitivity: 'accent' }).compare('Coastal', 'coastal')).not.toBe(0);
+    vi.stubGlobal('Intl', { ...Intl, Collator: posixDefaultCollator });
+    vi.resetModules();
+    const names = await import('./payeeNames');
+    expect(names.payeeNamesMatch('coastal LOGISTICS fze', 'Coastal Logistics FZE')).toBe(true);
+    expect(names.payeeNamesMatch('  COASTAL   logistics FZE ', 'Coastal Logistics FZE')).toBe(true);
+    // The Greek final sigma lowers as the host lowers it.
+    expect(names.payeeNamesMatch('ΟΔΟΣ', 'οδος')).toBe(true);
+    expect(names.payeeNamesMatch('Cafe Nour', 'CAFÉ NOUR')).toBe(false);
+    expect(names.findSavedPayeeId([{ id: 'p9', name: 'Coastal Logistics FZE' }], 'coastal logistics fze')).toBe('p9');
   });
 });

@@ -87,14 +87,14 @@ describe('job titles', () => {
     expect(savedJobSubtitle(job)).toBe(subtitle);
   });
 
-  it('dates a job by its creation in the user’s locale and zone', () => {
+  it('dates a job by its creation, day first, in the user’s zone', () => {
     const previous = process.env.TZ;
     try {
       process.env.TZ = 'Asia/Dubai';
-      expect(createdDateLabel('2026-01-05T21:30:00.000Z', 'en-GB')).toBe('06 Jan 2026');
+      expect(createdDateLabel('2026-01-05T21:30:00.000Z')).toBe('06 Jan 2026');
       process.env.TZ = 'America/Los_Angeles';
-      expect(createdDateLabel('2026-01-05T21:30:00.000Z', 'en-GB')).toBe('05 Jan 2026');
-      expect(createdDateLabel('not a date', 'en-GB')).toBe('');
+      expect(createdDateLabel('2026-01-05T21:30:00.000Z')).toBe('05 Jan 2026');
+      expect(createdDateLabel('not a date')).toBe('');
     } finally {
       process.env.TZ = previous;
     }

@@ -2,6 +2,7 @@
 // names a job and which page it shows after a delete.
 
 import type { ChequeJob, ChequeJobFilters, ChequeJobKeyFilters } from '@/data';
+import { formatTimestampDay } from '@/engine/dates';
 
 export const ALL_BANKS = '__all_banks__';
 export const chequeJobPageSizes: readonly number[] = [10, 20, 50];
@@ -88,10 +89,5 @@ export function chequeCountLabel(count: number): string {
   return `${count} cheque${count === 1 ? '' : 's'}`;
 }
 
-/** The creation date in the user's locale (05 Jan 2026 in en-GB); nothing for a time that does not read. */
-export function createdDateLabel(createdAt: unknown, locale?: string): string {
-  if (typeof createdAt !== 'string') return '';
-  const date = new Date(createdAt);
-  if (Number.isNaN(date.getTime())) return '';
-  return date.toLocaleDateString(locale, { day: '2-digit', month: 'short', year: 'numeric' });
-}
+/** The creation day (05 Jan 2026); nothing for a time that does not read. */
+export const createdDateLabel = formatTimestampDay;

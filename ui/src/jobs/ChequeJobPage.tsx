@@ -72,6 +72,9 @@ export function ChequeJobPage({ bank, template, registration, payees, onSavePaye
 
   const job = useChequeJobState({ template, effective, initialJob, today });
   const { values, cheques } = job;
+  // The cheques are drawn and printed at the job's decimal places, which
+  // need not be the template's own: the figures then always show them.
+  const drawnTemplate = useMemo(() => ({ ...effective, decimalPlaces: values.decimalPlaces }), [effective, values.decimalPlaces]);
 
   const [payeeQuery, setPayeeQuery] = useState('');
   const [payeeOpen, setPayeeOpen] = useState(false);
@@ -224,7 +227,7 @@ export function ChequeJobPage({ bank, template, registration, payees, onSavePaye
         />
         <div className="no-print min-w-[64rem]">
           <ChequeJobTable
-            template={effective}
+            template={drawnTemplate}
             cheques={cheques}
             payees={payees}
             decimalPlaces={values.decimalPlaces}
@@ -241,7 +244,7 @@ export function ChequeJobPage({ bank, template, registration, payees, onSavePaye
         </div>
       </div>
 
-      <PrintDeck template={effective} cheques={cheques} printTarget={printTarget} printableFieldVisibility={values.chequePrintableFieldVisibility} />
+      <PrintDeck template={drawnTemplate} cheques={cheques} printTarget={printTarget} printableFieldVisibility={values.chequePrintableFieldVisibility} />
       {editorOpen ? (
         <TemplateOverrideEditor open onOpenChange={setEditorOpen} template={effective} onApply={applyOverride} onReset={resetTemplateOverride} />
       ) : null}

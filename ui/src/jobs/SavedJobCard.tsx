@@ -1,6 +1,7 @@
 import { CalendarDaysIcon, Building2Icon, HashIcon, PhoneIcon, Trash2Icon, ReceiptIcon } from 'lucide-react';
 import { useState, type ReactNode } from 'react';
 import type { ChequeJob } from '@/data';
+import { amountInFigures } from '@/engine/amounts';
 import { ConfirmDialog } from '@/kit/confirm-dialog';
 import { Button } from '@/kit';
 import { chequeCountLabel, createdDateLabel, savedJobSubtitle, savedJobTitle } from '@/inputs/savedJobs';
@@ -29,7 +30,7 @@ export function SavedJobCard({ job, onOpen, onDelete, anyDeleteRunning, deleting
   const [confirming, setConfirming] = useState(false);
   const title = savedJobTitle(job);
   const subtitle = savedJobSubtitle(job);
-  const amount = `${job.currencyCode ?? ''} ${job.amount ?? ''}`;
+  const amount = `${job.currencyCode ?? ''} ${amountInFigures(job.amount ?? '', job.decimalPlaces)}`;
   const chequeCount = Array.isArray(job.cheques) ? job.cheques.length : 0;
 
   return (

@@ -1,5 +1,5 @@
 import { PencilIcon, Trash2Icon } from 'lucide-react';
-import { useState } from 'react';
+import { useId, useState } from 'react';
 import type { Payee, PayeeInput } from '@/data';
 import { Button, Input } from '@/kit';
 import { addedDateText, canSaveEdit, payeeContactLine } from './payeeDirectory';
@@ -7,6 +7,8 @@ import { addedDateText, canSaveEdit, payeeContactLine } from './payeeDirectory';
 export interface PayeeCardProps {
   payee: Payee;
   editing: boolean;
+  /** Why the last save of this card's edit was refused, or empty. */
+  editError: string;
   saving: boolean;
   deleting: boolean;
   onStartEdit: () => void;
@@ -17,8 +19,8 @@ export interface PayeeCardProps {
 }
 
 /** One payee of the directory, or its edit form. */
-export function PayeeCard({ payee, editing, saving, deleting, onStartEdit, onCancelEdit, onSaveEdit, onDelete }: PayeeCardProps) {
-  if (editing) return <PayeeEditForm payee={payee} saving={saving} onCancel={onCancelEdit} onSave={onSaveEdit} />;
+export function PayeeCard({ payee, editing, editError, saving, deleting, onStartEdit, onCancelEdit, onSaveEdit, onDelete }: PayeeCardProps) {
+  if (editing) return <PayeeEditForm payee={payee} error={editError} saving={saving} onCancel={onCancelEdit} onSave={onSaveEdit} />;
   const contact = payeeContactLine(payee);
   return (
     <li data-payee={payee.id} className="flex flex-wrap items-center gap-3 rounded-2xl border border-border bg-white px-4 py-3">
@@ -44,11 +46,13 @@ export function PayeeCard({ payee, editing, saving, deleting, onStartEdit, onCan
 /** Mounted for one editing, so its fields start from the payee each time. */
 function PayeeEditForm({
   payee,
+  error,
   saving,
   onCancel,
   onSave,
 }: {
   payee: Payee;
+  error: string;
   saving: boolean;
   onCancel: () => void;
   onSave: (input: PayeeInput) => Promise<boolean>;
@@ -56,6 +60,7 @@ function PayeeEditForm({
   const [name, setName] = useState(payee.name);
   const [phone, setPhone] = useState(payee.phone ?? '');
   const [address, setAddress] = useState(payee.address ?? '');
+  const errorId = useId();
   return (
     <li data-payee={payee.id} className="rounded-2xl border border-primary/40 bg-white px-4 py-3">
       <form
@@ -65,7 +70,16 @@ function PayeeEditForm({
           if (canSaveEdit(name, saving)) void onSave({ name, phone, address });
         }}
       >
-        <Input aria-label="Payee name" placeholder="Payee name" value={name} disabled={saving} autoFocus onChange={(e) => setName(e.target.value)} />
+        <Input
+          aria-label="Payee name"
+          placeholder="Payee name"
+          value={name}
+          disabled={saving}
+          autoFocus
+          aria-invalid={error !== '' ? true : undefined}
+          aria-describedby={error !== '' ? errorId : undefined}
+          onChange={(e) => setName(e.target.value)}
+        />
         <Input aria-label="Phone" placeholder="Phone (optional)" value={phone} disabled={saving} onChange={(e) => setPhone(e.target.value)} />
         <Input aria-label="Address" placeholder="Address (optional)" value={address} disabled={saving} onChange={(e) => setAddress(e.target.value)} />
         <div className="flex gap-2">
@@ -76,6 +90,11 @@ function PayeeEditForm({
             Cancel
           </Button>
         </div>
+        {error !== '' ? (
+          <p id={errorId} role="alert" className="text-sm text-destructive md:col-span-4">
+            {error}
+          </p>
+        ) : null}
       </form>
     </li>
   );

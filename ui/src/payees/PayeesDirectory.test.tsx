@@ -65,20 +65,28 @@ describe('the payees directory', () => {
     }
   });
 
-  it('a rename to a name in use keeps the form open with the server’s answer; Cancel keeps the payee', async () => {
+  it('a rename to a name in use keeps the form open with the server’s answer at that card; Cancel keeps the payee and clears it', async () => {
     render(<Office start={[payee('p1', 'Acme Co'), payee('p2', 'Blue Sky')]} back={{ edit: async () => false }} />);
+    const addForm = screen.getByLabelText('Payee name').closest('form')!;
     fireEvent.click(within(card('Blue Sky')).getByRole('button', { name: 'Edit Blue Sky' }));
     const form = screen.getByPlaceholderText('Payee name').closest('li')!;
     fireEvent.change(within(form).getByPlaceholderText('Payee name'), { target: { value: 'ACME CO' } });
     await act(async () => fireEvent.click(within(form).getByRole('button', { name: 'Save' })));
-    expect(screen.getByRole('alert').textContent).toBe('Another payee already uses that name.');
+    expect(within(form).getByRole('alert').textContent).toBe('Another payee already uses that name.');
+    expect(within(addForm).queryByRole('alert')).toBeNull();
     expect(within(form).getByPlaceholderText('Payee name')).toHaveProperty('value', 'ACME CO');
+    expect(within(form).getByPlaceholderText('Payee name').getAttribute('aria-invalid')).toBe('true');
     fireEvent.click(within(form).getByRole('button', { name: 'Cancel' }));
     expect(card('Blue Sky')).toBeTruthy();
+    expect(screen.queryByRole('alert')).toBeNull();
+    // Editing again starts without the old refusal.
+    fireEvent.click(within(card('Blue Sky')).getByRole('button', { name: 'Edit Blue Sky' }));
+    expect(screen.queryByRole('alert')).toBeNull();
   });
 
   it.each([
-    ['a create the server answered without a payee', { save: async () => false }, 'Failed to save payee.'],
+    // The host answers a name in use (another workstation's payee) with no payee.
+    ['a create the server answered without a payee', { save: async () => false }, 'Another payee already uses that name.'],
     ['a failing create', { save: async () => Promise.reject(new Error('Payee name is required.')) }, 'Payee name is required.'],
   ])('%s keeps the typed values and says so', async (_name, back, message) => {
     render(<Office start={[]} back={back} />);

@@ -32,6 +32,8 @@ export function PayeesDirectory({ payees, onSavePayee, onEditPayee, onDeletePaye
   const [chosen, setChosen] = useState<Payee | null>(null);
   const [confirming, setConfirming] = useState(false);
   const [error, setError] = useState('');
+  // An edit's refusal shows at the card being edited, and goes with its form.
+  const [editError, setEditError] = useState('');
 
   const duplicate = isDuplicatePayeeName(payees, name);
 
@@ -46,8 +48,9 @@ export function PayeesDirectory({ payees, onSavePayee, onEditPayee, onDeletePaye
         setPhone('');
         setAddress('');
       } else {
-        // The back end stored nothing; the typed values stay for another try.
-        setError(SAVE_PAYEE_FAILED);
+        // The host stores no second payee of a name (another workstation may
+        // have just added it); the typed values stay for another try.
+        setError(NAME_IN_USE);
       }
     } catch (failure) {
       setError(mutationErrorMessage(failure, SAVE_PAYEE_FAILED));
@@ -58,14 +61,14 @@ export function PayeesDirectory({ payees, onSavePayee, onEditPayee, onDeletePaye
 
   const saveEdit = async (payeeId: string, input: PayeeInput): Promise<boolean> => {
     setSaving(true);
-    setError('');
+    setEditError('');
     try {
       const stored = await onEditPayee(payeeId, { ...input, name: collapseWhitespace(input.name) });
       if (stored) setEditingId(null);
-      else setError(NAME_IN_USE);
+      else setEditError(NAME_IN_USE);
       return stored;
     } catch (failure) {
-      setError(mutationErrorMessage(failure, UPDATE_PAYEE_FAILED));
+      setEditError(mutationErrorMessage(failure, UPDATE_PAYEE_FAILED));
       return false;
     } finally {
       setSaving(false);
@@ -151,13 +154,18 @@ export function PayeesDirectory({ payees, onSavePayee, onEditPayee, onDeletePaye
                 key={payee.id}
                 payee={payee}
                 editing={editingId === payee.id}
+                editError={editingId === payee.id ? editError : ''}
                 saving={saving}
                 deleting={deletingId === payee.id}
                 onStartEdit={() => {
                   setError('');
+                  setEditError('');
                   setEditingId(payee.id);
                 }}
-                onCancelEdit={() => setEditingId(null)}
+                onCancelEdit={() => {
+                  setEditError('');
+                  setEditingId(null);
+                }}
                 onSaveEdit={(input) => saveEdit(payee.id, input)}
                 onDelete={() => {
                   setChosen(payee);

@@ -40,8 +40,9 @@ describe('a payee card’s texts', () => {
     expect(payeeContactLine(payee)).toBe(line);
   });
 
-  it('dates the addition in the locale', () => {
-    expect(addedDateText('2026-05-15T10:00:00.000Z', 'en-GB')).toBe('15/05/2026');
-    expect(addedDateText(undefined, 'en-GB')).toBe('');
+  it('dates the addition day first, as the other screens do', () => {
+    expect(addedDateText('2026-12-16T10:00:00.000Z')).toBe('16 Dec 2026');
+    expect(addedDateText(undefined)).toBe('');
+    expect(addedDateText('yesterday')).toBe('');
   });
 });

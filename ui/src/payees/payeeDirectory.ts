@@ -2,10 +2,11 @@
 // when the add and edit forms may save, and the texts a payee card shows.
 
 import { collapseWhitespace, type Payee } from '@/data';
-import { payeeNamesMatch } from '@/inputs/payeeNames';
+import { formatTimestampDay } from '@/engine/dates';
+import { PAYEE_NAME_IN_USE, payeeNamesMatch } from '@/inputs/payeeNames';
 
 export const DUPLICATE_NOTE = 'This payee already exists in your saved list.';
-export const NAME_IN_USE = 'Another payee already uses that name.';
+export const NAME_IN_USE = PAYEE_NAME_IN_USE;
 export const SAVE_PAYEE_FAILED = 'Failed to save payee.';
 export const UPDATE_PAYEE_FAILED = 'Failed to update payee.';
 export const DELETE_PAYEE_FAILED = 'Failed to delete payee.';
@@ -30,9 +31,5 @@ export function payeeContactLine(payee: Pick<Payee, 'phone' | 'address'>): strin
   return [payee.phone, payee.address].filter((text): text is string => typeof text === 'string' && text.trim() !== '').join(' · ');
 }
 
-/** The day a payee was added, in the user's locale. */
-export function addedDateText(createdAt: unknown, locale?: string): string {
-  if (typeof createdAt !== 'string') return '';
-  const date = new Date(createdAt);
-  return Number.isNaN(date.getTime()) ? '' : date.toLocaleDateString(locale);
-}
+/** The day a payee was added (15 May 2026). */
+export const addedDateText = formatTimestampDay;

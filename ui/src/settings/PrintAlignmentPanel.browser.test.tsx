@@ -4,9 +4,12 @@ import { cleanup, render, screen } from '@testing-library/react';
 import { Toaster } from 'sonner';
 import { userEvent } from 'vitest/browser';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import { computePrintLayout } from '@/engine/geometry';
 import { PRINT_PREFERENCES_STORAGE_KEY } from '@/engine/print-preferences';
+import type { PrintPreferences } from '@/engine/types';
 import { STORAGE_FULL } from '@/platform/storage';
-import { PrintAlignmentPanel } from './PrintAlignmentPanel';
+import { NOTHING_SET_NOTE, PrintAlignmentPanel, SAVE_WAITS_NOTE } from './PrintAlignmentPanel';
+import { SAMPLE_CHEQUE } from './printAlignmentPreview';
 
 beforeEach(() => localStorage.clear());
 afterEach(cleanup);
@@ -23,28 +26,31 @@ async function choose(label: string, option: string) {
 }
 
 describe('PrintAlignmentPanel', () => {
-  it('with nothing stored shows the defaults with both buttons disabled and writes nothing', () => {
+  it('with nothing stored says that nothing is set, with both buttons disabled, and writes nothing', () => {
     render(<PrintAlignmentPanel />);
-    expect(screen.getByLabelText('Orientation').textContent).toBe('Portrait');
-    expect(screen.getByLabelText('Position').textContent).toBe('Top left');
+    expect(screen.getByLabelText('Orientation').textContent).toBe('Select orientation');
+    expect(screen.getByLabelText('Position').textContent).toBe('Select alignment');
     expect(screen.getAllByRole('checkbox').map((box) => box.getAttribute('aria-checked'))).toEqual(['false', 'false']);
+    expect(screen.getByText(NOTHING_SET_NOTE)).toBeTruthy();
     expect([button('Reset').disabled, button('Save print settings').disabled]).toEqual([true, true]);
     expect(stored()).toBeNull();
   });
 
-  it('a stored record with an unknown alignment reads as the defaults', () => {
+  it('a stored record with an unknown alignment reads as nothing set', () => {
     localStorage.setItem(PRINT_PREFERENCES_STORAGE_KEY, JSON.stringify({ orientation: 'landscape', alignment: 'middle' }));
     render(<PrintAlignmentPanel />);
-    expect(screen.getByLabelText('Orientation').textContent).toBe('Portrait');
-    expect(screen.getByLabelText('Position').textContent).toBe('Top left');
+    expect(screen.getByLabelText('Orientation').textContent).toBe('Select orientation');
+    expect(screen.getByText(NOTHING_SET_NOTE)).toBeTruthy();
   });
 
-  it('ticking a flip and unticking it leaves nothing changed', async () => {
+  it('ticking a flip and unticking it leaves nothing changed; a half-made choice says what saving waits for', async () => {
     render(<PrintAlignmentPanel />);
     await userEvent.click(screen.getByText('Flip horizontally'));
-    expect(button('Save print settings').disabled).toBe(false);
+    expect([button('Reset').disabled, button('Save print settings').disabled]).toEqual([false, true]);
+    expect(document.getElementById(button('Save print settings').getAttribute('aria-describedby')!)!.textContent).toBe(SAVE_WAITS_NOTE);
     await userEvent.click(screen.getByText('Flip horizontally'));
     expect([button('Reset').disabled, button('Save print settings').disabled]).toEqual([true, true]);
+    expect(screen.queryByText(SAVE_WAITS_NOTE)).toBeNull();
   });
 
   it('saves the record, then hides the note while edited and shows it again when back at the saved values', async () => {
@@ -72,26 +78,40 @@ describe('PrintAlignmentPanel', () => {
     expect(note()).toBeNull();
   });
 
-  it('"Bottom center" in landscape sets a lying box on the sheet’s bottom edge, centred across', async () => {
+  // Where the sheet shows the cheque, in millimetres of the A4 sheet, against where the print layout puts it.
+  it.each<[string, PrintPreferences | null]>([
+    ['nothing stored', null],
+    ['portrait, top left', { orientation: 'portrait', alignment: 'top-left', flipHorizontal: false, flipVertical: false }],
+    ['portrait, bottom right', { orientation: 'portrait', alignment: 'bottom-right', flipHorizontal: true, flipVertical: false }],
+    ['landscape, bottom center', { orientation: 'landscape', alignment: 'bottom-center', flipHorizontal: false, flipVertical: true }],
+    ['landscape, top right', { orientation: 'landscape', alignment: 'top-right', flipHorizontal: false, flipVertical: false }],
+  ])('%s: the sheet shows the cheque where the print puts it', (_case, preferences) => {
+    if (preferences) localStorage.setItem(PRINT_PREFERENCES_STORAGE_KEY, JSON.stringify(preferences));
     render(<PrintAlignmentPanel />);
-    await choose('Orientation', 'Landscape');
-    await choose('Position', 'Bottom center');
-    const sheet = part('print-alignment-sheet').getBoundingClientRect();
+    const sheet = part('print-alignment-sheet');
+    const origin = sheet.getBoundingClientRect();
+    const mm = sheet.clientWidth / 210;
     const box = part('print-alignment-box').getBoundingClientRect();
-    expect(box.width).toBeCloseTo(box.height * 2, 0);
-    expect(box.bottom).toBeCloseTo(sheet.bottom - 1, 0); // inside the sheet's 1 px border
-    expect(box.left - sheet.left).toBeCloseTo(sheet.right - box.right, 0);
+    const shown = [box.left - origin.left - sheet.clientLeft, box.top - origin.top - sheet.clientTop, box.width, box.height].map((px) => px / mm);
+    const layout = computePrintLayout(SAMPLE_CHEQUE, preferences);
+    const expected = [layout.offsetLeftMm, layout.offsetTopMm, layout.chequeWidthMm, layout.chequeHeightMm];
+    shown.forEach((value, index) => expect(value).toBeCloseTo(expected[index]!, 0));
+    // The face lies in the box as the print turns it: standing in portrait, lying otherwise.
+    const face = part('print-alignment-face').getBoundingClientRect();
+    expect([face.width / mm, face.height / mm].map(Math.round)).toEqual([Math.round(layout.chequeWidthMm), Math.round(layout.chequeHeightMm)]);
   });
 
   it('portrait with "Flip vertically" turns the face a quarter turn and mirrors it top to bottom on the sheet', async () => {
     render(<PrintAlignmentPanel />);
+    await choose('Orientation', 'Portrait');
+    await choose('Position', 'Top left');
     await userEvent.click(screen.getByText('Flip vertically'));
     const face = part('print-alignment-face');
     const box = part('print-alignment-box').getBoundingClientRect();
     const drawn = face.getBoundingClientRect();
     // The lying face, turned, stands in the standing box.
-    expect(drawn.width).toBeCloseTo(box.width, 0);
-    expect(drawn.height).toBeCloseTo(box.height, 0);
+    expect(Math.abs(drawn.width - box.width)).toBeLessThan(1);
+    expect(Math.abs(drawn.height - box.height)).toBeLessThan(1);
     // Turn first, then the page's mirror: x' = -y, y' = -x, the same map the
     // printed page applies (a mirror before the turn would give x' = y, y' = x).
     const matrix = new DOMMatrix(getComputedStyle(face).transform);
@@ -106,6 +126,7 @@ describe('PrintAlignmentPanel', () => {
       </>,
     );
     await choose('Orientation', 'Landscape');
+    await choose('Position', 'Top left');
     const quota = new DOMException('The quota has been exceeded.', 'QuotaExceededError');
     const setItem = vi.spyOn(Storage.prototype, 'setItem').mockImplementation(() => {
       throw quota;

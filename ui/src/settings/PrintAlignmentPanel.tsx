@@ -2,8 +2,8 @@ import { PrinterIcon, SaveIcon } from 'lucide-react';
 import { useState } from 'react';
 import { toast } from 'sonner';
 import { mutationErrorMessage } from '@/data';
-import { printPreferencesOrDefault, savePrintPreferences } from '@/engine/print-preferences';
-import type { PrintPreferences } from '@/engine/types';
+import { readStoredPrintPreferences, savePrintPreferences } from '@/engine/print-preferences';
+import type { PrintAlignment, PrintOrientation, PrintPreferences } from '@/engine/types';
 import {
   Button,
   Card,
@@ -18,14 +18,25 @@ import {
   SelectTrigger,
   SelectValue,
 } from '@/kit';
-import {
-  alignmentOptions,
-  alignmentPreviewPlacement,
-  orientationOptions,
-  orientationPreviewTransform,
-} from './printAlignmentPreview';
+import { alignmentOptions, alignmentPicture, orientationOptions } from './printAlignmentPreview';
 
-const samePreferences = (a: PrintPreferences, b: PrintPreferences) =>
+/** The panel's edits; a select stands empty until something is chosen or stored. */
+interface Draft {
+  orientation: PrintOrientation | '';
+  alignment: PrintAlignment | '';
+  flipHorizontal: boolean;
+  flipVertical: boolean;
+}
+
+const NOTHING_SET: Draft = { orientation: '', alignment: '', flipHorizontal: false, flipVertical: false };
+
+export const NOTHING_SET_NOTE =
+  'No print alignment has been set on this computer yet: each cheque prints as drawn, where its template places it (the studio centres it on the page), as shown.';
+export const SAVE_WAITS_NOTE = 'Choose an orientation and a position to save.';
+
+const complete = (draft: Draft): draft is PrintPreferences => draft.orientation !== '' && draft.alignment !== '';
+
+const samePreferences = (a: Draft, b: Draft) =>
   a.orientation === b.orientation &&
   a.alignment === b.alignment &&
   a.flipHorizontal === b.flipHorizontal &&
@@ -35,7 +46,7 @@ interface OptionSelectProps<T extends string> {
   id: string;
   label: string;
   placeholder: string;
-  value: T;
+  value: T | '';
   options: readonly { value: T; label: string }[];
   onChange: (value: T) => void;
 }
@@ -62,13 +73,18 @@ function OptionSelect<T extends string>({ id, label, placeholder, value, options
 }
 
 export function PrintAlignmentPanel() {
-  const [saved, setSaved] = useState<PrintPreferences>(() => printPreferencesOrDefault());
-  const [edited, setEdited] = useState<PrintPreferences>(saved);
+  // Nothing stored is shown as such: printing then follows each template, not a default of this panel.
+  const [saved, setSaved] = useState<PrintPreferences | null>(readStoredPrintPreferences);
+  const [edited, setEdited] = useState<Draft>(saved ?? NOTHING_SET);
   const [justSaved, setJustSaved] = useState(false);
-  const changed = !samePreferences(edited, saved);
-  const edit = (patch: Partial<PrintPreferences>) => setEdited((current) => ({ ...current, ...patch }));
+  const changed = !samePreferences(edited, saved ?? NOTHING_SET);
+  const saveable = changed && complete(edited);
+  const edit = (patch: Partial<Draft>) => setEdited((current) => ({ ...current, ...patch }));
+  // What the paper gets: the edited choice once it is whole, else what printing does now.
+  const picture = alignmentPicture(complete(edited) ? edited : saved);
 
   const save = () => {
+    if (!complete(edited)) return;
     let record: PrintPreferences;
     try {
       record = savePrintPreferences(edited);
@@ -82,11 +98,10 @@ export function PrintAlignmentPanel() {
     setJustSaved(true);
   };
   const reset = () => {
-    setEdited(saved);
+    setEdited(saved ?? NOTHING_SET);
     setJustSaved(false);
   };
 
-  const landscape = edited.orientation === 'landscape';
   return (
     <Card data-slot="print-alignment-panel">
       <CardHeader>
@@ -135,7 +150,17 @@ export function PrintAlignmentPanel() {
               </Label>
             </div>
           </div>
+          {saved === null ? (
+            <p data-slot="print-alignment-unset" className="text-sm text-muted-foreground">
+              {NOTHING_SET_NOTE}
+            </p>
+          ) : null}
           <div className="flex flex-wrap items-center justify-end gap-2">
+            {changed && !saveable ? (
+              <span id="print-alignment-save-waits" className="text-sm text-muted-foreground">
+                {SAVE_WAITS_NOTE}
+              </span>
+            ) : null}
             {justSaved && !changed ? (
               <span role="status" className="text-sm text-emerald-700">
                 Print alignment settings saved
@@ -144,7 +169,7 @@ export function PrintAlignmentPanel() {
             <Button variant="outline" disabled={!changed} onClick={reset}>
               Reset
             </Button>
-            <Button disabled={!changed} onClick={save}>
+            <Button disabled={!saveable} onClick={save} aria-describedby={changed && !saveable ? 'print-alignment-save-waits' : undefined}>
               <SaveIcon aria-hidden="true" />
               Save print settings
             </Button>
@@ -159,19 +184,12 @@ export function PrintAlignmentPanel() {
             <div
               data-slot="print-alignment-box"
               className="absolute"
-              style={{
-                ...alignmentPreviewPlacement(edited.alignment),
-                width: landscape ? '12rem' : '6rem',
-                aspectRatio: landscape ? '2 / 1' : '1 / 2',
-              }}
+              style={picture.box}
             >
               <div
                 data-slot="print-alignment-face"
                 className="absolute flex items-center justify-center rounded-lg border border-theme-300 bg-theme-50 text-xs font-bold tracking-widest text-theme-700 uppercase"
-                style={{
-                  transformOrigin: 'center',
-                  ...orientationPreviewTransform(edited.orientation, edited.flipHorizontal, edited.flipVertical),
-                }}
+                style={{ transformOrigin: 'center', ...picture.face }}
               >
                 Cheque
               </div>

@@ -1,17 +1,37 @@
 import { describe, expect, it } from 'vitest';
-import type { PrintAlignment } from '@/engine/types';
-import { alignmentPreviewPlacement, orientationPreviewTransform } from './printAlignmentPreview';
+import { computePrintLayout } from '@/engine/geometry';
+import type { PrintAlignment, PrintOrientation, PrintPreferences } from '@/engine/types';
+import { alignmentPicture, orientationPreviewTransform, SAMPLE_CHEQUE } from './printAlignmentPreview';
 
-describe('alignmentPreviewPlacement', () => {
-  it.each<[PrintAlignment, string, string, string]>([
-    ['top-left', '0%', '0%', 'translate(0%, 0%)'],
-    ['top-center', '50%', '0%', 'translate(-50%, 0%)'],
-    ['top-right', '100%', '0%', 'translate(-100%, 0%)'],
-    ['bottom-left', '0%', '100%', 'translate(0%, -100%)'],
-    ['bottom-center', '50%', '100%', 'translate(-50%, -100%)'],
-    ['bottom-right', '100%', '100%', 'translate(-100%, -100%)'],
-  ])('%s puts the box at left %s, top %s, moved by %s', (alignment, left, top, transform) => {
-    expect(alignmentPreviewPlacement(alignment)).toEqual({ left, top, transform });
+describe('alignmentPicture', () => {
+  const share = (part: number, whole: number) => (part / whole) * 100;
+  const prefs = (orientation: PrintOrientation, alignment: PrintAlignment, flipVertical = false): PrintPreferences => ({
+    orientation,
+    alignment,
+    flipHorizontal: false,
+    flipVertical,
+  });
+
+  // [stored preferences, where the print puts the 200 × 90 mm cheque's box (mm): left, top, width, height, turned]
+  it.each<[string, PrintPreferences | null, [number, number, number, number, boolean]]>([
+    ['nothing stored: the template centres it, lying', null, [5, 103.5, 200, 90, false]],
+    ['portrait, top left', prefs('portrait', 'top-left'), [0, 0, 90, 200, true]],
+    ['portrait, top right', prefs('portrait', 'top-right'), [120, 0, 90, 200, true]],
+    ['portrait, bottom center', prefs('portrait', 'bottom-center'), [60, 97, 90, 200, true]],
+    ['landscape, bottom left', prefs('landscape', 'bottom-left'), [0, 207, 200, 90, false]],
+    ['landscape, top center, flipped', prefs('landscape', 'top-center', true), [5, 0, 200, 90, false]],
+  ])('%s: the sheet shows the box where the print layout puts it', (_case, stored, [left, top, width, height, turned]) => {
+    const picture = alignmentPicture(stored);
+    expect(picture.layout).toEqual(computePrintLayout(SAMPLE_CHEQUE, stored));
+    expect(picture.box).toEqual({
+      left: `${share(left, 210)}%`,
+      top: `${share(top, 297)}%`,
+      width: `${share(width, 210)}%`,
+      height: `${share(height, 297)}%`,
+    });
+    expect(picture.face.transform).toContain(turned ? 'rotate(90deg)' : 'scale(');
+    expect(String(picture.face.transform).includes('rotate')).toBe(turned);
+    expect(String(picture.face.transform).includes('scale(1, -1)')).toBe(stored?.flipVertical === true);
   });
 });
 

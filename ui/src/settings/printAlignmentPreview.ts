@@ -2,7 +2,8 @@
 // on the sheet and how the cheque face inside it turns and mirrors.
 
 import type { CSSProperties } from 'react';
-import type { PrintAlignment, PrintOrientation } from '@/engine/types';
+import { computePrintLayout } from '@/engine/geometry';
+import type { PrintAlignment, PrintLayout, PrintOrientation, PrintPreferences } from '@/engine/types';
 
 export const orientationOptions: ReadonlyArray<{ value: PrintOrientation; label: string }> = [
   { value: 'portrait', label: 'Portrait' },
@@ -18,21 +19,6 @@ export const alignmentOptions: ReadonlyArray<{ value: PrintAlignment; label: str
   { value: 'bottom-right', label: 'Bottom right' },
 ];
 
-export interface PreviewPlacement {
-  left: string;
-  top: string;
-  transform: string;
-}
-
-/** The box touches the chosen corner, or is centred on the chosen edge. */
-export function alignmentPreviewPlacement(alignment: PrintAlignment): PreviewPlacement {
-  const across = alignment.endsWith('left') ? 0 : alignment.endsWith('center') ? 1 : 2;
-  const top = alignment.startsWith('top');
-  const left = ['0%', '50%', '100%'][across];
-  const x = ['0%', '-50%', '-100%'][across];
-  return { left, top: top ? '0%' : '100%', transform: `translate(${x}, ${top ? '0%' : '-100%'})` };
-}
-
 /**
  * Portrait prints the cheque turned a quarter turn and mirrors it on the
  * sheet afterwards (the print layout's order), so the face is flipped in the
@@ -42,8 +28,67 @@ export function orientationPreviewTransform(
   orientation: PrintOrientation,
   flipHorizontal: boolean,
   flipVertical: boolean,
+  /** The lying cheque's width over its height. */
+  aspect = 2,
 ): CSSProperties {
   const scale = `scale(${flipHorizontal ? '-1' : '1'}, ${flipVertical ? '-1' : '1'})`;
   if (orientation === 'landscape') return { inset: 0, transform: scale };
-  return { top: '50%', left: '50%', width: '200%', height: '50%', transform: `translate(-50%, -50%) ${scale} rotate(90deg)` };
+  // The standing box is as wide as the cheque is high: the lying face is `aspect` box widths long.
+  return {
+    top: '50%',
+    left: '50%',
+    width: `${aspect * 100}%`,
+    height: `${100 / aspect}%`,
+    transform: `translate(-50%, -50%) ${scale} rotate(90deg)`,
+  };
+}
+
+/**
+ * The cheque the panel draws: a common cheque size on an A4 sheet, centred
+ * by its template's offsets as the studio saves every template.
+ */
+export const SAMPLE_CHEQUE = Object.freeze({
+  imageWidth: 756,
+  imageHeight: 340,
+  chequeWidthMm: 200,
+  chequeHeightMm: 90,
+  pageWidthMm: 210,
+  pageHeightMm: 297,
+  offsetLeftMm: 5,
+  offsetTopMm: 103.5,
+});
+
+export interface AlignmentPicture {
+  /** The print layout the picture is drawn from. */
+  layout: PrintLayout;
+  /** The cheque's box on the sheet, as shares of the sheet. */
+  box: { left: string; top: string; width: string; height: string };
+  face: CSSProperties;
+}
+
+const share = (part: number, whole: number) => `${(part / whole) * 100}%`;
+
+/**
+ * Where the print puts the sample cheque with these preferences, or with
+ * none stored (the template's own offsets, unturned): the one print layout
+ * every printed page is laid out by, drawn to the sheet's scale.
+ */
+export function alignmentPicture(preferences: PrintPreferences | null): AlignmentPicture {
+  const layout = computePrintLayout(SAMPLE_CHEQUE, preferences);
+  const box = {
+    left: share(layout.offsetLeftMm, layout.pageWidthMm),
+    top: share(layout.offsetTopMm, layout.pageHeightMm),
+    width: share(layout.chequeWidthMm, layout.pageWidthMm),
+    height: share(layout.chequeHeightMm, layout.pageHeightMm),
+  };
+  return {
+    layout,
+    box,
+    face: orientationPreviewTransform(
+      layout.rotationDeg === 90 ? 'portrait' : 'landscape',
+      layout.flipHorizontal,
+      layout.flipVertical,
+      layout.contentWidthMm / layout.contentHeightMm,
+    ),
+  };
 }

@@ -1,14 +1,16 @@
-// The corrected cheque at its printed size at the top-left of an A4 page,
-// with the field texts as they will print.
+// The corrected cheque at its printed size on an A4 page, where and as the
+// print will put it, with the field texts as they will print.
 
-import { Fragment, useEffect, useMemo, useState } from 'react';
+import { Fragment, useMemo, useState } from 'react';
 import { Image as KonvaImage, Layer, Rect, Stage, Text } from 'react-konva';
-import { ensureChequeFont, measureTextWidth } from '@/engine/measure';
+import { measureTextWidth } from '@/engine/measure';
+import { readStoredPrintPreferences } from '@/engine/print-preferences';
 import type { TemplateField } from '@/engine/types';
 import { A4_PREVIEW_UNMEASURED_WIDTH_PX, a4PreviewLayout, previewFieldDrawings } from './a4PagePreviewLayout';
 import type { PrintGeometry } from './printGeometry';
 import type { ProcessedChequeImage } from './processedChequeImage';
 import { TEMPLATE_FONT_FAMILY } from './templateFields';
+import { useChequeFontLoaded } from './useChequeFontLoaded';
 import { useMeasuredWidth } from './useMeasuredWidth';
 import { useProxiedImage } from './useProxiedImage';
 
@@ -26,26 +28,13 @@ export interface A4PagePreviewProps {
 const NO_FIELDS: readonly TemplateField[] = [];
 const NO_VALUES: Readonly<Record<string, string>> = {};
 
-/** Texts are measured and drawn in the cheque face, so it is loaded first; the preview draws again once it is. */
-function useChequeFontLoaded(texts: readonly string[]): number {
-  const [loads, setLoads] = useState(0);
-  const key = texts.join('\u0000');
-  useEffect(() => {
-    let live = true;
-    void ensureChequeFont(key.split('\u0000')).then(() => {
-      if (live) setLoads((n) => n + 1);
-    });
-    return () => {
-      live = false;
-    };
-  }, [key]);
-  return loads;
-}
-
 export function A4PagePreview({ image, printGeometry, fields = NO_FIELDS, fontSize, previewValues = NO_VALUES }: A4PagePreviewProps) {
   const [boxRef, measuredWidth] = useMeasuredWidth(A4_PREVIEW_UNMEASURED_WIDTH_PX);
   const loadedImage = useProxiedImage(image.url);
-  const layout = a4PreviewLayout(measuredWidth, printGeometry, image);
+  // Read once, as a print deck reads them when its screen opens.
+  const [preferences] = useState(readStoredPrintPreferences);
+  const layout = a4PreviewLayout(measuredWidth, printGeometry, image, preferences);
+  const { print } = layout;
   const fontLoads = useChequeFontLoaded(fields.map((field) => previewValues[field.key] ?? ''));
   const drawings = useMemo(
     () =>
@@ -69,37 +58,65 @@ export function A4PagePreview({ image, printGeometry, fields = NO_FIELDS, fontSi
         className="relative overflow-hidden bg-white shadow-sm ring-1 ring-border"
         style={{ width: layout.pageWidthPx, height: layout.pageHeightPx }}
       >
-        <div data-slot="a4-cheque" data-stage={A4_PAGE_PREVIEW_STAGE_NAME} className="absolute top-0 left-0 overflow-hidden">
-          {layout.stageWidthPx > 0 && layout.stageHeightPx > 0 ? (
-            <Stage name={A4_PAGE_PREVIEW_STAGE_NAME} width={layout.stageWidthPx} height={layout.stageHeightPx} listening={false}>
-              <Layer>
-                {loadedImage ? (
-                  <KonvaImage name="cheque-image" image={loadedImage} x={0} y={0} width={layout.chequeWidthPx} height={layout.chequeHeightPx} />
-                ) : null}
-                {drawings.map((drawing, index) => (
-                  <Fragment key={`${drawing.key}-${index}`}>
-                    {drawing.bars.map((bar, barIndex) => (
-                      <Rect key={barIndex} name="crossing-bar" x={bar.x} y={bar.y} width={bar.width} height={bar.height} fill="#111111" />
-                    ))}
-                    <Text
-                      name={`field-text-${drawing.key}`}
-                      text={drawing.text}
-                      x={drawing.x}
-                      y={drawing.y}
-                      width={drawing.width}
-                      wrap="word"
-                      fontFamily={TEMPLATE_FONT_FAMILY}
-                      fontStyle="bold"
-                      fontSize={drawing.fontSizePx}
-                      fill="#07152d"
-                    />
-                  </Fragment>
-                ))}
-              </Layer>
-            </Stage>
-          ) : null}
+        <div
+          data-slot="a4-cheque-box"
+          className="absolute"
+          style={{
+            left: layout.boxLeftPx,
+            top: layout.boxTopPx,
+            width: layout.boxWidthPx,
+            height: layout.boxHeightPx,
+            // Mirrored on the sheet after the turn, as the printed page is.
+            transform: `scale(${print.flipHorizontal ? -1 : 1}, ${print.flipVertical ? -1 : 1})`,
+          }}
+        >
+          <div
+            data-slot="a4-cheque"
+            data-stage={A4_PAGE_PREVIEW_STAGE_NAME}
+            className="absolute top-0 left-0 overflow-hidden"
+            style={
+              print.rotationDeg === 90
+                ? // A quarter turn clockwise about the top-left corner, then moved right by the cheque's height.
+                  { transformOrigin: '0 0', transform: `translate(${layout.chequeHeightPx}px, 0) rotate(90deg)` }
+                : undefined
+            }
+          >
+            {layout.stageWidthPx > 0 && layout.stageHeightPx > 0 ? (
+              <Stage name={A4_PAGE_PREVIEW_STAGE_NAME} width={layout.stageWidthPx} height={layout.stageHeightPx} listening={false}>
+                <Layer>
+                  {loadedImage ? (
+                    <KonvaImage name="cheque-image" image={loadedImage} x={0} y={0} width={layout.chequeWidthPx} height={layout.chequeHeightPx} />
+                  ) : null}
+                  {drawings.map((drawing, index) => (
+                    <Fragment key={`${drawing.key}-${index}`}>
+                      {drawing.bars.map((bar, barIndex) => (
+                        <Rect key={barIndex} name="crossing-bar" x={bar.x} y={bar.y} width={bar.width} height={bar.height} fill="#111111" />
+                      ))}
+                      <Text
+                        name={`field-text-${drawing.key}`}
+                        text={drawing.text}
+                        x={drawing.x}
+                        y={drawing.y}
+                        width={drawing.width}
+                        wrap="word"
+                        fontFamily={TEMPLATE_FONT_FAMILY}
+                        fontStyle="bold"
+                        fontSize={drawing.fontSizePx}
+                        fill="#07152d"
+                      />
+                    </Fragment>
+                  ))}
+                </Layer>
+              </Stage>
+            ) : null}
+          </div>
         </div>
       </div>
+      <p data-slot="a4-placement-note" className="mt-2 text-xs text-muted-foreground">
+        {preferences
+          ? `Placed by this computer's print settings: ${preferences.orientation === 'portrait' ? 'Portrait' : 'Landscape'}, ${preferences.alignment.replace('-', ' ')}.`
+          : 'Placed as it prints: centred on the page, as drawn (no print settings are set on this computer).'}
+      </p>
     </div>
   );
 }

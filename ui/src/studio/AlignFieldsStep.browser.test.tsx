@@ -5,7 +5,9 @@ import Konva from 'konva';
 import { useState } from 'react';
 import { userEvent } from 'vitest/browser';
 import { afterEach, describe, expect, it, vi } from 'vitest';
-import type { TemplateField } from '@/engine/types';
+import { planChequeFields } from '@/engine/field-plan';
+import { ensureChequeFont } from '@/engine/measure';
+import type { JobCheque, TemplateField } from '@/engine/types';
 import { AlignFieldsStep } from './AlignFieldsStep';
 import { defaultTemplateFields } from './templateFields';
 import { plainImageUrl } from './testing/plainImage';
@@ -17,16 +19,27 @@ const imageUrl = () => plainImageUrl(560, 238, '#f6f0de');
 
 const changes: TemplateField[][] = [];
 
-function Harness({ width = 500, initial = defaultTemplateFields() }: { width?: number; initial?: TemplateField[] }) {
+const currencies: string[] = [];
+
+interface HarnessProps {
+  width?: number;
+  initial?: TemplateField[];
+  points?: number;
+  values?: Record<string, string>;
+}
+
+function Harness({ width = 500, initial = defaultTemplateFields(), points = 18, values = { payee: 'Harbour Lettings', crossing: '' } }: HarnessProps) {
   const [fields, setFields] = useState(initial);
-  const [fontSize, setFontSize] = useState(18);
+  const [fontSize, setFontSize] = useState(points);
   return (
     <div style={{ width }}>
       <AlignFieldsStep
         image={{ url: imageUrl(), width: 560, height: 238 }}
         fields={fields}
         fontSize={fontSize}
-        previewValues={{ payee: 'Harbour Lettings', crossing: '' }}
+        previewValues={values}
+        currency="AED"
+        onCurrencyChange={(currency) => currencies.push(currency)}
         isComplete={false}
         onFieldsChange={(next) => {
           changes.push(next);
@@ -79,8 +92,90 @@ describe('AlignFieldsStep', () => {
     expect(text.text()).toBe('Harbour Lettings');
     expect(text.fontSize()).toBeCloseTo((18 * 96 * (720 / 560)) / 72, 6);
     expect(text.fontFamily()).toBe('Space Grotesk Variable');
-    // An empty crossing still shows its two short bars.
-    expect(node('#field-crossing').find('.crossing-bar')).toHaveLength(2);
+    // An empty crossing prints no bars, so none show.
+    expect(node('#field-crossing').find('.crossing-bar')).toHaveLength(0);
+  });
+
+  // Each sample as the paper gets it: the lines Konva lays out on screen are
+  // the plan's one line per box, at the plan's size and place (the stage
+  // draws 720 / 560 of an image pixel for each). Texts too wide for their
+  // box are shrunk, not wrapped, on screen as on paper.
+  const stageScale = 720 / 560;
+  const paperCheque: JobCheque = {
+    id: 'sample', number: 1, date: '24/04/2026', amount: '555,555.55', payee: 'Sample Long Payee Name Wrapping Over Two Lines Ltd.',
+    amountWordsLine1: 'Five Hundred Fifty Five Thousand Five Hundred Fifty Five Dirhams', amountWordsLine2: 'and Fifty Five Fils Only',
+    crossing: 'A/C Payee', memo: 'Invoice 1024',
+  };
+  const twoPayeeLines = defaultTemplateFields().map((field) => (field.key === 'payee_line_2' ? { ...field, visible: true } : field));
+  const longMemo = 'Invoice 1024 for the rent of the whole of March';
+  it.each([
+    ['every default box at 18 pt', 18, {}, paperCheque.memo],
+    ['every default box at 12 pt', 12, {}, paperCheque.memo],
+    ['a narrow amount box at 12 pt', 12, { amount_numbers: { width: 0.14 } }, paperCheque.memo],
+    ['a memo too long even at half its size', 18, { memo: { width: 0.2 } }, longMemo],
+  ] as const)('draws %s in the lines the print gives it', async (_name, points, changes, memoText) => {
+    await ensureChequeFont(Object.values(paperCheque).map(String));
+    const fields = twoPayeeLines.map((field) => ({ ...field, ...(changes as Record<string, Partial<TemplateField>>)[field.key] }));
+    const values = {
+      payee: paperCheque.payee,
+      amount_numbers: paperCheque.amount,
+      amount_words_line_1: paperCheque.amountWordsLine1,
+      amount_words_line_2: paperCheque.amountWordsLine2,
+      date: paperCheque.date,
+      crossing: paperCheque.crossing,
+      memo: memoText,
+    };
+    const paper = planChequeFields({ fields, imageWidth: 560, imageHeight: 238, fontSize: points }, { ...paperCheque, memo: values.memo }, null);
+    // The wizard splits the payee itself; the plan splits it afresh: the same two lines.
+    values.payee = paper.find((planned) => planned.key === 'payee')!.text;
+    const split = { ...values, payee_line_2: paper.find((planned) => planned.key === 'payee_line_2')!.text };
+    render(<Harness initial={fields} points={points} values={split} />);
+    await vi.waitFor(() => expect(stage()).toBeDefined());
+    for (const planned of paper) {
+      const text = node(`#field-${planned.key}`).findOne<Konva.Text>('.field-text')!;
+      const lines = text.textArr.map((line) => line.text);
+      expect(lines, planned.key).toEqual([planned.text]);
+      expect(text.fontSize(), planned.key).toBeCloseTo(planned.drawnFontSizePx * stageScale, 6);
+      expect(text.x(), planned.key).toBeCloseTo(planned.textBox.x * stageScale, 6);
+      expect(text.y(), planned.key).toBeCloseTo(planned.textBox.y * stageScale, 6);
+    }
+    const memo = paper.find((planned) => planned.key === 'memo')!;
+    // Only the memo that runs past its box says so.
+    expect(screen.queryByText('Too long for its box: runs past it on paper') !== null).toBe(memoText === longMemo);
+    expect(memo.textWidth > memo.textBox.width).toBe(memoText === longMemo);
+  });
+
+  it('picks a box lying wholly under another by its row, draws it on top and lets it be dragged', async () => {
+    // The memo box inside the second line of words, drawn before it is.
+    const fields = defaultTemplateFields().map((field) => (field.key === 'memo' ? { ...field, x: 0.2, y: 0.51, width: 0.2, height: 0.07 } : field));
+    const moved = [...fields.filter((field) => field.key !== 'memo'), fields.find((field) => field.key === 'memo')!];
+    render(<Harness initial={[...moved.slice(0, 3), moved[7]!, ...moved.slice(3, 7)]} />);
+    await vi.waitFor(() => expect(stage()).toBeDefined());
+    const memoBox = () => node('#field-memo');
+    const wordsBox = () => node('#field-amount_words_line_2');
+    expect(memoBox().zIndex()).toBeLessThan(wordsBox().zIndex());
+    const start = memoBox().position();
+    changes.length = 0;
+    // Pressed where the memo lies, the upper box takes the drag.
+    await drag({ x: start.x + 20, y: start.y + 10 }, { x: start.x + 20, y: start.y + 60 });
+    await vi.waitFor(() => expect(changes.length).toBe(1));
+    expect(changes[0]!.find((field) => field.key === 'memo')!.y).toBeCloseTo(0.51, 6);
+
+    await userEvent.click(screen.getByRole('button', { name: 'Memo' }));
+    expect(screen.getByRole('button', { name: 'Memo' }).getAttribute('aria-pressed')).toBe('true');
+    await vi.waitFor(() => expect(memoBox().zIndex()).toBeGreaterThan(wordsBox().zIndex()));
+    changes.length = 0;
+    await drag({ x: start.x + 20, y: start.y + 10 }, { x: start.x + 20, y: start.y + 60 });
+    await vi.waitFor(() => expect(changes.length).toBe(1));
+    expect(changes[0]!.find((field) => field.key === 'memo')!.y * 306).toBeCloseTo(start.y + 50, 0);
+  });
+
+  it('chooses the currency the amount is spelled in beside the boxes', async () => {
+    render(<Harness />);
+    currencies.length = 0;
+    await userEvent.click(screen.getByRole('combobox', { name: 'Default Currency' }));
+    await userEvent.click(screen.getByRole('option', { name: 'USD' }));
+    expect(currencies).toEqual(['USD']);
   });
 
   it('grows the stage with its box, up to 1000 px', async () => {

@@ -1,16 +1,22 @@
 // Step 2 of the template wizard: the printable field boxes over the corrected
 // cheque image, dragged into place and resized by their corners, with the
-// template's font size and which fields print.
+// template's font size, the currency its amount is spelled in, and which
+// fields print. Each box shows its sample as the print lays it out.
 
 import { MinusIcon, PlusIcon } from 'lucide-react';
+import { useMemo, useState } from 'react';
 import { Image as KonvaImage, Layer, Stage } from 'react-konva';
 import type { TemplateField } from '@/engine/types';
+import { CurrencySelect } from '@/inputs/CurrencySelect';
 import { Button, Checkbox, Label } from '@/kit';
 import { FIELD_MIN_WIDTH_PX, alignStage, alignStageWidth, minimumFieldHeight, stepFontSize } from './alignFieldsRules';
 import { FieldBoxLayer } from './FieldBoxLayer';
+import { FieldPickButton } from './FieldPickButton';
 import type { ProcessedChequeImage } from './processedChequeImage';
+import { fitWarning, planSampleFields } from './samplePlan';
 import { StepCard } from './StepCard';
 import { StepSummaryBar } from './StepSummaryBar';
+import { useChequeFontLoaded } from './useChequeFontLoaded';
 import { useMeasuredWidth } from './useMeasuredWidth';
 import { useProxiedImage } from './useProxiedImage';
 
@@ -19,9 +25,12 @@ export interface AlignFieldsStepProps {
   fields: TemplateField[];
   fontSize: number;
   previewValues: Record<string, string>;
+  /** The template's currency: the amount in words is spelled in it. */
+  currency: string;
   isComplete: boolean;
   onFieldsChange: (fields: TemplateField[]) => void;
   onFontSizeChange: (fontSize: number) => void;
+  onCurrencyChange: (currency: string) => void;
   onContinue: () => void;
   onEdit: () => void;
 }
@@ -34,11 +43,29 @@ export function AlignFieldsStep(props: AlignFieldsStepProps) {
   );
 }
 
-function AlignFieldsEditor({ image, fields, fontSize, previewValues, onFieldsChange, onFontSizeChange, onContinue }: AlignFieldsStepProps) {
+function AlignFieldsEditor({
+  image,
+  fields,
+  fontSize,
+  previewValues,
+  currency,
+  onFieldsChange,
+  onFontSizeChange,
+  onCurrencyChange,
+  onContinue,
+}: AlignFieldsStepProps) {
   const [measure, boxWidth] = useMeasuredWidth(720);
   const stage = alignStage(alignStageWidth(boxWidth), image);
   const minimumHeight = minimumFieldHeight(fontSize, stage.scale);
   const loaded = useProxiedImage(image.url);
+  const [selectedKey, setSelectedKey] = useState<string | null>(null);
+  const fontLoads = useChequeFontLoaded(Object.values(previewValues));
+  const plan = useMemo(
+    () => planSampleFields({ fields, imageWidth: image.width, imageHeight: image.height, fontSize }, previewValues),
+    // The font's arrival changes what the plan measures.
+    // eslint-disable-next-line react-hooks/exhaustive-deps
+    [fields, image.width, image.height, fontSize, previewValues, fontLoads],
+  );
 
   return (
     <div className="grid gap-4 lg:grid-cols-[minmax(0,1fr)_280px]">
@@ -49,10 +76,11 @@ function AlignFieldsEditor({ image, fields, fontSize, previewValues, onFieldsCha
             <FieldBoxLayer
               fields={fields}
               stage={stage}
-              fontSizeOf={() => fontSize}
-              textOf={(field) => previewValues[field.key] ?? ''}
+              plan={plan}
               minimumSizeOf={() => ({ width: FIELD_MIN_WIDTH_PX, height: minimumHeight })}
               onFieldsChange={onFieldsChange}
+              selectedKey={selectedKey}
+              onSelect={setSelectedKey}
             />
           </Layer>
         </Stage>
@@ -72,18 +100,39 @@ function AlignFieldsEditor({ image, fields, fontSize, previewValues, onFieldsCha
             </Button>
           </div>
         </div>
-        <ul className="grid gap-2">
+        <div className="flex items-center justify-between gap-2">
+          <Label htmlFor="align-currency">Default Currency</Label>
+          <CurrencySelect id="align-currency" value={currency} onChange={onCurrencyChange} triggerClassName="w-28" />
+        </div>
+        <ul className="grid gap-2" aria-label="Printable fields">
           {fields.map((field, index) => {
             const id = `field-visible-${index}`;
+            const planned = field.visible ? plan.find((candidate) => candidate.key === field.key) : undefined;
+            const warning = planned ? fitWarning(planned) : null;
+            const selected = field.visible && field.key === selectedKey;
             return (
-              <li key={`${field.key}-${index}`} className="flex items-center justify-between gap-3 text-sm">
-                <Label htmlFor={id}>{field.label}</Label>
-                <Checkbox
-                  id={id}
-                  checked={field.visible}
-                  aria-label={`${field.visible ? 'Hide' : 'Show'} ${field.label}`}
-                  onCheckedChange={(checked) => onFieldsChange(fields.map((f, i) => (i === index ? { ...f, visible: checked === true } : f)))}
-                />
+              <li key={`${field.key}-${index}`} className="grid gap-0.5 text-sm">
+                <div className="flex items-center justify-between gap-3">
+                  <FieldPickButton
+                    selected={selected}
+                    disabled={!field.visible}
+                    describedBy={warning ? `${id}-fit` : undefined}
+                    onPick={() => setSelectedKey(field.key)}
+                  >
+                    {field.label}
+                  </FieldPickButton>
+                  <Checkbox
+                    id={id}
+                    checked={field.visible}
+                    aria-label={`${field.visible ? 'Hide' : 'Show'} ${field.label}`}
+                    onCheckedChange={(checked) => onFieldsChange(fields.map((f, i) => (i === index ? { ...f, visible: checked === true } : f)))}
+                  />
+                </div>
+                {warning ? (
+                  <p id={`${id}-fit`} className="text-xs text-destructive">
+                    {warning}
+                  </p>
+                ) : null}
               </li>
             );
           })}

@@ -1,13 +1,15 @@
 // The printable field boxes of a field editor over its cheque image: each
-// visible field as a dashed box with its sample text (crossing bars for the
-// crossing), dragged whole, and four corner handles that resize it once per
-// frame. Hidden fields are neither drawn nor movable and keep their boxes.
+// visible field as a dashed box with its sample text laid out by the print's
+// own field plan (one line, the printed size and place, the printed crossing
+// bars), dragged whole, and four corner handles that resize it once per
+// frame. The selected box lies above the others, so a box under another can
+// still be taken. Hidden fields are neither drawn nor movable and keep their
+// boxes.
 
 import type Konva from 'konva';
-import { useMemo, useRef } from 'react';
+import { useRef } from 'react';
 import { Circle, Group, Rect, Text } from 'react-konva';
-import { fieldTextBox } from '@/engine/geometry';
-import { measureTextWidth } from '@/engine/measure';
+import type { PlannedField } from '@/engine/field-plan';
 import type { TemplateField } from '@/engine/types';
 import {
   HANDLE_CORNERS,
@@ -23,27 +25,34 @@ import {
   type HandleCorner,
   type Point,
 } from './alignFieldsRules';
-import { crossingBarRects } from './crossingBars';
+import { fitWarning } from './samplePlan';
 import { TEMPLATE_FONT_FAMILY } from './templateFields';
 import { useFrameCallback } from './useFrameCallback';
 
 export interface FieldBoxLayerProps {
   fields: TemplateField[];
   stage: AlignStage;
-  /** A field's text size in points. */
-  fontSizeOf: (field: TemplateField) => number;
-  textOf: (field: TemplateField) => string;
+  /** The print's plan of the visible fields' sample texts, in image pixels. */
+  plan: readonly PlannedField[];
   /** The smallest box a resize leaves, in stage pixels. */
   minimumSizeOf: (field: TemplateField) => { width: number; height: number };
   onFieldsChange: (fields: TemplateField[]) => void;
+  selectedKey?: string | null;
+  onSelect?: (key: string) => void;
 }
 
 const BOX_FILL = 'rgba(7, 21, 45, 0.12)';
 const BOX_STROKE = 'rgba(7, 21, 45, 0.58)';
+const SELECTED_STROKE = '#07152d';
+const WARNING_STROKE = '#d92d20';
 const TEXT_FILL = '#07152d';
+const BAR_FILL = '#111111';
 
-export function FieldBoxLayer({ fields, stage, fontSizeOf, textOf, minimumSizeOf, onFieldsChange }: FieldBoxLayerProps) {
-  const visible = fields.filter((field) => field.visible);
+export function FieldBoxLayer({ fields, stage, plan, minimumSizeOf, onFieldsChange, selectedKey = null, onSelect }: FieldBoxLayerProps) {
+  // The selected box and its handles are drawn last: on top of every other.
+  const shown = fields.filter((field) => field.visible);
+  const visible = [...shown.filter((field) => field.key !== selectedKey), ...shown.filter((field) => field.key === selectedKey)];
+  const planOf = (key: string) => plan.find((planned) => planned.key === key);
   // Resizes apply once per frame against the latest list, so a fast drag
   // never re-renders the editor more often than the screen shows it.
   const latestFields = useRef(fields);
@@ -67,8 +76,9 @@ export function FieldBoxLayer({ fields, stage, fontSizeOf, textOf, minimumSizeOf
           key={field.key}
           field={field}
           stage={stage}
-          fontSize={fontSizeOf(field)}
-          text={textOf(field)}
+          planned={planOf(field.key)}
+          selected={field.key === selectedKey}
+          onSelect={() => onSelect?.(field.key)}
           onDrop={(position) => onFieldsChange(replaceField(fields, field.key, dropFractions(position, stage)))}
         />
       ))}
@@ -88,6 +98,7 @@ export function FieldBoxLayer({ fields, stage, fontSizeOf, textOf, minimumSizeOf
               strokeWidth={2}
               draggable
               dragBoundFunc={(position) => boundHandlePosition(position, stage)}
+              onDragStart={() => onSelect?.(field.key)}
               onDragMove={(event) => {
                 dragged.current = event.target.position();
                 resize.schedule(field.key, corner, dragged.current);
@@ -111,29 +122,18 @@ export function FieldBoxLayer({ fields, stage, fontSizeOf, textOf, minimumSizeOf
 interface FieldBoxProps {
   field: TemplateField;
   stage: AlignStage;
-  fontSize: number;
-  text: string;
+  planned: PlannedField | undefined;
+  selected: boolean;
+  onSelect: () => void;
   onDrop: (position: Point) => void;
 }
 
-function FieldBox({ field, stage, fontSize, text, onDrop }: FieldBoxProps) {
+function FieldBox({ field, stage, planned, selected, onSelect, onDrop }: FieldBoxProps) {
   const box = fieldStageBox(field, stage);
-  const textBox = fieldTextBox(fontSize, box.height, box.width, stage.scale);
-  const bars = useMemo(
-    () =>
-      field.key === 'crossing'
-        ? crossingBarRects({
-            text,
-            fieldWidth: box.width,
-            fieldHeight: box.height,
-            scale: stage.scale,
-            inset: textBox.x,
-            fontSizePx: textBox.fontSize,
-            measure: measureTextWidth,
-          })
-        : [],
-    [field.key, text, box.width, box.height, stage.scale, textBox.x, textBox.fontSize],
-  );
+  // The plan is in image pixels; the stage draws `scale` pixels for each.
+  const s = stage.scale;
+  const warned = planned ? fitWarning(planned) !== null : false;
+  const bars = planned?.bars;
   return (
     <Group
       id={`field-${field.key}`}
@@ -142,24 +142,49 @@ function FieldBox({ field, stage, fontSize, text, onDrop }: FieldBoxProps) {
       y={box.y}
       draggable
       dragBoundFunc={(position) => boundBoxPosition(position, box, stage)}
+      onMouseDown={onSelect}
+      onTouchStart={onSelect}
       onDragEnd={(event: Konva.KonvaEventObject<DragEvent>) => onDrop(event.target.position())}
     >
-      <Rect name="field-outline" width={box.width} height={box.height} cornerRadius={8} fill={BOX_FILL} stroke={BOX_STROKE} dash={[8, 5]} />
-      {bars.map((bar, index) => (
-        <Rect key={index} name="crossing-bar" x={bar.x} y={bar.y} width={bar.width} height={bar.height} fill="#111111" />
-      ))}
-      <Text
-        name="field-text"
-        text={text}
-        x={textBox.x}
-        y={textBox.y}
-        width={textBox.width}
-        fontFamily={TEMPLATE_FONT_FAMILY}
-        fontStyle="bold"
-        fontSize={textBox.fontSize}
-        fill={TEXT_FILL}
-        wrap="word"
+      <Rect
+        name="field-outline"
+        width={box.width}
+        height={box.height}
+        cornerRadius={8}
+        fill={BOX_FILL}
+        stroke={warned ? WARNING_STROKE : selected ? SELECTED_STROKE : BOX_STROKE}
+        strokeWidth={selected || warned ? 2 : 1}
+        dash={selected ? undefined : [8, 5]}
       />
+      {bars
+        ? [bars.top, bars.bottomTop].map((top, index) => (
+            <Rect
+              key={index}
+              name="crossing-bar"
+              x={bars.left * s}
+              y={top * s}
+              width={bars.width * s}
+              height={bars.thickness * s}
+              fill={BAR_FILL}
+              listening={false}
+            />
+          ))
+        : null}
+      {planned ? (
+        <Text
+          name="field-text"
+          text={planned.text}
+          x={planned.textBox.x * s}
+          y={planned.textBox.y * s}
+          fontFamily={TEMPLATE_FONT_FAMILY}
+          fontStyle="bold"
+          fontSize={planned.drawnFontSizePx * s}
+          fill={TEXT_FILL}
+          // One line, never wrapped: the print shrinks a long text instead.
+          wrap="none"
+          listening={false}
+        />
+      ) : null}
     </Group>
   );
 }

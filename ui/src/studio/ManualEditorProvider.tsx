@@ -14,6 +14,7 @@ import {
   fitImageBounds,
   increasedZoom,
   NARROWEST_STAGE_PX,
+  stageHeightCap,
   stageHeightFor,
   stageWidthFor,
 } from './editorStage';
@@ -21,6 +22,7 @@ import { ManualEditorContext, type EditorUserChange, type ManualEditorValue } fr
 import type { ImageMetadata, ProcessedChequeImage } from './processedChequeImage';
 import { useCorrectedImageExport, type EditorImage } from './useCorrectedImageExport';
 import { useMeasuredWidth } from './useMeasuredWidth';
+import { useWindowHeight } from './useWindowHeight';
 import { makeWorkingCopy, naturalSizeOf, rotateImageQuarter } from './workingImage';
 
 export interface ManualEditorProviderProps {
@@ -75,7 +77,8 @@ export function ManualEditorProvider({
   const current = loaded && loaded.address === activeUrl ? loaded : null;
   const workingSize = current ? naturalSizeOf(current.working) : null;
   const stageWidth = stageWidthFor(containerWidth, zoom);
-  const stageHeight = stageHeightFor(stageWidth, workingSize);
+  const windowHeight = useWindowHeight();
+  const stageHeight = stageHeightFor(stageWidth, workingSize, stageHeightCap(windowHeight, zoom, workingSize));
   const imageBounds = workingSize ? fitImageBounds(workingSize, stageWidth, stageHeight) : null;
 
   const revokePicked = () => {
@@ -204,7 +207,7 @@ export function ManualEditorProvider({
   const handleReset = () => {
     if (!current) return;
     const baseSize = naturalSizeOf(current.base);
-    const bounds = fitImageBounds(baseSize, stageWidth, stageHeightFor(stageWidth, baseSize));
+    const bounds = fitImageBounds(baseSize, stageWidth, stageHeightFor(stageWidth, baseSize, stageHeightCap(windowHeight, zoom, baseSize)));
     if (current.working !== current.base) {
       setLoaded({ ...current, working: current.base, workingId: nextWorkingId(), quarterTurns: 0 });
     }

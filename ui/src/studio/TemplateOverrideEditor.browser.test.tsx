@@ -144,6 +144,28 @@ describe('TemplateOverrideEditor', () => {
     expect(outcome.applied[0].fontSize).toBe(14);
   });
 
+  it('a card picks its field, drawn above the others, and says when the print cannot fit its text', async () => {
+    // An amount at 36 pt needs less than half its size in its box: the print lets it run past.
+    const fields = defaultTemplateFields().map((field) => (field.key === 'amount_numbers' ? { ...field, fontSize: 36 } : field));
+    renderEditor(1000, { ...template, fields });
+    await vi.waitFor(() => expect(stage()).toBeDefined());
+    const boxes = () => stage().find('.field-box');
+    const memoTitle = within(card('Memo')).getByRole('button', { name: 'Memo' });
+    expect(memoTitle.getAttribute('aria-pressed')).toBe('false');
+    await userEvent.click(within(card('Amount in words')).getByRole('button', { name: 'Amount in words' }));
+    await vi.waitFor(() => expect(boxes().at(-1)!.id()).toBe('field-amount_words_line_1'));
+    await userEvent.click(memoTitle);
+    expect(memoTitle.getAttribute('aria-pressed')).toBe('true');
+    await vi.waitFor(() => expect(boxes().at(-1)!.id()).toBe('field-memo'));
+
+    const amount = card('Amount (numbers)');
+    await vi.waitFor(() => expect(within(amount).getByText('Too long for its box: runs past it on paper')).toBeTruthy());
+    expect(within(card('Memo')).queryByText('Too long for its box: runs past it on paper')).toBeNull();
+    const text = node('#field-amount_numbers').findOne<Konva.Text>('.field-text')!;
+    expect(text.textArr).toHaveLength(1);
+    expect(text.fontSize()).toBeCloseTo(((36 * 96) / 72 / 2) * (1000 / 560), 6);
+  });
+
   it('Reset asks nothing; Escape drops the edits and the next opening starts from the template', async () => {
     const outcome = renderEditor(1000);
     await vi.waitFor(() => expect(stage()).toBeDefined());

@@ -26,6 +26,7 @@ import {
 } from '@/kit';
 import { alignStage, alignStageWidth } from './alignFieldsRules';
 import { FieldBoxLayer } from './FieldBoxLayer';
+import { FieldPickButton } from './FieldPickButton';
 import {
   caseOptions,
   cardVisible,
@@ -40,7 +41,9 @@ import {
 } from './overridePanelRules';
 import { overrideSampleTexts } from './overrideSamples';
 import { overrideMinimumBox } from './overrideStage';
+import { fitWarning, planSampleFields } from './samplePlan';
 import { normaliseTemplateFields } from './templateFields';
+import { useChequeFontLoaded } from './useChequeFontLoaded';
 import { useMeasuredWidth } from './useMeasuredWidth';
 import { useProxiedImage } from './useProxiedImage';
 
@@ -60,9 +63,17 @@ export function TemplateOverrideEditor({ open, onOpenChange, template, onApply, 
   const [measure, containerWidth] = useMeasuredWidth(720);
   const stage = alignStage(alignStageWidth(containerWidth), { width: template.imageWidth, height: template.imageHeight });
   const image = useProxiedImage(open ? template.imageUrl : null);
+  const [selectedKey, setSelectedKey] = useState<string | null>(null);
   const samples = useMemo(
     () => overrideSampleTexts(fields, template, fontSize),
     [fields, fontSize, template.currency, template.decimalPlaces, template.imageWidth],
+  );
+  const fontLoads = useChequeFontLoaded(Object.values(samples));
+  const plan = useMemo(
+    () => planSampleFields({ fields, imageWidth: template.imageWidth, imageHeight: template.imageHeight, fontSize }, samples),
+    // The font's arrival changes what the plan measures.
+    // eslint-disable-next-line react-hooks/exhaustive-deps
+    [fields, fontSize, samples, template.imageWidth, template.imageHeight, fontLoads],
   );
 
   const apply = () => {
@@ -89,10 +100,11 @@ export function TemplateOverrideEditor({ open, onOpenChange, template, onApply, 
                 <FieldBoxLayer
                   fields={fields}
                   stage={stage}
-                  fontSizeOf={(field) => fieldFontSizePt(field, fontSize)}
-                  textOf={(field) => samples[field.key] ?? ''}
+                  plan={plan}
                   minimumSizeOf={(field) => overrideMinimumBox(field, fontSize, stage.scale)}
                   onFieldsChange={setFields}
+                  selectedKey={selectedKey}
+                  onSelect={setSelectedKey}
                 />
               </Layer>
             </Stage>
@@ -111,7 +123,16 @@ export function TemplateOverrideEditor({ open, onOpenChange, template, onApply, 
               <section className="grid gap-2">
                 <h3 className="text-sm font-medium">Printable fields</h3>
                 {panelCards(fields).map((card) => (
-                  <FieldCard key={card.key} card={card} fields={fields} fontSize={fontSize} onFieldsChange={setFields} />
+                  <FieldCard
+                    key={card.key}
+                    card={card}
+                    fields={fields}
+                    fontSize={fontSize}
+                    warnings={card.keys.map((key) => plan.find((planned) => planned.key === key)).map((planned) => (planned ? fitWarning(planned) : null))}
+                    selectedKey={selectedKey}
+                    onSelect={setSelectedKey}
+                    onFieldsChange={setFields}
+                  />
                 ))}
               </section>
             </div>
@@ -146,16 +167,31 @@ interface FieldCardProps {
   card: PanelCard;
   fields: TemplateField[];
   fontSize: number;
+  /** What each field of the card's group says about its text on paper, in the group's order. */
+  warnings: (string | null)[];
+  selectedKey: string | null;
+  onSelect: (key: string) => void;
   onFieldsChange: (fields: TemplateField[]) => void;
 }
 
-function FieldCard({ card, fields, fontSize, onFieldsChange }: FieldCardProps) {
+function FieldCard({ card, fields, fontSize, warnings, selectedKey, onSelect, onFieldsChange }: FieldCardProps) {
   const own = fields.find((field) => field.key === card.key);
   const byKey = (key: string) => fields.find((field) => field.key === key);
+  // The card picks the first of its fields that has a box on the stage.
+  const pick = card.keys.find((key) => byKey(key)?.visible === true);
+  const notes = [...new Set(warnings.filter((warning): warning is string => warning !== null))];
   return (
     <div data-slot="override-field-card" className="grid gap-3 rounded-2xl border border-border p-3">
       <div className="flex items-center justify-between gap-2">
-        <span className="text-sm font-medium">{card.title}</span>
+        <FieldPickButton
+          selected={pick !== undefined && card.keys.includes(selectedKey ?? '')}
+          disabled={pick === undefined}
+          onPick={() => {
+            if (pick !== undefined) onSelect(pick);
+          }}
+        >
+          <span>{card.title}</span>
+        </FieldPickButton>
         {card.key !== 'payee' ? (
           <Switch
             aria-label={`Toggle ${card.title} visibility`}
@@ -180,6 +216,11 @@ function FieldCard({ card, fields, fontSize, onFieldsChange }: FieldCardProps) {
             );
           })
         : null}
+      {notes.map((note) => (
+        <p key={note} className="text-xs text-destructive">
+          {note}
+        </p>
+      ))}
       <FontSizeStepper
         points={fieldFontSizePt(own, fontSize)}
         decreaseLabel={`Decrease ${card.title} font size`}

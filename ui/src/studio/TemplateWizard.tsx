@@ -167,9 +167,11 @@ export function TemplateWizard({ banks, initialError, mode = 'create', initialTe
             fields={state.fields}
             fontSize={state.fontSize}
             previewValues={previewValues}
+            currency={state.currency}
             isComplete={state.stepTwoComplete}
             onFieldsChange={(fields) => dispatch({ type: 'fields-changed', fields })}
             onFontSizeChange={(fontSize) => dispatch({ type: 'font-size-changed', fontSize })}
+            onCurrencyChange={(currency) => dispatch({ type: 'currency-chosen', currency })}
             onContinue={() => dispatch({ type: 'continue-step', step: 2 })}
             onEdit={() => dispatch({ type: 'edit-step', step: 2 })}
           />

@@ -1,10 +1,10 @@
 // Where the cheque and its field texts lie in the A4 page preview.
 
-import { fieldTextBox } from '@/engine/geometry';
+import { computePrintLayout, fieldTextBox } from '@/engine/geometry';
 import type { TextMeasurer } from '@/engine/measure';
-import type { TemplateField } from '@/engine/types';
+import type { PrintLayout, PrintPreferences, TemplateField } from '@/engine/types';
 import { crossingBarRects, type BarRect } from './crossingBars';
-import { derivedPrintGeometry, PAGE_HEIGHT_MM, PAGE_WIDTH_MM, type PrintGeometry } from './printGeometry';
+import { centringOffsets, derivedPrintGeometry, PAGE_HEIGHT_MM, PAGE_WIDTH_MM, type PrintGeometry } from './printGeometry';
 import type { ProcessedChequeImage } from './processedChequeImage';
 
 export const A4_PREVIEW_LARGEST_WIDTH_PX = 544;
@@ -19,19 +19,48 @@ export interface A4PreviewLayout {
   pageHeightPx: number;
   chequeWidthPx: number;
   chequeHeightPx: number;
-  /** The drawing surface: the cheque box, but never more than the page box that shows it. */
+  /** The drawing surface, in the cheque's own frame: the cheque, but never more than the page box that shows it. */
   stageWidthPx: number;
   stageHeightPx: number;
+  /** Where the print puts the cheque on this sheet: the saved template's offsets, or this computer's print settings. */
+  print: PrintLayout;
+  /** That box in page pixels; the stage inside it turns and mirrors as the print does. */
+  boxLeftPx: number;
+  boxTopPx: number;
+  boxWidthPx: number;
+  boxHeightPx: number;
 }
 
+/**
+ * The page as the print will lay it out: the template this wizard saves
+ * (A4, the cheque centred by its offsets) through the same print layout as
+ * every printed cheque, with the stored print settings when there are any.
+ */
 export function a4PreviewLayout(
   measuredWidth: number,
   geometry: PrintGeometry,
   image: ProcessedChequeImage,
+  preferences: PrintPreferences | null = null,
 ): A4PreviewLayout {
   const derived = derivedPrintGeometry(image);
   const chequeWidthMm = geometry.chequeWidthMm > 0 ? geometry.chequeWidthMm : derived.chequeWidthMm;
   const chequeHeightMm = geometry.chequeHeightMm > 0 ? geometry.chequeHeightMm : derived.chequeHeightMm;
+  const print = computePrintLayout(
+    {
+      imageWidth: image.width,
+      imageHeight: image.height,
+      chequeWidthMm,
+      chequeHeightMm,
+      pageWidthMm: PAGE_WIDTH_MM,
+      pageHeightMm: PAGE_HEIGHT_MM,
+      ...centringOffsets({ chequeWidthMm, chequeHeightMm }),
+    },
+    preferences,
+  );
+  const turned = print.rotationDeg === 90;
+  // A mirrored box shows the far end of a cheque larger than the page, so
+  // only an unmirrored one may be cut down to what the page shows.
+  const mirrored = print.flipHorizontal || print.flipVertical;
   const pxPerMm = Math.min(measuredWidth, A4_PREVIEW_LARGEST_WIDTH_PX) / PAGE_WIDTH_MM;
   const pageWidthPx = PAGE_WIDTH_MM * pxPerMm;
   const pageHeightPx = PAGE_HEIGHT_MM * pxPerMm;
@@ -45,8 +74,13 @@ export function a4PreviewLayout(
     pageHeightPx,
     chequeWidthPx,
     chequeHeightPx,
-    stageWidthPx: Math.max(0, Math.min(chequeWidthPx, pageWidthPx)),
-    stageHeightPx: Math.max(0, Math.min(chequeHeightPx, pageHeightPx)),
+    stageWidthPx: Math.max(0, mirrored ? chequeWidthPx : Math.min(chequeWidthPx, turned ? pageHeightPx : pageWidthPx)),
+    stageHeightPx: Math.max(0, mirrored ? chequeHeightPx : Math.min(chequeHeightPx, turned ? pageWidthPx : pageHeightPx)),
+    print,
+    boxLeftPx: print.offsetLeftMm * pxPerMm,
+    boxTopPx: print.offsetTopMm * pxPerMm,
+    boxWidthPx: print.chequeWidthMm * pxPerMm,
+    boxHeightPx: print.chequeHeightMm * pxPerMm,
   };
 }
 
@@ -86,7 +120,7 @@ export function previewFieldDrawings(input: PreviewFieldInput): PreviewFieldDraw
     const box = fieldTextBox(fontSize, height, width, scale);
     const bars =
       field.key === 'crossing' && text.trim() !== ''
-        ? crossingBarRects({ text, fieldWidth: width, fieldHeight: height, scale, inset: box.x, fontSizePx: box.fontSize, measure }).map(
+        ? crossingBarRects({ text, fieldWidth: width, fieldHeight: height, scale, inset: box.x, textTop: box.y, fontSizePx: box.fontSize, measure }).map(
             (bar) => ({ ...bar, x: bar.x + left, y: bar.y + top }),
           )
         : [];

@@ -16,7 +16,9 @@ import {
   decreasedZoom,
   fitImageBounds,
   increasedZoom,
+  stageHeightCap,
   stageHeightFor,
+  STAGE_SIDE_MARGIN_PX,
   stageWidthFor,
 } from './editorStage';
 import { exportSignature } from './exportSignature';
@@ -40,6 +42,28 @@ describe('the stage and the image on it', () => {
 
   it('never fits an image narrower than 220 px', () => {
     expect(fitImageBounds({ width: 100, height: 50 }, 200, 100).width).toBeCloseTo(220, 9);
+  });
+
+  // A 1000 px stage in the default 800 px window: the stage leaves the toolbar its room, and the
+  // whole image (all four corners) lies on it with the side margin above and below.
+  it.each([
+    // [case, image, zoom, stage height]
+    ['a 4:3 photo', { width: 4000, height: 3000 }, 0, 668],
+    ['a standing photo', { width: 3000, height: 4000 }, 0, 668],
+    ['a flat scan, which already fits', { width: 2400, height: 1000 }, 0, 417],
+    ['a 4:3 photo zoomed in by 240 px: taller by the zoom, the frame scrolls', { width: 4000, height: 3000 }, 240, 848],
+  ])('%s: stage and image fit the window', (_case, image, zoom, expectedHeight) => {
+    const width = 1000 + zoom;
+    const height = stageHeightFor(width, image, stageHeightCap(800, zoom, image));
+    expect(height).toBe(expectedHeight);
+    const bounds = fitImageBounds(image, width, height);
+    expect(bounds.y).toBeGreaterThanOrEqual(0);
+    expect(bounds.y + bounds.height).toBeLessThanOrEqual(height);
+    expect(bounds.x).toBeGreaterThanOrEqual(STAGE_SIDE_MARGIN_PX - 1e-9);
+    expect(bounds.width / bounds.height).toBeCloseTo(image.width / image.height, 9);
+    // Centred on the stage.
+    expect(bounds.x * 2 + bounds.width).toBeCloseTo(width, 9);
+    expect(bounds.y * 2 + bounds.height).toBeCloseTo(height, 9);
   });
 
   it('a stage without an image is 480 px high', () => {

@@ -1,6 +1,7 @@
 import { describe, expect, it } from 'vitest';
 import type { TemplateField } from '@/engine';
 import { LONG_SAMPLE_PAYEE, overrideSampleTexts } from './overrideSamples';
+import { planSampleFields } from './samplePlan';
 import { defaultTemplateFields } from './templateFields';
 
 const template = { imageWidth: 560, currency: 'AED', decimalPlaces: 2 };
@@ -29,8 +30,10 @@ describe('the override editor’s preview texts', () => {
   it.each([
     ['a date format', { date: { dateFormat: 'yyyy-mm-dd' } }, 'date', '2026-04-24'],
     ['upper case', { memo: { caseMode: 'upper' } }, 'memo', 'INVOICE 1024'],
-  ] as const)('follows %s', (_, changes, key, text) => {
-    expect(overrideSampleTexts(withChanges(changes as Record<string, Partial<TemplateField>>), template, 14)[key]).toEqual(text);
+  ] as const)('draws them in %s, as the print does', (_, changes, key, text) => {
+    const fields = withChanges(changes as Record<string, Partial<TemplateField>>);
+    const plan = planSampleFields({ fields, imageWidth: 560, imageHeight: 238, fontSize: 14 }, overrideSampleTexts(fields, template, 14));
+    expect(plan.find((planned) => planned.key === key)!.text).toEqual(text);
   });
 
   it('a template without a currency spells dirhams; one in dollars spells dollars', () => {

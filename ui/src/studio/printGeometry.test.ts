@@ -91,11 +91,13 @@ describe('the A4 page preview', () => {
     expect(payee.y).toBeCloseTo(33.32 + 3, 9);
     expect(memo.text).toBe('');
     expect(memo.bars).toEqual([]);
-    // pad max(3, 3); thickness max(min(1.14, 4), 1.5); measured 9 × 12 × 0.58 = 62.64.
+    // pad max(3, 3); thickness max(min(1.14, 4), 1.5); measured 9 × 12 × 0.58 = 62.64. The text starts
+    // 3 px into the 9.52 px box and its ink ends 13.14 px below that (the face's deepest descender):
+    // the lower bar clears it by 0.12 em, 1.44 px, below the box.
     const rounded = crossing.bars.map((bar) => Object.fromEntries(Object.entries(bar).map(([k, v]) => [k, Number(v.toFixed(6))])));
     expect(rounded).toEqual([
       { x: 24.4, y: 9.52, width: 68.64, height: 1.5 },
-      { x: 24.4, y: 17.54, width: 68.64, height: 1.5 },
+      { x: 24.4, y: 9.52 + 3 + 13.14 + 1.44, width: 68.64, height: 1.5 },
     ]);
   });
 

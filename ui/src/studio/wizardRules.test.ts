@@ -1,4 +1,5 @@
 import { describe, expect, it } from 'vitest';
+import { generateChequeSeries } from '@/engine/series';
 import { tenPerChar } from '@/engine/test-fixtures';
 import type { ChequeTemplate } from '@/engine/types';
 import { editedTemplate } from './editedTemplate';
@@ -295,12 +296,25 @@ describe('the test preview', () => {
     expect(resolved).toMatchObject({ date: '24/04/2026', memo: 'Invoice 1024', payee: '' , payee_line_2: '' });
   });
 
-  it('measures both word lines at the template size, not the fields’ own', () => {
-    const own = fields.map((field) => (field.key === 'amount_words_line_1' ? { ...field, fontSize: 6 } : field));
+  it('splits the words as a cheque of the template does, each line at the size it prints at', () => {
+    const own = fields.map((field) => (field.key === 'amount_words_line_1' ? { ...field, fontSize: 9 } : field));
     const halfEm = (text: string, px: number) => text.length * px * 0.5;
-    const a = resolve({ amount_numbers: '555,555.55' }, { fields: own, measureText: halfEm });
-    const b = resolve({ amount_numbers: '555,555.55' }, { measureText: halfEm });
-    expect(a.amount_words_line_1).toBe(b.amount_words_line_1);
+    for (const template of [own, fields]) {
+      const resolved = resolve({ amount_numbers: '555,555.55' }, { fields: template, measureText: halfEm });
+      const [printed] = generateChequeSeries(
+        {
+          template: { imageWidth: 560, fontSize: 18, fields: template },
+          payee: '', crossing: 'no_crossing', memo: '', currencyCode: 'AED', decimalPlaces: 2,
+          amountInput: '555,555.55', mode: 'repeat', frequency: '1m', chequeCount: 1, startDate: '24/04/2026',
+        },
+        { measureText: halfEm },
+      );
+      expect([resolved.amount_words_line_1, resolved.amount_words_line_2]).toEqual([printed!.amountWordsLine1, printed!.amountWordsLine2]);
+    }
+    // The smaller first line takes more of the words than at the template's size.
+    const smaller = resolve({ amount_numbers: '555,555.55' }, { fields: own, measureText: halfEm });
+    const same = resolve({ amount_numbers: '555,555.55' }, { measureText: halfEm });
+    expect(smaller.amount_words_line_1!.length).toBeGreaterThan(same.amount_words_line_1!.length);
   });
 
   it('moves the payee into the second line’s box when the first line is hidden', () => {

@@ -334,9 +334,9 @@ export interface PreviewInput {
 
 /**
  * The texts the previews draw: the sample payee over its two lines and the
- * sample amount in words over the two word lines; the rest as typed. The
- * studio measures both word lines at the template's size, whatever sizes the
- * fields carry, as its boxes draw them.
+ * sample amount in words over the two word lines, split as a cheque of the
+ * template splits them (each line measured at the size it prints at); the
+ * rest as typed.
  */
 export function resolvePreviewValues({ values, fields, fontSize, currency, decimalPlaces, width, measureText }: PreviewInput): Record<string, string> {
   const resolved = { ...values };
@@ -346,8 +346,7 @@ export function resolvePreviewValues({ values, fields, fontSize, currency, decim
   const decimals = normaliseDecimalPlaces(decimalPlaces);
   const amount = parseAmount(values.amount_numbers ?? '', decimals);
   if (amount) {
-    const atTemplateSize = fields.map((field) => ({ ...field, fontSize: undefined }));
-    const words = splitAmountWords(amount, findCurrency(currency), atTemplateSize, width, fontSize, {
+    const words = splitAmountWords(amount, findCurrency(currency), fields, width, fontSize, {
       measureText,
       decimalPlaces: decimals,
     });

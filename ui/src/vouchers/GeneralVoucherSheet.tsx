@@ -2,7 +2,7 @@ import type { PaymentDetail } from '@/data/records';
 import { VoucherLabelLine } from './VoucherLabelLine';
 import { VoucherSheetFrame, VoucherSheetHead, VoucherSignatures, type VoucherSheetTexts } from './VoucherSheetParts';
 import { formatVoucherDate } from './voucherDate';
-import { cellText, NO_VALUE, sumLineText } from './voucherTexts';
+import { cellText, NO_VALUE, sumLineLabel, sumLineText } from './voucherTexts';
 
 /** What only a general cheque's voucher shows. */
 export interface GeneralVoucherFields {
@@ -34,7 +34,7 @@ export function GeneralVoucherSheet(props: GeneralVoucherSheetProps) {
     <VoucherSheetFrame printMode={printMode} data-voucher-page={1}>
       <VoucherSheetHead texts={props} dateText={formatVoucherDate(props.issueDate)} wide />
       <VoucherLabelLine className="mt-4" label="Paid To" value={cellText(props.payeeName)} />
-      <VoucherLabelLine className="mt-4" label="Sum of Dhs." value={sumLineText(props.totalAmountWords)} />
+      <VoucherLabelLine className="mt-4" label={sumLineLabel(props.currencyCode)} value={sumLineText(props.totalAmountWords)} />
       <div className="mt-4 flex gap-6 text-[0.95rem] leading-snug">
         <VoucherLabelLine className="flex-1" label="Cheque No" value={number} />
         <VoucherLabelLine className="flex-1" label="Cheque Date" value={formatVoucherDate(props.chequeDate)} />
@@ -44,11 +44,13 @@ export function GeneralVoucherSheet(props: GeneralVoucherSheetProps) {
         data-slot="voucher-details"
         className="mt-8 w-full table-fixed border-collapse border-t border-zinc-600 text-left text-[0.9rem] leading-snug"
       >
+        {/* The date column holds "30 Nov 2026" on one line (at 14 % it
+            wrapped every date); the description gives up the room. */}
         <colgroup>
           <col className="w-[14%]" />
-          <col className="w-[14%]" />
+          <col className="w-[17%]" />
           <col className="w-[11%]" />
-          <col className="w-[45%]" />
+          <col className="w-[42%]" />
           <col className="w-[16%]" />
         </colgroup>
         <thead>

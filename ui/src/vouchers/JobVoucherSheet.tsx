@@ -2,7 +2,7 @@ import type { JobCheque } from '@/engine/types';
 import { VoucherLabelLine } from './VoucherLabelLine';
 import { VoucherSheetFrame, VoucherSheetHead, VoucherSignatures, type VoucherSheetTexts } from './VoucherSheetParts';
 import { formatVoucherDate } from './voucherDate';
-import { cellText, sumLineText, voucherBeing, voucherPaidTo } from './voucherTexts';
+import { cellText, rowRemarks, sumLineLabel, sumLineText, voucherBeing, voucherPaidTo, voucherWideRemarks } from './voucherTexts';
 
 export interface JobVoucherSheetProps extends VoucherSheetTexts {
   /** This page's cheques. */
@@ -31,7 +31,7 @@ export function JobVoucherSheet(props: JobVoucherSheetProps) {
       {isFirstPage ? (
         <>
           <VoucherLabelLine className="mt-4" label="Paid To" value={voucherPaidTo(first?.payee, props.customer)} />
-          <VoucherLabelLine className="mt-4" label="Sum of Dhs." value={sumLineText(props.totalAmountWords)} />
+          <VoucherLabelLine className="mt-4" label={sumLineLabel(props.currencyCode)} value={sumLineText(props.totalAmountWords)} />
           <VoucherLabelLine
             className="mt-4"
             label="Being"
@@ -40,7 +40,7 @@ export function JobVoucherSheet(props: JobVoucherSheetProps) {
               voucherNo: props.voucherNo,
               unit: props.unit,
               contactNo: props.contactNo,
-              memo: props.memo,
+              memo: voucherWideRemarks(props.memo, allCheques.map((cheque) => cheque.memo)),
             })}
           />
         </>
@@ -69,9 +69,9 @@ export function JobVoucherSheet(props: JobVoucherSheetProps) {
           {pageCheques.map((cheque, index) => (
             <tr key={`${cheque.id}:${index}`} data-voucher-cheque={cheque.number} className="border-b border-zinc-400/80">
               <td className={cell}>{cheque.number}</td>
-              <td className={cell}>{formatVoucherDate(cheque.date)}</td>
+              <td className={`${cell} whitespace-nowrap`}>{formatVoucherDate(cheque.date)}</td>
               <td className={`${cell} break-words`}>{cellText(cheque.payee)}</td>
-              <td className={`${cell} break-words`}>{cellText(cheque.memo.trim() !== '' ? cheque.memo : props.memo)}</td>
+              <td className={`${cell} break-words`}>{cellText(rowRemarks(cheque.memo, props.memo))}</td>
               <td className="py-2 text-right align-top whitespace-nowrap">{cellText(cheque.amount)}</td>
             </tr>
           ))}

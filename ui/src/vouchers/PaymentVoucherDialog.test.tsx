@@ -119,17 +119,28 @@ describe('the payment voucher dialog', () => {
     expect(second!.querySelector('[data-slot="voucher-signatures"]')!.textContent).toBe('Prepared ByApproved ByReceived By');
   });
 
-  it('writes the label lines of a US dollar voucher under "Sum of Dhs."', () => {
+  it('writes the label lines of a US dollar voucher under a label that names dollars', () => {
     open({ currencyCode: 'USD', cheques: testCheques(1).map((c) => ({ ...c, amount: '1,250.50', payee: '', memo: '' })) });
     const lines = [...dialog().querySelectorAll('[data-slot="voucher-label-line"]')].map((line) => line.textContent);
     expect(lines).toEqual([
       'Paid ToSample Tenant',
-      'Sum of Dhs.** One Thousand Two Hundred Fifty Dollars and Fifty Cents Only **',
+      'Sum of US Dollars** One Thousand Two Hundred Fifty Dollars and Fifty Cents Only **',
       'BeingProperty Reference: Marina Tower; Contract No: PV-1001; Unit Reference: A-102; Contact No: +971500000000; Remarks: Rent',
     ]);
     expect(dialog().querySelector('[data-slot="voucher-amount-row"]')!.textContent).toContain('USD');
     // The cheque's own remarks are empty: the voucher's memo stands in.
     expect([...dialog().querySelectorAll('tbody td')].map((td) => td.textContent)).toEqual(['100001', '15 Sep 2026', '-', 'Rent', '1,250.50']);
+  });
+
+  it('gives no remarks as the whole voucher\'s purpose once its rows\' remarks differ', () => {
+    // An imported list: the job's memo is the first row's.
+    const cheques = testCheques(3).map((cheque, index) => ({ ...cheque, memo: ['Rent', 'Deposit', ''][index]! }));
+    open({ cheques, memo: 'Rent' });
+    const being = () => [...dialog().querySelectorAll('[data-slot="voucher-label-line"]')][2]!.textContent;
+    expect(being()).toBe('BeingProperty Reference: Marina Tower; Contract No: PV-1001; Unit Reference: A-102; Contact No: +971500000000');
+    // Each row keeps its own; the empty one takes the voucher's.
+    const remarks = [...dialog().querySelectorAll('tbody tr')].map((row) => row.querySelectorAll('td')[3]!.textContent);
+    expect(remarks).toEqual(['Rent', 'Deposit', 'Rent']);
   });
 
   it('keeps a print deck of the sheets on the body, active while the opener prints', () => {

@@ -105,6 +105,7 @@ export function PaymentVoucherDialog({
     <PaymentVoucherSheets
       registration={registration}
       cheques={cheques}
+      decimalPlaces={decimalPlaces}
       voucherTitle={VOUCHER_TITLE}
       companyName={companyName}
       companyAddressLines={companyAddressLines}

@@ -1,4 +1,5 @@
 import type { AccountRecord } from '@/data/records';
+import { amountInFigures } from '@/engine/amounts';
 import type { JobCheque } from '@/engine/types';
 import { GeneralVoucherSheet, type GeneralVoucherFields } from './GeneralVoucherSheet';
 import { JobVoucherSheet } from './JobVoucherSheet';
@@ -10,6 +11,8 @@ export type VoucherVariant = 'job' | 'general';
 export interface PaymentVoucherSheetsProps extends Omit<VoucherSheetTexts, 'companyLogoUrl'>, Partial<GeneralVoucherFields> {
   registration: AccountRecord;
   cheques: readonly JobCheque[];
+  /** The places every amount on the sheets shows, however its text was typed or stored. */
+  decimalPlaces: number;
   variant?: VoucherVariant;
   printMode?: boolean;
 }
@@ -25,15 +28,18 @@ export function PaymentVoucherSheets({
   issueDate = '',
   payeeName = '',
   printMode = false,
-  ...texts
+  decimalPlaces,
+  ...shown
 }: PaymentVoucherSheetsProps) {
+  const figures = (amount: string) => amountInFigures(amount, decimalPlaces);
+  const texts = { ...shown, totalAmount: figures(shown.totalAmount) };
   const companyLogoUrl = typeof registration.companyLogoUrl === 'string' ? registration.companyLogoUrl : '';
   if (variant === 'general') {
     return (
       <GeneralVoucherSheet
         {...texts}
         companyLogoUrl={companyLogoUrl}
-        paymentDetails={paymentDetails}
+        paymentDetails={paymentDetails.map((detail) => ({ ...detail, amount: figures(detail.amount) }))}
         chequeNumber={chequeNumber}
         chequeDate={chequeDate}
         issueDate={issueDate}
@@ -42,7 +48,7 @@ export function PaymentVoucherSheets({
       />
     );
   }
-  const pages = paginateVoucherCheques(cheques);
+  const pages = paginateVoucherCheques(cheques.map((cheque) => ({ ...cheque, amount: figures(cheque.amount) })));
   return (
     <>
       {pages.map((pageCheques, index) => (

@@ -31,6 +31,7 @@ function SavedVoucherSheets({
     <PaymentVoucherSheets
       registration={registration}
       cheques={cheques}
+      decimalPlaces={details.decimalPlaces}
       voucherTitle={VOUCHER_TITLE}
       companyName={voucherCompanyName(registration)}
       companyAddressLines={voucherAddressLines(registration.companyAddress)}

@@ -1,5 +1,6 @@
 import { Building2Icon, CalendarIcon, DoorOpenIcon, PhoneIcon, ReceiptTextIcon } from 'lucide-react';
 import type { PaymentVoucher } from '@/data/records';
+import { amountInFigures } from '@/engine/amounts';
 import {
   chequeCountLabel,
   savedVoucherBankLine,
@@ -58,7 +59,7 @@ export function SavedVoucherRow({ voucher, onOpen }: { voucher: PaymentVoucher; 
         </div>
         <div className="shrink-0 sm:text-right">
           <p data-slot="saved-voucher-total" className="font-semibold">
-            {text(voucher.currencyCode)} {text(voucher.totalAmount)}
+            {text(voucher.currencyCode)} {amountInFigures(text(voucher.totalAmount), voucher.decimalPlaces)}
           </p>
           <p data-slot="saved-voucher-bank" className="text-xs text-muted-foreground">
             {bankLabel !== null ? (

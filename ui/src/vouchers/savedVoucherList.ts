@@ -1,6 +1,7 @@
 // What one row of the saved payment voucher register says.
 
 import type { PaymentVoucher } from '@/data/records';
+import { formatTimestampDay } from '@/engine/dates';
 
 export const UNTITLED_VOUCHER = 'Untitled voucher';
 
@@ -27,12 +28,9 @@ export function savedVoucherChequeCount(voucher: Pick<PaymentVoucher, 'chequeCou
   return Array.isArray(voucher.cheques) ? voucher.cheques.length : 0;
 }
 
-/** The creation day in the workstation's locale (two-digit day, short month, year), or null. */
-export function savedVoucherCreatedLabel(createdAt: unknown, locale?: string): string | null {
-  if (typeof createdAt !== 'string' || createdAt === '') return null;
-  const date = new Date(createdAt);
-  if (Number.isNaN(date.getTime())) return null;
-  return date.toLocaleDateString(locale, { day: '2-digit', month: 'short', year: 'numeric' });
+/** The creation day (15 May 2026), or null when it does not read. */
+export function savedVoucherCreatedLabel(createdAt: unknown): string | null {
+  return formatTimestampDay(createdAt) || null;
 }
 
 export type SavedVoucherDetailKind = 'unit' | 'contact' | 'property';

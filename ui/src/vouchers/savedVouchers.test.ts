@@ -97,8 +97,8 @@ describe('a saved voucher in the register', () => {
     expect(savedVoucherChequeCount(stored({ chequeCount: 'x' as unknown as number, cheques }))).toBe(1);
   });
 
-  it('dates the row in the given locale and leaves out a date it cannot read', () => {
-    expect(savedVoucherCreatedLabel('2026-05-15T08:30:00Z', 'en-GB')).toBe('15 May 2026');
+  it('dates the row day first and leaves out a date it cannot read', () => {
+    expect(savedVoucherCreatedLabel('2026-05-15T08:30:00Z')).toBe('15 May 2026');
     expect(savedVoucherCreatedLabel('not a date')).toBeNull();
     expect(savedVoucherCreatedLabel(undefined)).toBeNull();
   });

@@ -5,9 +5,11 @@ import {
   cellText,
   letterheadInitials,
   storedTotalWords,
+  sumLineLabel,
   sumLineText,
   voucherAddressLines,
   voucherBeing,
+  voucherWideRemarks,
   voucherCompanyName,
   voucherPaidTo,
   voucherTotal,
@@ -131,6 +133,30 @@ describe('the label lines', () => {
     [{ ...none, unit: ' B-7 ', memo: 'Deposit' }, 'Unit Reference: B-7; Remarks: Deposit'],
   ])('"Being" of %j is %j', (references, being) => {
     expect(voucherBeing(references)).toBe(being);
+  });
+
+  it.each([
+    ['AED', 'Sum of Dhs.'],
+    ['', 'Sum of Dhs.'],
+    ['USD', 'Sum of US Dollars'],
+    ['EUR', 'Sum of Euros'],
+    ['GBP', 'Sum of Pounds Sterling'],
+    ['SAR', 'Sum of Saudi Riyals'],
+    // Outside the table: the code itself.
+    ['JPY', 'Sum of JPY'],
+    ['constructor', 'Sum of constructor'],
+  ])('the words line of a %j voucher is labelled %j', (code, label) => {
+    expect(sumLineLabel(code)).toBe(label);
+  });
+
+  it.each([
+    ['every row the same', 'Rent', ['Rent', 'Rent ', ''], 'Rent'],
+    ['rows without their own', 'Rent', ['', ''], 'Rent'],
+    ['no rows', 'Rent', [], 'Rent'],
+    ['rows that differ', 'Rent', ['Rent', 'Deposit'], ''],
+    ['one row of its own beside the memo', 'Rent', ['', 'Deposit'], ''],
+  ])('the voucher-wide remarks with %s', (_case, memo, rows, remarks) => {
+    expect(voucherWideRemarks(memo, rows)).toBe(remarks);
   });
 
   it.each([

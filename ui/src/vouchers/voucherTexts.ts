@@ -57,7 +57,24 @@ export function storedTotalWords(totalAmount: string, decimalPlaces: number, cur
   return parsed ? amountToWords(parsed, findCurrency(currencyCode), decimalPlaces) : totalAmount;
 }
 
-/** The words as the "Sum of Dhs." line writes them. */
+// The words line names the voucher's own currency: the office's customary
+// "Dhs." for dirhams, the full name of each other currency of the words
+// table, and the code itself for any other.
+const SUM_LABEL_NAMES: ReadonlyMap<string, string> = new Map([
+  ['AED', 'Dhs.'],
+  ['USD', 'US Dollars'],
+  ['EUR', 'Euros'],
+  ['GBP', 'Pounds Sterling'],
+  ['SAR', 'Saudi Riyals'],
+]);
+
+/** The label of the words line, "Sum of Dhs." for AED and for no code (whose words are in dirhams). */
+export function sumLineLabel(currencyCode: string): string {
+  const code = currencyCode.trim();
+  return `Sum of ${SUM_LABEL_NAMES.get(code === '' ? 'AED' : code) ?? code}`;
+}
+
+/** The words as the "Sum of …" line writes them. */
 export function sumLineText(words: string): string {
   return `** ${words} **`;
 }
@@ -76,6 +93,22 @@ export interface VoucherReferences {
   unit: string;
   contactNo: string;
   memo: string;
+}
+
+/** A row's remarks: the cheque's own memo, else the voucher's. */
+export function rowRemarks(chequeMemo: string, voucherMemo: string): string {
+  return chequeMemo.trim() !== '' ? chequeMemo : voucherMemo;
+}
+
+/**
+ * The remarks that "Being" may give as the purpose of the whole voucher: the
+ * voucher's memo while every row carries the same remarks, none once the rows
+ * differ (an imported list takes its memo from the first row, which says
+ * nothing of the others; each row shows its own in the table).
+ */
+export function voucherWideRemarks(voucherMemo: string, chequeMemos: readonly string[]): string {
+  const remarks = new Set(chequeMemos.map((memo) => rowRemarks(memo, voucherMemo).trim()));
+  return remarks.size > 1 ? '' : voucherMemo;
 }
 
 /** "Being": the job's references that are filled in and its remarks, joined with "; ". */

@@ -14,6 +14,10 @@ import { buildAppPage, screenshotDir } from './appPage';
 const HOST_DEVICE_ID = 'win-4c4c4544-0031-3510-8052-b4c04f4d3732';
 const DESK_DEVICE_ID = 'win-9a1b2c3d-0002-back-office-workstation';
 const RECOVERY_MS = 15_000;
+// The toast follows the host's answer: a machine whose only network is
+// loopback (a test's own namespace) has no LAN address to share on.
+const sharingOnToast =
+  /^(Other workstations on this network can now connect\.|Sharing is on, but no other workstation can connect until this computer is on the office's network\.)$/;
 
 let harness: Harness;
 let hostDesk: Workstation;
@@ -118,7 +122,7 @@ describe('the office’s first day', () => {
     const sharing = page.getByRole('switch', { name: 'Share this Private host with other workstations' });
     expect(await sharing.getAttribute('aria-checked')).toBe('false');
     await sharing.click();
-    await page.getByText('Other workstations on this network can now connect.').waitFor();
+    await page.getByText(sharingOnToast).waitFor();
     expect(await sharing.getAttribute('aria-checked')).toBe('true');
     await page.getByTestId('private-host-pairing-code').waitFor();
     expect(await page.getByTestId('private-host-pairing-code').textContent()).toMatch(/^\d{6}$/);
@@ -176,7 +180,7 @@ describe('the office’s first day', () => {
 
   it('sharing on again: the second workstation recovers by itself with its work kept', async () => {
     await hostDesk.page.getByRole('switch', { name: 'Share this Private host with other workstations' }).click();
-    await hostDesk.page.getByText('Other workstations on this network can now connect.').waitFor();
+    await hostDesk.page.getByText(sharingOnToast).waitFor();
     await backDesk.page.getByText('Private host unavailable').waitFor({ state: 'detached', timeout: RECOVERY_MS });
     expect(await backDesk.page.getByLabel('Payee name').inputValue()).toBe('Emirates Facilities Management');
     await backDesk.page.getByRole('button', { name: 'Save payee' }).click();

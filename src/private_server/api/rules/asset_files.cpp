@@ -13,6 +13,22 @@ namespace {
 
 std::string os_text(int error) { return std::generic_category().message(error); }
 
+FileError os_error(int error) { return FileError{os_text(error), error}; }
+
+// Makes the folder again and syncs its parent, so that the folder outlives
+// a power cut like the file written into it.
+bool remake_folder(const std::filesystem::path& dir) {
+  std::error_code ec;
+  std::filesystem::create_directories(dir, ec);
+  if (ec) return false;
+  const int parent = ::open(dir.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (parent >= 0) {
+    ::fsync(parent);
+    ::close(parent);
+  }
+  return true;
+}
+
 std::string path_of(const std::filesystem::path& dir, std::string_view name) {
   return (dir / std::string(name)).string();
 }
@@ -48,12 +64,15 @@ std::variant<std::monostate, FileError> write_new_asset(const std::filesystem::p
   const std::string path = path_of(dir, name);
   // O_EXCL with O_NOFOLLOW: never write through a link or over a file that
   // is already there (the name is a fresh random one).
-  Fd fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644));
-  if (fd.get() < 0) return FileError{os_text(errno)};
+  constexpr int CREATE = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC;
+  int opened = ::open(path.c_str(), CREATE, 0644);
+  if (opened < 0 && errno == ENOENT && remake_folder(dir)) opened = ::open(path.c_str(), CREATE, 0644);
+  if (opened < 0) return os_error(errno);
+  Fd fd(opened);
   auto failed = [&](int error) -> FileError {
     fd.close_now();
     ::unlink(path.c_str());
-    return FileError{os_text(error)};
+    return os_error(error);
   };
   std::size_t written = 0;
   while (written < bytes.size()) {
@@ -70,7 +89,7 @@ std::variant<std::monostate, FileError> write_new_asset(const std::filesystem::p
   if (::fsync(fd.get()) != 0) return failed(errno);
   if (int error = fd.close_now(); error != 0) {
     ::unlink(path.c_str());
-    return FileError{os_text(error)};
+    return os_error(error);
   }
   // The file's own fsync does not persist its name: the directory entry is
   // synced too, or a power cut could leave the record pointing at nothing.
@@ -78,18 +97,20 @@ std::variant<std::monostate, FileError> write_new_asset(const std::filesystem::p
   if (folder.get() < 0 || ::fsync(folder.get()) != 0) {
     const int error = errno;
     ::unlink(path.c_str());
-    return FileError{os_text(error)};
+    return os_error(error);
   }
   return std::monostate{};
 }
 
-std::variant<std::string, FileMissing, FileError> read_asset_file(const std::filesystem::path& dir,
-                                                                  std::string_view name) {
-  const std::string path = path_of(dir, name);
-  // O_NONBLOCK: opening a FIFO planted under an asset name must not hang the
-  // request; regular files ignore the flag.
-  Fd fd(::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK));
-  if (fd.get() < 0) {
+namespace {
+
+// Opens the file of that name the way every read does: never through a
+// link, only a file is_served_file accepts. O_NONBLOCK: opening a FIFO
+// planted under an asset name must not hang the request; regular files
+// ignore the flag.
+std::variant<int, FileMissing, FileError> open_served(const std::string& path, struct stat& info) {
+  int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) {
     const int error = errno;
     // ENAMETOOLONG: a name no file here can have.
     if (error == ENOENT || error == ELOOP || error == ENOTDIR || error == EISDIR || error == ENAMETOOLONG) {
@@ -97,9 +118,27 @@ std::variant<std::string, FileMissing, FileError> read_asset_file(const std::fil
     }
     return FileError{os_text(error)};
   }
+  if (::fstat(fd, &info) != 0) {
+    const int error = errno;
+    ::close(fd);
+    return FileError{os_text(error)};
+  }
+  if (!is_served_file(info)) {
+    ::close(fd);
+    return FileMissing{};
+  }
+  return fd;
+}
+
+}  // namespace
+
+std::variant<std::string, FileMissing, FileError> read_asset_file(const std::filesystem::path& dir,
+                                                                  std::string_view name) {
   struct stat info {};
-  if (::fstat(fd.get(), &info) != 0) return FileError{os_text(errno)};
-  if (!is_served_file(info)) return FileMissing{};
+  auto opened = open_served(path_of(dir, name), info);
+  if (auto* missing = std::get_if<FileMissing>(&opened)) return *missing;
+  if (auto* error = std::get_if<FileError>(&opened)) return *error;
+  Fd fd(std::get<int>(opened));
   std::string bytes;
   bytes.reserve(static_cast<std::size_t>(info.st_size));
   char buffer[65536];
@@ -115,10 +154,48 @@ std::variant<std::string, FileMissing, FileError> read_asset_file(const std::fil
   return bytes;
 }
 
+std::variant<AssetFile, FileMissing, FileError> find_asset_file(const std::filesystem::path& dir,
+                                                               std::string_view name) {
+  struct stat info {};
+  AssetFile file{path_of(dir, name)};
+  auto opened = open_served(file.path, info);
+  if (auto* missing = std::get_if<FileMissing>(&opened)) return *missing;
+  if (auto* error = std::get_if<FileError>(&opened)) return *error;
+  ::close(std::get<int>(opened));
+  file.device = static_cast<std::uint64_t>(info.st_dev);
+  file.inode = static_cast<std::uint64_t>(info.st_ino);
+  file.size = static_cast<std::uint64_t>(info.st_size);
+  return file;
+}
+
+std::variant<std::size_t, FileError> read_asset_piece(const AssetFile& file, std::uint64_t offset, char* into,
+                                                     std::size_t length) {
+  struct stat info {};
+  auto opened = open_served(file.path, info);
+  if (std::holds_alternative<FileMissing>(opened)) return FileError{"The file is no longer there."};
+  if (auto* error = std::get_if<FileError>(&opened)) return *error;
+  Fd fd(std::get<int>(opened));
+  if (static_cast<std::uint64_t>(info.st_dev) != file.device || static_cast<std::uint64_t>(info.st_ino) != file.inode ||
+      static_cast<std::uint64_t>(info.st_size) < offset + length) {
+    return FileError{"The file changed while it was being sent."};
+  }
+  std::size_t got = 0;
+  while (got < length) {
+    ssize_t n = ::pread(fd.get(), into + got, length - got, static_cast<off_t>(offset + got));
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return FileError{os_text(errno)};
+    }
+    if (n == 0) return FileError{"The file changed while it was being sent."};
+    got += static_cast<std::size_t>(n);
+  }
+  return got;
+}
+
 std::variant<std::monostate, FileError> remove_asset_file(const std::filesystem::path& dir, std::string_view name) {
   const std::string path = path_of(dir, name);
   if (::unlink(path.c_str()) == 0 || errno == ENOENT) return std::monostate{};
-  return FileError{os_text(errno)};
+  return os_error(errno);
 }
 
 bool is_served_asset(const std::filesystem::path& dir, std::string_view name) {

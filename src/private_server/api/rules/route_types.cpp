@@ -32,6 +32,10 @@ std::uint16_t http_status(Errc category) {
       return 415;
     case Errc::too_many:
       return 429;
+    case Errc::disk_full:
+      return 507;
+    case Errc::unavailable:
+      return 503;
     case Errc::failed:
     case Errc::store:
       break;

@@ -15,6 +15,7 @@
 // router's (each route declares its Access); a body only ever runs admitted.
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -26,6 +27,7 @@
 #include <nlohmann/json.hpp>
 
 #include "common/result.hpp"
+#include "private_server/api/rules/asset_files.hpp"
 #include "private_server/app_state.hpp"
 
 namespace vellumo::api {
@@ -57,6 +59,9 @@ struct RawReply {
   // Further headers, added in this order (the asset route's nosniff, CSP and
   // disposition).
   std::vector<std::pair<std::string, std::string>> headers = {};
+  // When set, the body is this file's bytes, sent a piece at a time, and
+  // `body` is not used: a large asset is never held whole in memory.
+  std::shared_ptr<const AssetFile> file = nullptr;
 };
 
 // Json: 200 with application/json; Error: its status with error_body.

@@ -6,6 +6,7 @@
 #include <unicode/unistr.h>
 
 #include "private_server/api/rules/text_rules.hpp"
+#include "private_server/database/record_outline.hpp"
 
 namespace vellumo::api {
 
@@ -60,12 +61,58 @@ std::vector<std::string_view> general_cheque_search_texts(const Json& record) {
   return texts;
 }
 
+std::optional<FigureQuery> figure_query(std::string_view query) {
+  FigureQuery figure;
+  bool has_digit = false;
+  bool other = false;
+  for (char c : query) {
+    if (c >= '0' && c <= '9') {
+      has_digit = true;
+      figure.ungrouped += c;
+    } else if (c == '.') {
+      other = true;
+      figure.ungrouped += c;
+    } else if (c == ',') {
+      other = true;
+    } else {
+      return std::nullopt;
+    }
+  }
+  if (!has_digit) return std::nullopt;
+  figure.digits_only = !other;
+  return figure;
+}
+
+bool matches_cheque_figures(std::string_view number, std::string_view ungrouped_amount, const FigureQuery& query) {
+  if (query.digits_only && number.find(query.ungrouped) != std::string_view::npos) return true;
+  return ungrouped_amount.find(query.ungrouped) != std::string_view::npos;
+}
+
+ChequeFigures general_cheque_figures(const Json& record) {
+  ChequeFigures figures;
+  // A parsed record holds a number from 0 up as unsigned; one built in code
+  // may hold it signed.
+  if (const Json* number = object_member(record, "chequeNumber"); number && number->is_number_integer()) {
+    const bool whole = number->is_number_unsigned() ? number->get<std::uint64_t>() <= db::MAX_OUTLINE_NUMBER
+                                                    : number->get<std::int64_t>() >= 0 &&
+                                                          number->get<std::int64_t>() <= std::int64_t{db::MAX_OUTLINE_NUMBER};
+    if (whole) figures.number = std::to_string(number->get<std::uint64_t>());
+  }
+  for (char c : text_view(record, "amount")) {
+    if (c != ',') figures.amount += c;
+  }
+  return figures;
+}
+
 bool matches_general_cheque_search(const Json& record, std::string_view query) {
   const icu::UnicodeString needle = lowered(query);
   for (auto text : general_cheque_search_texts(record)) {
     if (contains_lowered(text, needle)) return true;
   }
-  return false;
+  const auto figure = figure_query(query);
+  if (!figure) return false;
+  const ChequeFigures figures = general_cheque_figures(record);
+  return matches_cheque_figures(figures.number, figures.amount, *figure);
 }
 
 }  // namespace vellumo::api
