@@ -17,11 +17,18 @@
 // with nothing changed; "after save", a request right after one record of
 // the listed type was saved. Baseline in the same run: db::list_resources of
 // the same resource type, the store's plain read and parse of every row,
-// which a list without summaries pays on every request. Warm figures: 2
+// which a list without summaries pays on every request; and "page", what a
+// page costs without any list logic: SQLite's 50 newest rows of the type
+// (a backward walk of the table, which stops at the 50th; through the
+// type's index SQLite would read and sort every row of the type), each
+// payload parsed, the answer's JSON
+// encoded, in-process; "ratio" = warm_p50 / page_p50. Warm figures: 2
 // warm-up requests, then RUNS requests on one keep-alive connection; p50
 // and p99 (nearest rank) in milliseconds.
 //
-// Usage: vellumo-bench-lists [count ...]   (default 10000 100000; RUNS=n)
+// Usage: vellumo-bench-lists [count ...]   (default 10000 100000; RUNS=n;
+//        LISTS=<resource type> measures that type's lists only; BASE=0
+//        leaves out the base and read figures, a full read each)
 //
 //        vellumo-bench-lists --rss <count>
 // The host's memory after its first lists: <count> cheque jobs and as many
@@ -54,6 +61,7 @@
 #include "private_server/router.hpp"
 #include "private_server/runtime.hpp"
 #include "private_server/database/resource_store.hpp"
+#include "private_server/database/store_steps.hpp"
 
 namespace {
 
@@ -64,6 +72,29 @@ using bench::DEVICE;
 using bench::cheque_job;
 using bench::general_cheque;
 using bench::load;
+
+// The anchor of a warm page: the 50 newest rows of the type as SQLite
+// gives them, parsed, and the answer encoded, with no summary, filter or
+// paging of ours.
+void sqlite_page(db::PrivateDatabase& database, const char* type) {
+  auto texts = database.with_connection([&](db::Connection& c) -> Result<std::vector<std::string>> {
+    auto stmt = c.prepare_cached(
+        "SELECT payload_json FROM private_resources NOT INDEXED WHERE resource_type = ?1 AND deleted_at IS NULL "
+        "ORDER BY rowid DESC LIMIT 50");
+    if (!stmt) return fail(stmt.error());
+    if (auto b = stmt->bind_text(1, type); !b) return fail(b.error());
+    return db::read_payload_rows(*stmt);
+  });
+  if (!texts || texts->size() != 50) std::exit(1);
+  Json list = Json::array();
+  for (const std::string& text : *texts) {
+    auto parsed = db::parse_json(text);
+    if (!parsed) std::exit(1);
+    list.push_back(std::move(*parsed));
+  }
+  const std::string encoded = Json{{"jobs", std::move(list)}}.dump();
+  if (encoded.empty()) std::exit(1);
+}
 
 struct Figures {
   double p50;
@@ -208,8 +239,10 @@ int main(int argc, char** argv) {
   std::setvbuf(stdout, nullptr, _IOLBF, 0);
   const int runs = std::getenv("RUNS") ? std::atoi(std::getenv("RUNS")) : 20;
 
-  std::printf("%-8s %-14s %-12s %8s %8s %8s %8s %8s %8s %8s %8s\n", "records", "list", "search", "cold_ms", "warm_p50",
-              "warm_p99", "save_p50", "save_p99", "base_p50", "read_p50", "hold_max");
+  const char* only = std::getenv("LISTS");
+
+  std::printf("%-8s %-14s %-12s %8s %8s %8s %8s %8s %8s %8s %8s %8s %6s\n", "records", "list", "search", "cold_ms",
+              "warm_p50", "warm_p99", "save_p50", "save_p99", "base_p50", "read_p50", "hold_max", "page_p50", "ratio");
   for (int count : counts) {
     struct Workload {
       const char* path;
@@ -221,6 +254,7 @@ int main(int argc, char** argv) {
                                   {"/api/app/general-cheques", "general-cheque", ""},
                                   {"/api/app/general-cheques", "general-cheque", "invoice%209"}};
     for (const auto& w : workloads) {
+      if (only && *only && std::string_view(only) != w.type) continue;
       // A fresh host per workload, so that its first request is a cold one.
       test::HostFixture host;
       load(*host.database(), count);
@@ -257,11 +291,12 @@ int main(int argc, char** argv) {
       }
       const Figures save = summarize(std::move(after_save));
 
-      const Figures base = measure(std::max(1, runs / 10), [&] {
+      const bool full_reads = !std::getenv("BASE") || std::string_view(std::getenv("BASE")) != "0";
+      const Figures base = !full_reads ? Figures{0, 0} : measure(std::max(1, runs / 10), [&] {
         if (auto all = db::list_resources(*host.database(), w.type); !all) std::exit(1);
       });
       double hold_max = 0;  // the longest hold of the store over the reads
-      const Figures read = measure(std::max(1, runs / 10), [&] {
+      const Figures read = !full_reads ? Figures{0, 0} : measure(std::max(1, runs / 10), [&] {
         // A new follower reads every live row, a batch per hold: the
         // store's part of a list's first read.
         db::RowFollower follower(w.type);
@@ -275,12 +310,15 @@ int main(int argc, char** argv) {
           more = batch->more;
         }
       });
-      std::printf("%-8d %-14s %-12s %8.1f %8.1f %8.1f %8.1f %8.1f %8.1f %8.1f %8.1f\n", count, w.type + 0,
-                  *w.search ? w.search : "-", cold, warm.p50, warm.p99, save.p50, save.p99, base.p50, read.p50, hold_max);
+      const Figures page = measure(runs, [&] { sqlite_page(*host.database(), w.type); });
+      std::printf("%-8d %-14s %-12s %8.1f %8.1f %8.1f %8.1f %8.1f %8.1f %8.1f %8.1f %8.2f %6.2f\n", count, w.type + 0,
+                  *w.search ? w.search : "-", cold, warm.p50, warm.p99, save.p50, save.p99, base.p50, read.p50, hold_max,
+                  page.p50, warm.p50 / page.p50);
     }
   }
   std::printf("cold = the host's first list request; save = a list right after one save of the type;\n"
               "base = db::list_resources of every row of the type; read = every live row's text unparsed, a batch at a time;\n"
-              "hold_max = the longest single hold of the store during those reads\n");
+              "hold_max = the longest single hold of the store during those reads;\n"
+              "page = SQLite's 50 newest rows of the type parsed and encoded in-process; ratio = warm_p50 / page_p50\n");
   return 0;
 }

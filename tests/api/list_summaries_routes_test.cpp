@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <atomic>
 #include <random>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -251,6 +252,117 @@ TEST_F(ListSummaries, lists_read_while_other_requests_save_answer_what_the_store
   std::vector<std::string> expected = ids_of(json(*stored));
   EXPECT_EQ(expected.size(), static_cast<std::size_t>(WRITERS * 10));
   EXPECT_EQ(jobs(), expected);
+}
+
+// The simple model of the bank options: from a fresh read of the store (most
+// recently updated first), the first job per bank id whose bank holds a text
+// id and a text name, then ordered by name, equal names in that order.
+json fresh_bank_options(db::PrivateDatabase& database) {
+  auto stored = db::list_resources(database, "cheque-job");
+  EXPECT_TRUE(stored) << stored.error();
+  if (!stored) return json();
+  std::vector<json> options;
+  std::set<std::string> seen;
+  for (const json& job : *stored) {
+    if (!job.contains("bank") || !job["bank"].is_object()) continue;
+    const json& bank = job["bank"];
+    if (!bank.contains("id") || !bank["id"].is_string() || !bank.contains("name") || !bank["name"].is_string()) {
+      continue;
+    }
+    if (seen.insert(bank["id"].get<std::string>()).second) options.push_back({{"id", bank["id"]}, {"name", bank["name"]}});
+  }
+  std::stable_sort(options.begin(), options.end(), [](const json& a, const json& b) {
+    return a["name"].get<std::string>() < b["name"].get<std::string>();
+  });
+  return json(options);
+}
+
+TEST_F(ListSummaries, bank_options_and_unfiltered_pages_follow_every_kind_of_write_as_a_fresh_read_gives_them) {
+  std::mt19937 random(20261217);  // fixed: a failure replays
+  const auto pick = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+  // Names that tie, and names that differ only in the case of their first letter.
+  const std::vector<json> names = {"Alpha", "alpha", "Bank", "Bank", "Zenith", 7, nullptr};
+  auto other = db::open_private_database(host.fixture().data_dir());
+  ASSERT_TRUE(other) << other.error();
+  for (int step = 0; step < 200; ++step) {
+    const std::string id = "j" + std::to_string(pick(20));
+    const std::string created = "2026-01-" + std::to_string(10 + pick(3));  // many equal createdAt texts
+    // A bank a save may bring: known or new ids, renamed, unnamed, or none at all.
+    json job = {{"id", id}, {"createdAt", created}};
+    switch (pick(5)) {
+      case 0:
+        break;
+      case 1:
+        job["bank"] = {{"id", "b" + std::to_string(step)}, {"name", "New " + std::to_string(step)}};
+        break;
+      default:
+        job["bank"] = {{"id", "b" + std::to_string(pick(4))}, {"name", names[pick(static_cast<int>(names.size()))]}};
+        break;
+    }
+    switch (pick(7)) {
+      case 0:
+      case 1:  // a save through the route, createdAt as the page sends it
+        save_job(job);
+        break;
+      case 5:  // around the store: the job becomes one of the least recently updated
+        raw("UPDATE private_resources SET updated_at = " + std::to_string(1 + pick(5)) +
+            " WHERE resource_type = 'cheque-job' AND id = '" + id + "'");
+        break;
+      case 2:  // a re-save without createdAt: stamped now, newest
+        job.erase("createdAt");
+        job.erase("id");
+        job["jobId"] = id;
+        save_job(job);
+        break;
+      case 3:
+        host.ok(host.call("DELETE", JOBS, json{{"jobId", id}}));
+        break;
+      case 4:  // another connection
+        ASSERT_TRUE(db::save_resource(**other, "cheque-job", id, std::nullopt, job));
+        break;
+      default:
+        raw("UPDATE private_resources SET deleted_at = 1 WHERE resource_type = 'cheque-job' AND id = '" + id + "'");
+        break;
+    }
+    if (pick(3) == 0) continue;  // several writes between two lists, too
+    ASSERT_EQ(banks(), fresh_bank_options(*host.fixture().database())) << "after step " << step;
+    // Pages of 3 laid end to end give the whole order, ties included.
+    const auto expected = fresh_job_ids(*host.fixture().database());
+    std::vector<std::string> paged;
+    for (std::size_t page = 1; page <= (expected.size() + 2) / 3 + 1; ++page) {
+      const auto answer = host.ok(host.call("GET", std::string(JOBS) + "?pageSize=3&page=" + std::to_string(page)));
+      ASSERT_EQ(answer["pagination"]["total"], expected.size());
+      for (const auto& id : ids_of(answer["jobs"])) paged.push_back(id);
+    }
+    ASSERT_EQ(paged, expected) << "after step " << step;
+  }
+}
+
+TEST_F(ListSummaries, an_unfiltered_cheque_list_and_its_filtered_lists_agree_with_a_fresh_read) {
+  std::mt19937 random(20261218);
+  const auto pick = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+  for (int step = 0; step < 80; ++step) {
+    const std::string id = "c" + std::to_string(pick(15));
+    if (pick(4) == 0) {
+      host.ok(host.call("DELETE", CHEQUES, json{{"generalChequeId", id}}));
+    } else {
+      json cheque = {{"id", id}, {"chequebookId", "cb" + std::to_string(pick(2))}, {"status", pick(2) ? "Issued" : "Honored"}};
+      if (pick(2)) cheque["createdAt"] = "2026-02-0" + std::to_string(1 + pick(2));
+      host.ok(host.call("POST", CHEQUES, cheque));
+    }
+    auto stored = db::list_resources(*host.fixture().database(), "general-cheque");
+    ASSERT_TRUE(stored) << stored.error();
+    std::stable_sort(stored->begin(), stored->end(), [](const json& a, const json& b) {
+      return a.value("createdAt", "") > b.value("createdAt", "");
+    });
+    std::vector<std::string> all, in_cb1;
+    for (const json& c : *stored) {
+      all.push_back(c["id"]);
+      if (c["chequebookId"] == "cb1") in_cb1.push_back(c["id"]);
+    }
+    ASSERT_EQ(cheques(), all) << "after step " << step;
+    ASSERT_EQ(cheques("&chequebookId=cb1"), in_cb1) << "after step " << step;
+  }
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 #include "private_server/api/cheque_jobs.hpp"
 
 #include <optional>
-#include <unordered_map>
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -88,8 +88,8 @@ struct JobSummary {
     return summary;
   }
 
-  // The bank options (bank_options below).
-  static Json options(const std::vector<db::SummaryEntry<JobSummary>>& jobs);
+  // The bank options, kept as jobs come and go (below).
+  class Options;
 };
 
 using JobEntry = db::SummaryEntry<JobSummary>;
@@ -114,32 +114,108 @@ bool matches_cheque_job_filter(const JobSummary& job, const JobFilter& f, const 
 
 // One option per bank id, named as in the most recently updated job that
 // holds it (the later insert within one millisecond), then ordered by name;
-// equal names keep that same newest-first order.
-Json bank_options(const std::vector<JobEntry>& jobs) {
-  const auto newer = [](const JobEntry& a, const JobEntry& b) {
-    return a.updated_at != b.updated_at ? a.updated_at > b.updated_at : a.rowid > b.rowid;
-  };
-  std::unordered_map<std::string_view, const JobEntry*> newest;
-  for (const auto& job : jobs) {
-    if (!job.summary.bank_named) continue;
-    auto [at, added] = newest.try_emplace(job.summary.texts[JobSummary::BANK_ID], &job);
-    if (!added && newer(job, *at->second)) at->second = &job;
+// equal names keep that same newest-first order. Kept per bank as jobs come
+// and go: gathering them from every job on each request was an eighth of a
+// warm page of 100,000 jobs. A bank whose newest job goes is named again
+// from the jobs that remain, unless a newer one came in the same round.
+class JobSummary::Options {
+ public:
+  void add(const JobEntry& job) {
+    if (!job.summary.bank_named) return;
+    const std::string_view id = job.summary.texts[BANK_ID];
+    auto at = banks_.find(id);
+    if (at == banks_.end()) at = banks_.emplace(std::string(id), Bank{}).first;
+    Bank& bank = at->second;
+    ++bank.jobs;
+    if (bank.jobs == 1 || key_of(job) > bank.newest) name(bank, job);
   }
-  std::vector<const JobEntry*> chosen;
-  chosen.reserve(newest.size());
-  for (const auto& [id, job] : newest) chosen.push_back(job);
-  std::sort(chosen.begin(), chosen.end(), [&](const auto* a, const auto* b) { return newer(*a, *b); });
-  std::vector<Json> options;
-  options.reserve(chosen.size());
-  for (const auto* job : chosen) {
-    options.push_back(Json{{"id", job->summary.texts[JobSummary::BANK_ID]},
-                           {"name", job->summary.texts[JobSummary::BANK_NAME]}});
-  }
-  sort_by_name(options);
-  return Json(std::move(options));
-}
 
-Json JobSummary::options(const std::vector<JobEntry>& jobs) { return bank_options(jobs); }
+  void remove(const JobEntry& job) {
+    if (!job.summary.bank_named) return;
+    auto at = banks_.find(job.summary.texts[BANK_ID]);
+    if (at == banks_.end()) return;
+    Bank& bank = at->second;
+    if (--bank.jobs == 0) {
+      banks_.erase(at);
+      changed_ = true;
+      return;
+    }
+    if (!bank.unnamed && key_of(job) == bank.newest) {
+      // Every job that remains is older; a job added later in this round
+      // that is newer than the one gone names it without a search.
+      bank.unnamed = true;
+      bank.gone = bank.newest;
+      bank.newest = Key{};
+    }
+  }
+
+  void clear() {
+    banks_.clear();
+    json_ = Json::array();
+    changed_ = false;
+  }
+
+  void settle(const std::vector<JobEntry>& jobs) {
+    std::size_t unnamed = 0;
+    for (auto& [id, bank] : banks_) {
+      if (bank.unnamed && bank.newest > bank.gone) bank.unnamed = false;
+      if (bank.unnamed) {
+        bank.newest = Key{};
+        ++unnamed;
+      }
+    }
+    if (unnamed > 0) {
+      for (const JobEntry& job : jobs) {
+        if (!job.summary.bank_named) continue;
+        auto at = banks_.find(job.summary.texts[BANK_ID]);
+        if (at == banks_.end() || !at->second.unnamed) continue;
+        if (key_of(job) > at->second.newest) name(at->second, job);
+      }
+      for (auto& [id, bank] : banks_) bank.unnamed = false;
+    }
+    if (changed_) rebuild();
+  }
+
+  Json json() const { return json_; }
+
+ private:
+  // The options in their order, after a round that changed them.
+  void rebuild() {
+    std::vector<std::pair<const std::string*, const Bank*>> chosen;
+    chosen.reserve(banks_.size());
+    for (const auto& [id, bank] : banks_) chosen.emplace_back(&id, &bank);
+    std::sort(chosen.begin(), chosen.end(),
+              [](const auto& a, const auto& b) { return a.second->newest > b.second->newest; });
+    std::vector<Json> options;
+    options.reserve(chosen.size());
+    for (const auto& [id, bank] : chosen) options.push_back(Json{{"id", *id}, {"name", bank->name}});
+    sort_by_name(options);
+    json_ = Json(std::move(options));
+    changed_ = false;
+  }
+
+  // Newer is greater: the update time, then the rowid (the later insert).
+  using Key = std::pair<std::int64_t, std::int64_t>;
+  static Key key_of(const JobEntry& job) { return {job.updated_at, job.rowid}; }
+
+  struct Bank {
+    std::size_t jobs = 0;  // live jobs that hold the bank's id with a name
+    Key newest;            // the job that names the bank
+    std::string name;
+    bool unnamed = false;  // its naming job went this round
+    Key gone;              // that job
+  };
+
+  void name(Bank& bank, const JobEntry& job) {
+    bank.newest = key_of(job);
+    bank.name = job.summary.texts[BANK_NAME];
+    changed_ = true;  // also the order: equal names follow their naming jobs
+  }
+
+  std::map<std::string, Bank, std::less<>> banks_;
+  Json json_ = Json::array();
+  bool changed_ = false;  // json_ lags behind banks_
+};
 
 }  // namespace
 
@@ -189,9 +265,13 @@ Reply list_cheque_jobs(const RouteContext& context, const ListQuery& query) {
   filter.created_to = normalize_date(created_to);
 
   const std::string search = lower_case(filter.search);
-  auto listed = db::list_summaries<JobSummary>(
-      *context.state.database, [&](const JobSummary& job) { return matches_cheque_job_filter(job, filter, search); },
-      {query.page, query.page_size});
+  const db::PageRequest page{query.page, query.page_size};
+  const bool unfiltered = filter.bank_id.empty() && filter.search.empty() && !filter.created_from && !filter.created_to;
+  auto listed = unfiltered ? db::list_summaries<JobSummary>(*context.state.database, db::EveryRecord{}, page)
+                           : db::list_summaries<JobSummary>(
+                                 *context.state.database,
+                                 [&](const JobSummary& job) { return matches_cheque_job_filter(job, filter, search); },
+                                 page);
   if (!listed) return listed.error();
   db::SummaryPage& jobs = *listed;
 

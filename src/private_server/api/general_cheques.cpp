@@ -156,10 +156,17 @@ Reply list_general_cheques(const RouteContext& context, const ListQuery& query) 
   const LoweredFilter lowered{lower_case(filter.search), lower_case(filter.payee), lower_case(filter.status),
                               lower_case(filter.voucher_no), figure_query(filter.search)};
 
-  auto listed = db::list_summaries<ChequeSummary>(
-      *context.state.database,
-      [&](const ChequeSummary& cheque) { return matches_general_cheque_filter(cheque, filter, lowered); },
-      {query.page, query.page_size});
+  const db::PageRequest page{query.page, query.page_size};
+  const bool unfiltered = filter.search.empty() && filter.payee.empty() && filter.status.empty() &&
+                          filter.voucher_no.empty() && filter.chequebook_id.empty() && !filter.issue_from &&
+                          !filter.issue_to && !filter.cheque_from && !filter.cheque_to;
+  auto listed =
+      unfiltered
+          ? db::list_summaries<ChequeSummary>(*context.state.database, db::EveryRecord{}, page)
+          : db::list_summaries<ChequeSummary>(
+                *context.state.database,
+                [&](const ChequeSummary& cheque) { return matches_general_cheque_filter(cheque, filter, lowered); },
+                page);
   if (!listed) return listed.error();
   db::SummaryPage& cheques = *listed;
 

@@ -13,16 +13,24 @@
 // longer holds its record drops the cache.
 //
 // A list asks through one call, list_summaries<Summary>(store, keep, page):
-// the type is the summary's, the filter a predicate on summaries.
+// the type is the summary's, the filter a predicate on summaries, or
+// EveryRecord for a list without filters, whose page is then a slice of the
+// kept order (checking 100,000 summaries against no filter was a fifth of
+// a warm page).
 //
 // `Summary` provides:
 //   static constexpr const char* TYPE;                       the resource type
 //   static Result<Summary> of(const std::string& payload);   fails with the store's parse message
 //   std::string_view created_at() const;                     the record's createdAt text, or ""
-// and may provide
-//   static Json options(const std::vector<SummaryEntry<Summary>>& all);
-// what the list answers beside its page, taken over every record in the same
-// hold of the lock (the cheque jobs' bank options); without it, null.
+// and may provide a class Summary::Options, kept beside the entries as they
+// change (the cheque jobs' bank options), with
+//   void add(const SummaryEntry<Summary>&);      a record came
+//   void remove(const SummaryEntry<Summary>&);   a record went (one that came before)
+//   void clear();                                every record went
+//   void settle(const std::vector<SummaryEntry<Summary>>& all);   after a round of changes, all in list order
+//   Json json() const;                           what the list answers beside its page
+//                                                (lists read it side by side: it changes nothing)
+// Without it, the list answers null beside its page.
 //
 // One cache per store handle (PrivateDatabase::attachment). Its own mutex
 // makes list requests of one type take turns; it is always taken before the
@@ -38,6 +46,7 @@
 #include <string>
 #include <string_view>
 #include <thread>
+#include <type_traits>
 #include <unordered_set>
 #include <utility>
 #include <vector>
@@ -63,6 +72,31 @@ struct SummaryEntry {
   Summary summary;
 };
 
+// The filter of a list that keeps every record.
+struct EveryRecord {};
+
+// The options of a summary without any.
+struct NoOptions {
+  template <class Entry>
+  void add(const Entry&) {}
+  template <class Entry>
+  void remove(const Entry&) {}
+  void clear() {}
+  template <class Entries>
+  void settle(const Entries&) {}
+  Json json() const { return Json(); }
+};
+
+template <class Summary>
+struct OptionsOf {
+  using type = NoOptions;
+};
+template <class Summary>
+  requires requires { typename Summary::Options; }
+struct OptionsOf<Summary> {
+  using type = typename Summary::Options;
+};
+
 struct SummaryPage {
   std::vector<Json> records;  // the page's records, parsed from the store
   Pagination pagination;
@@ -76,20 +110,20 @@ class SummaryCache {
 
   SummaryCache() : follower_(Summary::TYPE) {}
 
-  // Filters every live record with `keep(const Summary&)`, newest createdAt
-  // first (equal texts: the later update, then the later insert), and answers
-  // one page of them with `options(const std::vector<Entry>&)` taken over all
-  // records in the same hold of the lock.
-  template <class Keep, class Options>
-  Result<SummaryPage> list(PrivateDatabase& database, Keep&& keep, Options&& options, PageRequest page) {
+  // Filters every live record with `keep(const Summary&)` (or keeps them
+  // all: EveryRecord), newest createdAt first (equal texts: the later
+  // update, then the later insert), and answers one page of them with the
+  // options over all records in the same state.
+  template <class Keep>
+  Result<SummaryPage> list(PrivateDatabase& database, Keep&& keep, PageRequest page) {
     // The state published when this request came: a save answered before
     // it must be in the answer, one answered meanwhile need not.
     auto wanted = database.newest_state();
     if (!wanted) return fail(wanted.error());
-    if (auto shared = shared_page(database, *wanted, keep, options, page)) return std::move(*shared);
+    if (auto shared = shared_page(database, *wanted, keep, page)) return std::move(*shared);
     std::lock_guard<std::mutex> turn(mutex_);
     // Another list may have caught up while this one waited for its turn.
-    if (auto shared = shared_page(database, *wanted, keep, options, page)) return std::move(*shared);
+    if (auto shared = shared_page(database, *wanted, keep, page)) return std::move(*shared);
     std::unique_lock<std::shared_mutex> changing(state_mutex_);
     for (int attempt = 1;;) {
       at_.reset();
@@ -146,7 +180,7 @@ class SummaryCache {
           // Where the summaries now stand: readers that need no newer state
           // read their pages there, side by side (shared_page).
           at_ = read_at ? read_at->snapshot : nullptr;
-          return page_of(c, keep, options, page);
+          return page_of(c, keep, page);
         }
         return std::optional<PageTexts>();
       });
@@ -187,9 +221,7 @@ class SummaryCache {
   // just started does this once in the background, so that its first list
   // does not read every record.
   Status prepare(PrivateDatabase& database) {
-    auto listed = list(
-        database, [](const Summary&) { return false; }, [](const std::vector<Entry>&) { return Json(); },
-        PageRequest{});
+    auto listed = list(database, [](const Summary&) { return false; }, PageRequest{});
     if (!listed) return fail(listed.error());
     return {};
   }
@@ -220,10 +252,10 @@ class SummaryCache {
   // The page when the summaries already stand at a published state no
   // older than `wanted`: read there, under a shared hold, beside the other
   // lists of the type. None: the caller catches up first.
-  template <class Keep, class Options>
+  template <class Keep>
   std::optional<Result<SummaryPage>> shared_page(PrivateDatabase& database,
                                                  const std::shared_ptr<const PublishedState>& wanted, Keep& keep,
-                                                 Options& options, PageRequest page) {
+                                                 PageRequest page) {
     if (!wanted) return std::nullopt;
     std::shared_lock<std::shared_mutex> reading(state_mutex_);
     if (!at_ || scanning_ || Snapshot::compare(*at_, *wanted->snapshot) < 0) return std::nullopt;
@@ -232,7 +264,7 @@ class SummaryCache {
         if (begun.error().category == Errc::conflict) return std::optional<PageTexts>();
         return fail(begun.error());
       }
-      return page_of(c, keep, options, page);
+      return page_of(c, keep, page);
     });
     if (!texts) return Result<SummaryPage>(fail(texts.error()));
     if (!*texts) return std::nullopt;
@@ -243,6 +275,7 @@ class SummaryCache {
   void drop() {
     at_.reset();
     entries_.clear();
+    options_.clear();
     scanned_.clear();
     scanning_ = false;
     follower_.reset();
@@ -251,6 +284,7 @@ class SummaryCache {
   // A full read's summaries replace every entry.
   void finish_scan() {
     entries_.clear();
+    options_.clear();
     apply(std::move(scanned_), {});
     scanned_.clear();
     scanning_ = false;
@@ -308,30 +342,42 @@ class SummaryCache {
         rowids.insert(e.rowid);
         ids.insert(e.id);
       }
-      std::erase_if(entries_,
-                    [&](const Entry& e) { return rowids.count(e.rowid) > 0 || ids.count(e.id) > 0; });
+      std::erase_if(entries_, [&](const Entry& e) {
+        const bool goes = rowids.count(e.rowid) > 0 || ids.count(e.id) > 0;
+        if (goes) options_.remove(e);
+        return goes;
+      });
     }
+    for (const Entry& e : fresh) options_.add(e);
     std::sort(fresh.begin(), fresh.end(), before);
     const auto middle = static_cast<std::ptrdiff_t>(entries_.size());
     entries_.insert(entries_.end(), std::make_move_iterator(fresh.begin()),
                     std::make_move_iterator(fresh.end()));
     std::inplace_merge(entries_.begin(), entries_.begin() + middle, entries_.end(), before);
+    options_.settle(static_cast<const std::vector<Entry>&>(entries_));
   }
 
-  template <class Keep, class Options>
-  Result<std::optional<PageTexts>> page_of(Connection& c, Keep& keep, Options& options, PageRequest page) {
-    std::vector<std::uint32_t> kept;
-    for (std::size_t i = 0; i < entries_.size(); ++i) {
-      if (keep(entries_[i].summary)) kept.push_back(static_cast<std::uint32_t>(i));
-    }
-    const PageWindow window = page_window(kept.size(), page);
+  template <class Keep>
+  Result<std::optional<PageTexts>> page_of(Connection& c, Keep& keep, PageRequest page) {
     std::vector<RowRef> rows;
-    for (std::uint64_t k = window.begin; k < window.end; ++k) rows.push_back({entries_[kept[k]].rowid, entries_[kept[k]].id});
+    PageWindow window;
+    if constexpr (std::is_same_v<std::remove_cvref_t<Keep>, EveryRecord>) {
+      window = page_window(entries_.size(), page);
+      for (std::uint64_t k = window.begin; k < window.end; ++k) rows.push_back({entries_[k].rowid, entries_[k].id});
+    } else {
+      std::vector<std::uint32_t> kept;
+      for (std::size_t i = 0; i < entries_.size(); ++i) {
+        if (keep(entries_[i].summary)) kept.push_back(static_cast<std::uint32_t>(i));
+      }
+      window = page_window(kept.size(), page);
+      for (std::uint64_t k = window.begin; k < window.end; ++k) {
+        rows.push_back({entries_[kept[k]].rowid, entries_[kept[k]].id});
+      }
+    }
     auto texts = read_live_payloads(c, Summary::TYPE, rows);
     if (!texts) return fail(texts.error());
     if (!*texts) return std::optional<PageTexts>();
-    return std::optional<PageTexts>(
-        PageTexts{std::move(**texts), window.pagination, options(static_cast<const std::vector<Entry>&>(entries_))});
+    return std::optional<PageTexts>(PageTexts{std::move(**texts), window.pagination, options_.json()});
   }
 
   static Result<SummaryPage> parse_page(PageTexts texts) {
@@ -354,23 +400,17 @@ class SummaryCache {
   SharedSnapshot at_;
   RowFollower follower_;
   std::vector<Entry> entries_;
+  typename OptionsOf<Summary>::type options_;
   // The summaries of a full read so far, while it goes on.
   std::vector<Entry> scanned_;
   bool scanning_ = false;
 };
 
 // One page of the live records of Summary::TYPE that `keep(const Summary&)`
-// admits, newest first (see SummaryCache::list).
+// admits (every one for EveryRecord), newest first (see SummaryCache::list).
 template <class Summary, class Keep>
 Result<SummaryPage> list_summaries(PrivateDatabase& database, Keep&& keep, PageRequest page) {
-  const auto options = [](const std::vector<SummaryEntry<Summary>>& all) {
-    if constexpr (requires { Summary::options(all); }) {
-      return Json(Summary::options(all));
-    } else {
-      return Json();
-    }
-  };
-  return database.attachment<SummaryCache<Summary>>()->list(database, keep, options, page);
+  return database.attachment<SummaryCache<Summary>>()->list(database, keep, page);
 }
 
 // Reads every live record of the type into its summaries and answers
