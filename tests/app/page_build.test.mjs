@@ -1,5 +1,6 @@
-// The page build of this build directory: the ten files the asset table
-// embeds, the index page's head in its order, and the three font faces in
+// The page build of this build directory: the files the asset table embeds
+// (nine fixed ones, the entry script and the scripts the screens load on
+// demand), the index page's head in its order, and the three font faces in
 // the order vietnamese, latin-ext, latin.
 
 import assert from 'node:assert/strict';
@@ -18,7 +19,7 @@ const walk = (dir) =>
 const files = walk(dist).sort();
 const read = (key) => readFileSync(join(dist, key.slice(1)));
 
-test('the build holds exactly the ten embedded files', () => {
+test('the build holds the nine fixed files, one entry script and only hashed scripts and styles besides', () => {
   const patterns = [
     /^\/assets\/index-[A-Za-z0-9_-]{8}\.css$/,
     /^\/assets\/index-[A-Za-z0-9_-]{8}\.js$/,
@@ -31,14 +32,16 @@ test('the build holds exactly the ten embedded files', () => {
     /^\/favicon\.ico$/,
     /^\/index\.html$/,
   ];
-  assert.equal(files.length, 10, files.join('\n'));
   for (const pattern of patterns) assert.equal(files.filter((f) => pattern.test(f)).length, 1, String(pattern));
+  const others = files.filter((f) => !patterns.some((pattern) => pattern.test(f)));
+  assert.ok(others.length > 0, 'the screens load their scripts on demand');
+  for (const f of others) assert.match(f, /^\/assets\/[A-Za-z0-9_.-]+-[A-Za-z0-9_-]{8}\.(js|css)$/);
   assert.ok(read('/brand/tq-logo-app.png').equals(read('/brand/tq-logo-b.png')));
 });
 
 test('the index page holds its head in order and an empty root', () => {
   const html = read('/index.html').toString('utf8');
-  const script = files.find((f) => f.endsWith('.js'));
+  const script = files.find((f) => /^\/assets\/index-[A-Za-z0-9_-]{8}\.js$/.test(f));
   const style = files.find((f) => f.endsWith('.css'));
   assert.match(html, /^<!doctype html>\s*<html lang="en">/i);
   const head = html.slice(html.indexOf('<head>') + 6, html.indexOf('</head>'));

@@ -56,12 +56,14 @@ TEST(GeneratedContext, CarriesTheUpdaterSettingsInTheirOrder) {
   EXPECT_EQ(updater["windows"]["installMode"], "passive");
 }
 
-TEST(GeneratedContext, AssetTableHoldsTheTenPageFilesWithTheLogosSharingOneStream) {
+TEST(GeneratedContext, AssetTableHoldsThePageFilesWithTheLogosSharingOneStream) {
   const auto& assets = context().assets;
-  ASSERT_EQ(assets.entries.size(), 10u);
+  // Nine fixed files, the entry script and the scripts the screens load on
+  // demand; only the two logo names share one stream.
+  ASSERT_GT(assets.entries.size(), 10u);
   std::set<const std::uint8_t*> streams;
   for (const auto& e : assets.entries) streams.insert(e.stream.data());
-  EXPECT_EQ(streams.size(), 9u);
+  EXPECT_EQ(streams.size(), assets.entries.size() - 1);
   const auto* b = assets.find("/brand/tq-logo-b.png");
   const auto* app = assets.find("/brand/tq-logo-app.png");
   ASSERT_TRUE(b && app);
@@ -73,8 +75,11 @@ TEST(GeneratedContext, AssetTableHoldsTheTenPageFilesWithTheLogosSharingOneStrea
   std::string html(index->bytes.begin(), index->bytes.end());
   EXPECT_EQ(html.rfind("<!doctype html>", 0), 0u);
   EXPECT_NE(html.find("<title>VELLUMO</title>"), std::string::npos);
-  EXPECT_EQ(context().script_hashes.size(), 1u);
-  EXPECT_EQ(context().script_hashes.front().rfind("'sha256-", 0), 0u);
+  // One hash for each script the page may load.
+  std::size_t scripts = 0;
+  for (const auto& e : assets.entries) scripts += std::string_view(e.key).ends_with(".js") ? 1 : 0;
+  EXPECT_EQ(context().script_hashes.size(), scripts);
+  for (const auto& hash : context().script_hashes) EXPECT_EQ(hash.rfind("'sha256-", 0), 0u) << hash;
 }
 
 TEST(GeneratedContext, PermissionTableResolvesTo95CommandsForTheMainWindow) {
