@@ -53,15 +53,15 @@ function sourceFiles(dir: string): string[] {
   });
 }
 
-function resolveImport(from: string, spec: string): string | null {
+function resolveImport(from: string, importPath: string): string | null {
   let base: string;
-  if (spec.startsWith('@/')) base = join(src, spec.slice(2));
-  else if (spec.startsWith('.')) base = join(dirname(from), spec);
+  if (importPath.startsWith('@/')) base = join(src, importPath.slice(2));
+  else if (importPath.startsWith('.')) base = join(dirname(from), importPath);
   else return null;
   const found = [base, `${base}.ts`, `${base}.tsx`, join(base, 'index.ts')].find(
     (candidate) => existsSync(candidate) && statSync(candidate).isFile(),
   );
-  if (!found) throw new Error(`${relative(src, from)}: cannot resolve '${spec}'`);
+  if (!found) throw new Error(`${relative(src, from)}: cannot resolve '${importPath}'`);
   return found;
 }
 
