@@ -247,9 +247,6 @@ class SummaryCache {
   }
 
   // The page when the summaries already stand at a published state no
-  // older than the newest one: read there, under a shared hold, beside the
-  // other lists of the type. None: the caller catches up first.
-  // The page when the summaries already stand at a published state no
   // older than `wanted`: read there, under a shared hold, beside the other
   // lists of the type. None: the caller catches up first.
   template <class Keep>
