@@ -112,7 +112,17 @@ Result<int> run_application(std::shared_ptr<AppCore> core, std::shared_ptr<Route
   // GDK loads GL at start-up to pick its visuals: on the software rasteriser
   // that is 70 ms before the window exists and eight idle rasteriser
   // threads, for a window that never draws with GL.
-  if (gl_is_software()) g_setenv("GDK_GL", "disable", FALSE);
+  // WebKit's web context, unless told before it exists that no view will
+  // composite, brings up EGL on the rasteriser (Mesa, LLVM) to probe GTK's GL
+  // while it is created, and only then can a view start its web process: the
+  // first page request came 60-90 ms later, and every start printed
+  // "Disabled hardware acceleration because GTK failed to initialize GL".
+  // Told, it sets its display up once, while the web process launches. The
+  // views draw as before: their own acceleration policy already says never.
+  if (gl_is_software()) {
+    g_setenv("GDK_GL", "disable", FALSE);
+    g_setenv("WEBKIT_DISABLE_COMPOSITING_MODE", "1", FALSE);
+  }
   if (!gtk_init_check(nullptr, nullptr)) return fail("Unable to open a display for the window.");
   g_set_prgname(core->context.identifier.c_str());
   g_set_application_name(core->context.product_name.c_str());

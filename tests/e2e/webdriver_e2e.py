@@ -295,7 +295,9 @@ class ShellEndToEnd(unittest.TestCase):
         # The page checks for updates once per start; here the updater asks a
         # loopback port where nothing listens instead of resolving the update host.
         env["VELLUMO_UPDATER_ENDPOINT"] = UPDATE_ENDPOINT
-        cls.driver_process, cls.d = start_driver(env)
+        # What the program writes on its standard streams, read by the tests.
+        cls.log = os.path.join(cls.home, "driver.log")
+        cls.driver_process, cls.d = start_driver(env, log=cls.log)
         cls.open_session()
 
     @classmethod
@@ -332,6 +334,19 @@ class ShellEndToEnd(unittest.TestCase):
             if ARGS.x_screenshot:
                 subprocess.run([ARGS.x_screenshot, os.path.join(ARGS.screenshot_dir, "vellumo-screen.png")],
                                check=True, timeout=30)
+
+    def test_01b_a_start_without_a_gpu_brings_up_no_gl_for_the_window(self):
+        # Without a render node GL is Mesa's software rasteriser: the window
+        # and its view draw without it, and the start must not set GL up to
+        # find that out (WebKit then warns that GTK failed to initialize GL).
+        render_nodes = [n for n in (os.listdir("/dev/dri") if os.path.isdir("/dev/dri") else [])
+                        if n.startswith("renderD")]
+        if render_nodes and os.environ.get("LIBGL_ALWAYS_SOFTWARE", "0") in ("", "0"):
+            self.skipTest("this machine has a GPU")
+        self.wait_for(lambda: self.d.run_async(
+            "arguments[0](document.getElementById('root').childElementCount > 0)"), "the page's first view")
+        with open(self.log, encoding="utf-8", errors="replace") as out:
+            self.assertNotIn("failed to initialize GL", out.read())
 
     def test_02_the_window_cannot_be_made_smaller_than_1024_by_720(self):
         rect = self.d.s("POST", "/window/rect", {"width": 600, "height": 400})
