@@ -114,11 +114,12 @@ Result<int> run_application(std::shared_ptr<AppCore> core, std::shared_ptr<Route
   // threads, for a window that never draws with GL.
   // WebKit's web context, unless told before it exists that no view will
   // composite, brings up EGL on the rasteriser (Mesa, LLVM) to probe GTK's GL
-  // while it is created, and only then can a view start its web process: the
-  // first page request came 60-90 ms later, and every start printed
-  // "Disabled hardware acceleration because GTK failed to initialize GL".
-  // Told, it sets its display up once, while the web process launches. The
-  // views draw as before: their own acceleration policy already says never.
+  // while it is created, and only then can a view start its web process.
+  // Measured under Xvfb: the context took 140 ms more to create, the page's
+  // first request came 60-100 ms later, and every start printed "Disabled
+  // hardware acceleration because GTK failed to initialize GL". Told, WebKit
+  // sets its display up once, after the web process has been launched. The
+  // views draw as before (the same pixels): their own policy says never.
   if (gl_is_software()) {
     g_setenv("GDK_GL", "disable", FALSE);
     g_setenv("WEBKIT_DISABLE_COMPOSITING_MODE", "1", FALSE);
