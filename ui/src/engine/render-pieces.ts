@@ -22,11 +22,12 @@ export interface PrintPiece {
  * costs WebKitGTK about a millisecond before it has read a pixel).
  *
  * The PNG is held as an object URL, not a data URL: WebKitGTK reports every
- * image load to the UI process with its URL, once per <img> when the image
- * is already in its memory cache (a printed cheque shows its PNG in one
- * <img> per piece). Measured, a second Print All of the same 50 cheques:
- * about 1,200 messages of 34 KB from the web process, one per piece, each
- * holding the whole data URL; an object URL is some 60 bytes.
+ * image load to the UI process with its URL, and does so for each <img>
+ * that finds a data URL already loaded in its memory cache (a printed cheque
+ * shows its PNG in one <img> per piece). Measured, a second Print All of the
+ * same 50 cheques: about 1,250 messages of 34 KB from the web process to the
+ * UI process, three per piece, each holding the whole data URL; with object
+ * URLs some 190 messages in all.
  */
 export interface PrintPieces {
   /** An object URL of the PNG (release it with `releasePrintPieces`), or empty when the cheque prints nothing. */
