@@ -1,9 +1,9 @@
-import { useEffect, useMemo, useState } from 'react';
+import { useEffect, useMemo, useRef, useState } from 'react';
 import { computePrintLayout } from './geometry';
 import { readStoredPrintPreferences } from './print-preferences';
 import { PrintDeckFrame } from './PrintDeckFrame';
 import { PrintPage } from './PrintPage';
-import { renderChequePieces, type PrintPieces } from './render-pieces';
+import { loadPrintPieces, releasePrintPieces, renderChequePieces, type PrintPieces } from './render-pieces';
 import type { ChequeTemplate, JobCheque, PrintableFieldVisibility, PrintPreferences } from './types';
 
 /** Nothing, every cheque, or one cheque's id. */
@@ -105,37 +105,82 @@ export function PrintDeck({ template, cheques, printTarget, printableFieldVisibi
   );
   const layout = useMemo(() => computePrintLayout(template, preferences), [template, preferences]);
 
+  // The record's images live as long as the record: a newer record and the
+  // closing of the screen let them go. Images that loaded them ahead of the
+  // pages (see loadPrintPieces) are let go once the pages show them.
+  const heldRecord = useRef<RenderRecord | null>(null);
+  const loadingImages = useRef<HTMLImageElement[]>([]);
+  const mounted = useRef(false);
+  useEffect(() => {
+    const previous = heldRecord.current;
+    heldRecord.current = record;
+    loadingImages.current = [];
+    if (previous && previous !== record) previous.renderedPages.forEach(releasePrintPieces);
+  }, [record]);
+  useEffect(() => {
+    mounted.current = true;
+    return () => {
+      mounted.current = false;
+      // A turn later: a development remount runs the clean-up and the set-up
+      // again at once, and must keep its images.
+      setTimeout(() => {
+        if (!mounted.current) heldRecord.current?.renderedPages.forEach(releasePrintPieces);
+      }, 0);
+    };
+  }, []);
+
   useEffect(() => {
     if (requestKey === null) return undefined;
     let current = true;
     const key = requestKey;
     void (async () => {
       let images: (PrintPieces | null)[] = [];
+      const loads: Promise<boolean>[] = [];
+      const hold: HTMLImageElement[] = [];
+      // A rendering that stores nothing lets go of what it drew.
+      const discard = () => images.forEach(releasePrintPieces);
       try {
         // One cheque at a time, yielding between them: encoding blocks the
-        // page, and a deck of cheques would block it for a long while.
+        // page, and a deck of cheques would block it for a long while. Each
+        // PNG loads while the next cheque is drawn.
         for (const cheque of printing) {
           try {
-            images.push(
-              await renderChequePieces({
-                template,
-                cheque,
-                printableFieldVisibility: printableFieldVisibility?.[cheque.id],
-                printPreferences: preferences,
-              }),
-            );
+            const rendered = await renderChequePieces({
+              template,
+              cheque,
+              printableFieldVisibility: printableFieldVisibility?.[cheque.id],
+              printPreferences: preferences,
+            });
+            images.push(rendered);
+            loads.push(loadPrintPieces(rendered, hold));
           } catch (error) {
             console.error('Failed to render a cheque page; it prints from its HTML form.', error);
             images.push(null);
+            loads.push(Promise.resolve(false));
           }
           await yieldToPage();
-          if (!current) return;
+          if (!current) {
+            discard();
+            return;
+          }
         }
+        const loaded = await Promise.all(loads);
+        images = images.map((image, index) => {
+          if (loaded[index]) return image;
+          if (image) console.error('Failed to load a cheque page image; it prints from its HTML form.');
+          releasePrintPieces(image);
+          return null;
+        });
       } catch (error) {
         console.error('Failed to render the print deck.', error);
+        discard();
         images = printing.map(() => null);
       }
-      if (!current) return;
+      if (!current) {
+        discard();
+        return;
+      }
+      loadingImages.current = hold;
       setRecord({
         requestKey: key,
         renderedPages: images,

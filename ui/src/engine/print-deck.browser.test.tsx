@@ -27,6 +27,29 @@ async function settled() {
   await vi.waitFor(() => expect(deck()?.dataset.printDeckSettled).toBe('true'), { timeout: 15_000 });
 }
 
+/** The deck's images as they stand at the very moment it reads settled, before anything else may run. */
+function imagesWhenSettled(): Promise<{ complete: boolean; width: number }[]> {
+  return new Promise((resolve) => {
+    const observer = new MutationObserver(() => {
+      const element = deck();
+      if (element?.dataset.printDeckSettled !== 'true') return;
+      observer.disconnect();
+      resolve([...element.querySelectorAll('img')].map((image) => ({ complete: image.complete, width: image.naturalWidth })));
+    });
+    observer.observe(document.body, { subtree: true, childList: true, attributes: true });
+  });
+}
+
+/** Whether an object URL still gives its image. */
+async function readable(url: string): Promise<boolean> {
+  try {
+    await (await fetch(url)).blob();
+    return true;
+  } catch {
+    return false;
+  }
+}
+
 function renderDeck(props: Partial<PrintDeckProps>) {
   const all: PrintDeckProps = { template: template(), cheques: twelve, printTarget: 'all', printableFieldVisibility: {}, ...props };
   const view = render(<PrintDeck {...all} />);
@@ -49,9 +72,63 @@ describe('PrintDeck', () => {
     const pages = [...element.querySelectorAll<HTMLElement>('.print-page')];
     expect(pages.map((page) => page.dataset.chequeId)).toEqual(twelve.map((c) => c.id));
     for (const page of pages) {
-      expect(page.querySelector('img')!.src).toMatch(/^data:image\/png;base64,/);
+      expect(page.querySelector('img')!.src).toMatch(/^blob:/);
       expect(page.querySelector('[data-print-fallback]')).toBeNull();
     }
+  });
+
+  it('has every page image loaded by the time it reads settled, so a print started then has them all', async () => {
+    const whenSettled = imagesWhenSettled();
+    renderDeck({});
+    const images = await whenSettled;
+    expect(images.length).toBeGreaterThanOrEqual(twelve.length);
+    expect(images.filter((image) => !image.complete || image.width === 0)).toEqual([]);
+  });
+
+  it('lets go of every image it drew: of a rendering overtaken, of a record replaced, and when its screen closes', async () => {
+    const created: string[] = [];
+    const create = URL.createObjectURL.bind(URL);
+    vi.spyOn(URL, 'createObjectURL').mockImplementation((blob) => {
+      const url = create(blob);
+      created.push(url);
+      return url;
+    });
+    const cheques = twelve.slice(0, 3);
+    const { update, unmount } = renderDeck({ cheques });
+    // Overtaken before it has drawn them all.
+    await vi.waitFor(() => expect(created.length).toBeGreaterThan(0));
+    await act(async () => update({ cheques: cheques.map((c) => ({ ...c, memo: 'Second' })) }));
+    await settled();
+    const second = [...new Set([...deck()!.querySelectorAll('img')].map((image) => image.src))];
+    expect(second).toHaveLength(3);
+    await act(async () => update({ cheques: cheques.map((c) => ({ ...c, memo: 'Third' })) }));
+    await settled();
+    const third = [...new Set([...deck()!.querySelectorAll('img')].map((image) => image.src))];
+    const earlier = created.filter((url) => !third.includes(url));
+    expect(earlier.length).toBeGreaterThanOrEqual(4);
+    expect(await Promise.all(earlier.map(readable))).toEqual(earlier.map(() => false));
+    expect(await Promise.all(third.map(readable))).toEqual([true, true, true]);
+    unmount();
+    await new Promise((resolve) => setTimeout(resolve, 10));
+    expect(await Promise.all(third.map(readable))).toEqual([false, false, false]);
+  });
+
+  it('prints a page whose image cannot be read from its HTML form and reads not ready', async () => {
+    const create = URL.createObjectURL.bind(URL);
+    let made = 0;
+    vi.spyOn(URL, 'createObjectURL').mockImplementation((blob) => {
+      const url = create(blob);
+      // The second page's image is gone before it could load.
+      made += 1;
+      if (made === 2) URL.revokeObjectURL(url);
+      return url;
+    });
+    renderDeck({ cheques: twelve.slice(0, 3) });
+    await settled();
+    const element = deck()!;
+    expect(element.dataset.printDeckReady).toBe('false');
+    const pages = [...element.querySelectorAll<HTMLElement>('.print-page')];
+    expect(pages.map((page) => page.querySelector('[data-print-fallback]') !== null)).toEqual([false, true, false]);
   });
 
   it('sizes the page and places the stage from the template, without preferences unturned', () => {

@@ -20,9 +20,17 @@ export interface PrintPiece {
 /**
  * A cheque's pieces, encoded together as one PNG, packed in shelves. One encode per cheque instead of one per piece (each PNG encode
  * costs WebKitGTK about a millisecond before it has read a pixel).
+ *
+ * The PNG is held as an object URL, not a data URL: WebKitGTK reports every
+ * image load to the UI process with its URL, and does so for each <img>
+ * that finds a data URL already loaded in its memory cache (a printed cheque
+ * shows its PNG in one <img> per piece). Measured, a second Print All of the
+ * same 50 cheques: about 1,250 messages of 34 KB from the web process to the
+ * UI process, three per piece, each holding the whole data URL; with object
+ * URLs some 190 messages in all.
  */
 export interface PrintPieces {
-  /** A PNG data URL, or empty when the cheque prints nothing. */
+  /** An object URL of the PNG (release it with `releasePrintPieces`), or empty when the cheque prints nothing. */
   url: string;
   widthMm: number;
   heightMm: number;
@@ -137,12 +145,35 @@ export async function renderChequePieces(input: RenderChequePiecesInput): Promis
       sourceTopMm: y * mmPerPxY,
     };
   });
-  const url = canvas.toDataURL('image/png');
+  const png = await new Promise<Blob | null>((resolve) => canvas.toBlob(resolve, 'image/png'));
   // The pixels are encoded: free them now. A canvas keeps its backing store
   // until it is collected, and a deck of 500 would hold hundreds of MiB.
   canvas.width = 0;
   canvas.height = 0;
-  // A canvas the engine could not encode answers "data:,".
-  if (!url.startsWith('data:image/png')) throw new Error(CANVAS_CONTEXT_ERROR);
-  return { url, widthMm: packed.width * mmPerPxX, heightMm: packed.height * mmPerPxY, pieces };
+  // A canvas the engine could not encode answers no blob, or an empty one.
+  if (!png || png.size === 0 || png.type !== 'image/png') throw new Error(CANVAS_CONTEXT_ERROR);
+  return { url: URL.createObjectURL(png), widthMm: packed.width * mmPerPxX, heightMm: packed.height * mmPerPxY, pieces };
+}
+
+/**
+ * Loads a cheque's PNG, so that the printed page has it the moment it is
+ * shown: an object URL is read through another process, unlike a data URL,
+ * and a print could otherwise start before it has arrived. Answers whether
+ * it loaded. The loading image goes into `hold`: while it lives, WebKit keeps
+ * the PNG in its memory cache for the page's images to find.
+ */
+export function loadPrintPieces(rendered: PrintPieces, hold: HTMLImageElement[]): Promise<boolean> {
+  if (rendered.url === '') return Promise.resolve(true);
+  return new Promise((resolve) => {
+    const image = new Image();
+    image.onload = () => resolve(true);
+    image.onerror = () => resolve(false);
+    image.src = rendered.url;
+    hold.push(image);
+  });
+}
+
+/** Lets go of a cheque's PNG; its pieces show nothing once their image is gone. */
+export function releasePrintPieces(rendered: PrintPieces | null | undefined): void {
+  if (rendered?.url.startsWith('blob:')) URL.revokeObjectURL(rendered.url);
 }
