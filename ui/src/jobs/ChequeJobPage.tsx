@@ -42,7 +42,7 @@ import { useVoucherPrinting } from '@/vouchers/useVoucherPrinting';
 // The override editor and the backside screen draw on the canvas library,
 // which loads when one of them first opens.
 const TemplateOverrideEditor = lazyScreen(() => import('@/studio/TemplateOverrideEditor'), 'TemplateOverrideEditor');
-const BacksidePrintScreen = lazyScreen(() => import('@/vouchers/BacksidePrintScreen'), 'BacksidePrintScreen');
+const BacksidePrintScreen = lazyScreen(() => import('@/vouchers'), 'BacksidePrintScreen');
 
 export const JOB_SAVED = 'Cheque job saved.';
 export const JOB_SAVE_FAILED = 'Failed to save cheque job.';
