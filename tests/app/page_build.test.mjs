@@ -1,7 +1,8 @@
 // The page build of this build directory: the files the asset table embeds
 // (nine fixed ones, the entry script and the scripts the screens load on
-// demand), the index page's head in its order, and the three font faces in
-// the order vietnamese, latin-ext, latin.
+// demand), which libraries wait for the part that uses them, the index
+// page's head in its order, and the three font faces in the order
+// vietnamese, latin-ext, latin.
 
 import assert from 'node:assert/strict';
 import { readdirSync, readFileSync, statSync } from 'node:fs';
@@ -37,6 +38,41 @@ test('the build holds the nine fixed files, one entry script and only hashed scr
   assert.ok(others.length > 0, 'the screens load their scripts on demand');
   for (const f of others) assert.match(f, /^\/assets\/[A-Za-z0-9_.-]+-[A-Za-z0-9_-]{8}\.(js|css)$/);
   assert.ok(read('/brand/tq-logo-app.png').equals(read('/brand/tq-logo-b.png')));
+});
+
+// A library that only some part of a screen uses is loaded when that part
+// first opens: the canvas library (the studio, the override editor and the
+// backside canvas), the spreadsheet reader (an import's chosen file) and the
+// animation library (the studio). Each is found by a text only its own
+// scripts hold.
+const onDemand = { 'the canvas library': 'Konva warning', 'the spreadsheet reader': 'SheetJS', 'the animation library': 'MotionValue' };
+
+test("neither the entry script nor a screen's scripts load the canvas, spreadsheet or animation library", () => {
+  const scripts = files.filter((f) => f.endsWith('.js'));
+  const text = (key) => read(key).toString('utf8');
+  const imports = (key) => [...text(key).matchAll(/(?:from|import)\s*"\.\/([^"]+\.js)"/g)].map((m) => '/assets/' + m[1]);
+  const loadedWith = (start) => {
+    const seen = new Set([start]);
+    const stack = [start];
+    while (stack.length > 0) {
+      for (const next of imports(stack.pop())) {
+        if (seen.has(next)) continue;
+        seen.add(next);
+        stack.push(next);
+      }
+    }
+    return seen;
+  };
+  const entry = scripts.find((f) => /^\/assets\/index-[A-Za-z0-9_-]{8}\.js$/.test(f));
+  const screens = [...text(entry).matchAll(/import\(\s*[`"']\.\/([^`"']+\.js)[`"']\s*\)/g)].map((m) => '/assets/' + m[1]);
+  assert.ok(screens.length >= 7, 'the entry script loads the screen areas on demand');
+  for (const [library, marker] of Object.entries(onDemand)) {
+    const holders = new Set(scripts.filter((f) => text(f).includes(marker)));
+    assert.ok(holders.size > 0, `${library} is in the build`);
+    for (const start of [entry, ...screens]) {
+      assert.deepEqual([...loadedWith(start)].filter((f) => holders.has(f)), [], `${start} loads ${library} with it`);
+    }
+  }
 });
 
 test('the index page holds its head in order and an empty root', () => {
