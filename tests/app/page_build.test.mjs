@@ -78,7 +78,7 @@ test("neither the entry script nor a screen's scripts load the canvas, spreadshe
 test('the index page holds its head in order and an empty root', () => {
   const html = read('/index.html').toString('utf8');
   const script = files.find((f) => /^\/assets\/index-[A-Za-z0-9_-]{8}\.js$/.test(f));
-  const style = files.find((f) => f.endsWith('.css'));
+  const style = files.find((f) => /^\/assets\/index-[A-Za-z0-9_-]{8}\.css$/.test(f));
   assert.match(html, /^<!doctype html>\s*<html lang="en">/i);
   const head = html.slice(html.indexOf('<head>') + 6, html.indexOf('</head>'));
   const tags = [...head.matchAll(/<(meta|link|title|script)\b[^>]*>/g)].map((m) => m[0]);
@@ -96,7 +96,7 @@ test('the index page holds its head in order and an empty root', () => {
 });
 
 test('the stylesheet declares the three Space Grotesk faces in order with woff2-variations', () => {
-  const css = read(files.find((f) => f.endsWith('.css'))).toString('utf8');
+  const css = read(files.find((f) => /^\/assets\/index-[A-Za-z0-9_-]{8}\.css$/.test(f))).toString('utf8');
   const faces = [...css.matchAll(/@font-face\s*{([^}]*)}/g)].map((m) => m[1]);
   assert.equal(faces.length, 3);
   ['vietnamese', 'latin-ext', 'latin'].forEach((subset, i) => {
@@ -139,7 +139,7 @@ function oklchToHex(text) {
 }
 
 test("the window's background colour is the page's own, so the window never shows another before the page draws", () => {
-  const css = read(files.find((f) => f.endsWith('.css'))).toString('utf8');
+  const css = read(files.find((f) => /^\/assets\/index-[A-Za-z0-9_-]{8}\.css$/.test(f))).toString('utf8');
   const background = /--background:\s*oklch\(([^)]*)\)/.exec(css);
   assert.ok(background, 'the stylesheet sets --background in OKLCH');
   const conf = JSON.parse(readFileSync(join(import.meta.dirname, '..', '..', 'config', 'app.conf.json'), 'utf8'));
