@@ -1,7 +1,8 @@
 // The page build of this build directory: the files the asset table embeds
 // (nine fixed ones, the entry script and the scripts the screens load on
-// demand), the index page's head in its order, and the three font faces in
-// the order vietnamese, latin-ext, latin.
+// demand), which libraries wait for the part that uses them, the index
+// page's head in its order, and the three font faces in the order
+// vietnamese, latin-ext, latin.
 
 import assert from 'node:assert/strict';
 import { readdirSync, readFileSync, statSync } from 'node:fs';
@@ -39,10 +40,45 @@ test('the build holds the nine fixed files, one entry script and only hashed scr
   assert.ok(read('/brand/tq-logo-app.png').equals(read('/brand/tq-logo-b.png')));
 });
 
+// A library that only some part of a screen uses is loaded when that part
+// first opens: the canvas library (the studio, the override editor and the
+// backside canvas), the spreadsheet reader (an import's chosen file) and the
+// animation library (the studio). Each is found by a text only its own
+// scripts hold.
+const onDemand = { 'the canvas library': 'Konva warning', 'the spreadsheet reader': 'SheetJS', 'the animation library': 'MotionValue' };
+
+test("neither the entry script nor a screen's scripts load the canvas, spreadsheet or animation library", () => {
+  const scripts = files.filter((f) => f.endsWith('.js'));
+  const text = (key) => read(key).toString('utf8');
+  const imports = (key) => [...text(key).matchAll(/(?:from|import)\s*"\.\/([^"]+\.js)"/g)].map((m) => '/assets/' + m[1]);
+  const loadedWith = (start) => {
+    const seen = new Set([start]);
+    const stack = [start];
+    while (stack.length > 0) {
+      for (const next of imports(stack.pop())) {
+        if (seen.has(next)) continue;
+        seen.add(next);
+        stack.push(next);
+      }
+    }
+    return seen;
+  };
+  const entry = scripts.find((f) => /^\/assets\/index-[A-Za-z0-9_-]{8}\.js$/.test(f));
+  const screens = [...text(entry).matchAll(/import\(\s*[`"']\.\/([^`"']+\.js)[`"']\s*\)/g)].map((m) => '/assets/' + m[1]);
+  assert.ok(screens.length >= 7, 'the entry script loads the screen areas on demand');
+  for (const [library, marker] of Object.entries(onDemand)) {
+    const holders = new Set(scripts.filter((f) => text(f).includes(marker)));
+    assert.ok(holders.size > 0, `${library} is in the build`);
+    for (const start of [entry, ...screens]) {
+      assert.deepEqual([...loadedWith(start)].filter((f) => holders.has(f)), [], `${start} loads ${library} with it`);
+    }
+  }
+});
+
 test('the index page holds its head in order and an empty root', () => {
   const html = read('/index.html').toString('utf8');
   const script = files.find((f) => /^\/assets\/index-[A-Za-z0-9_-]{8}\.js$/.test(f));
-  const style = files.find((f) => f.endsWith('.css'));
+  const style = files.find((f) => /^\/assets\/index-[A-Za-z0-9_-]{8}\.css$/.test(f));
   assert.match(html, /^<!doctype html>\s*<html lang="en">/i);
   const head = html.slice(html.indexOf('<head>') + 6, html.indexOf('</head>'));
   const tags = [...head.matchAll(/<(meta|link|title|script)\b[^>]*>/g)].map((m) => m[0]);
@@ -60,7 +96,7 @@ test('the index page holds its head in order and an empty root', () => {
 });
 
 test('the stylesheet declares the three Space Grotesk faces in order with woff2-variations', () => {
-  const css = read(files.find((f) => f.endsWith('.css'))).toString('utf8');
+  const css = read(files.find((f) => /^\/assets\/index-[A-Za-z0-9_-]{8}\.css$/.test(f))).toString('utf8');
   const faces = [...css.matchAll(/@font-face\s*{([^}]*)}/g)].map((m) => m[1]);
   assert.equal(faces.length, 3);
   ['vietnamese', 'latin-ext', 'latin'].forEach((subset, i) => {
@@ -103,7 +139,7 @@ function oklchToHex(text) {
 }
 
 test("the window's background colour is the page's own, so the window never shows another before the page draws", () => {
-  const css = read(files.find((f) => f.endsWith('.css'))).toString('utf8');
+  const css = read(files.find((f) => /^\/assets\/index-[A-Za-z0-9_-]{8}\.css$/.test(f))).toString('utf8');
   const background = /--background:\s*oklch\(([^)]*)\)/.exec(css);
   assert.ok(background, 'the stylesheet sets --background in OKLCH');
   const conf = JSON.parse(readFileSync(join(import.meta.dirname, '..', '..', 'config', 'app.conf.json'), 'utf8'));

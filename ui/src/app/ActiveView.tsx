@@ -8,7 +8,7 @@
 import { Suspense } from 'react';
 import type { AccountRecord, Bank, ChequeJob, Chequebook, ChequeTemplate, GeneralCheque, Payee, PayeeInput } from '@/data';
 import { LoadingScreen } from '@/kit/loading-screen';
-import { lazyScreen } from './lazyScreen';
+import { lazyScreen } from '@/kit/lazy-screen';
 import type { Selection } from './navigation';
 
 const banks = () => import('@/banks');

@@ -32,7 +32,7 @@ import { probe, runStartupSequence, type ProbeAnswer } from '@/host/startup';
 import { ActiveView, type ViewActions } from './ActiveView';
 import { LoadingScreen } from '@/kit/loading-screen';
 import * as moves from './navigation';
-import { lazyScreen } from './lazyScreen';
+import { lazyScreen } from '@/kit/lazy-screen';
 import { TestBadge } from './TestBadge';
 import { WelcomeScreen, type WelcomeScreenProps } from './WelcomeScreen';
 import { UpdatePrompt } from '@/settings/UpdatePrompt';

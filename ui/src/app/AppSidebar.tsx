@@ -1,9 +1,10 @@
 // The shell's only navigation: a panel that widens under the pointer on a
-// wide window, a top bar with a full-window drawer on a narrow one.
+// wide window, a top bar with a full-window drawer on a narrow one. Its
+// movements are CSS transitions: the animation library is a fifth of the
+// first script's size again, and only the studio needs more than these.
 
-import { AnimatePresence, motion } from 'motion/react';
 import { MenuIcon, SettingsIcon, XIcon, type LucideIcon } from 'lucide-react';
-import type { MouseEvent, ReactNode } from 'react';
+import type { CSSProperties, MouseEvent, ReactNode } from 'react';
 import { cn } from '@/kit';
 import type { AppType } from '@/data';
 import { productName } from './brand';
@@ -13,7 +14,12 @@ import { SidebarProvider, useSidebar } from './sidebarContext';
 export const SIDEBAR_OPEN_WIDTH_PX = 320;
 export const SIDEBAR_CLOSED_WIDTH_PX = 72;
 
-const labelTransition = (open: boolean) => ({ duration: open ? 0.2 : 0.12, ease: 'easeInOut' as const });
+/** A label's fade and width change: 0.2 s as the panel opens, 0.12 s as it closes. */
+const labelTransition = (open: boolean): CSSProperties => ({
+  transitionProperty: 'opacity, max-width, transform',
+  transitionDuration: open ? '200ms' : '120ms',
+  transitionTimingFunction: 'ease-in-out',
+});
 
 export function SidebarLink({
   label,
@@ -44,14 +50,15 @@ export function SidebarLink({
       )}
     >
       <Icon aria-hidden="true" className="size-5 shrink-0" />
-      <motion.span
-        initial={false}
-        animate={open ? { opacity: 1, maxWidth: 192, x: 0 } : { opacity: 0, maxWidth: 0, x: -4 }}
-        transition={labelTransition(open)}
+      <span
+        style={{
+          ...labelTransition(open),
+          ...(open ? { opacity: 1, maxWidth: 192, transform: 'none' } : { opacity: 0, maxWidth: 0, transform: 'translateX(-4px)' }),
+        }}
         className="overflow-hidden whitespace-nowrap"
       >
         {label}
-      </motion.span>
+      </span>
     </a>
   );
 }
@@ -63,10 +70,8 @@ export function SidebarBrand() {
   return (
     <div className="flex items-center gap-3 px-1.5 py-2">
       <img src="/brand/tq-logo-b.png" alt={productName} width={36} height={36} className="size-9 shrink-0 rounded-lg" />
-      <motion.div
-        initial={false}
-        animate={open ? { opacity: 1, maxWidth: 220 } : { opacity: 0, maxWidth: 0 }}
-        transition={labelTransition(open)}
+      <div
+        style={{ ...labelTransition(open), ...(open ? { opacity: 1, maxWidth: 220 } : { opacity: 0, maxWidth: 0 }) }}
         className="overflow-hidden whitespace-nowrap"
       >
         <div className="text-lg leading-tight tracking-wide">
@@ -74,7 +79,7 @@ export function SidebarBrand() {
           <span className="font-thin">{thin}</span>
         </div>
         <div className="text-xs text-muted-foreground">Business cheques, simplified.</div>
-      </motion.div>
+      </div>
     </div>
   );
 }
@@ -92,21 +97,18 @@ export function DesktopSidebar({ children }: { children: ReactNode }) {
   };
   return (
     <div data-slot="desktop-sidebar-rail" className="relative hidden h-full shrink-0 md:block" style={{ width: SIDEBAR_CLOSED_WIDTH_PX }}>
-      <motion.nav
+      <nav
         aria-label="Main"
         data-slot="desktop-sidebar"
         data-state={open ? 'open' : 'closed'}
-        initial={false}
-        animate={{ width: open ? SIDEBAR_OPEN_WIDTH_PX : SIDEBAR_CLOSED_WIDTH_PX }}
-        transition={{ duration: 0.22, ease: 'easeInOut' }}
         onMouseEnter={() => setOpen(true)}
         onMouseLeave={() => setOpen(false)}
         onClick={closeOnChoice}
-        style={{ width: SIDEBAR_CLOSED_WIDTH_PX }}
-        className="absolute inset-y-0 left-0 z-30 flex flex-col gap-2 overflow-hidden border-r border-border bg-card px-2.5 py-4 data-[state=open]:shadow-surface-xl"
+        style={{ width: open ? SIDEBAR_OPEN_WIDTH_PX : SIDEBAR_CLOSED_WIDTH_PX }}
+        className="absolute inset-y-0 left-0 z-30 flex flex-col gap-2 overflow-hidden border-r border-border bg-card px-2.5 py-4 transition-[width] duration-[220ms] ease-in-out data-[state=open]:shadow-surface-xl"
       >
         {children}
-      </motion.nav>
+      </nav>
     </div>
   );
 }
@@ -127,28 +129,22 @@ export function MobileSidebar({ children }: { children: ReactNode }) {
           <MenuIcon aria-hidden="true" className="size-5" />
         </button>
       </div>
-      <AnimatePresence>
-        {open && (
-          <motion.nav
-            aria-label="Main"
-            initial={{ x: '-100%', opacity: 0 }}
-            animate={{ x: 0, opacity: 1 }}
-            exit={{ x: '-100%', opacity: 0 }}
-            transition={{ duration: 0.3, ease: 'easeInOut' }}
-            className="fixed inset-0 z-50 flex flex-col gap-2 bg-card p-6"
+      {open && (
+        <nav
+          aria-label="Main"
+          className="fixed inset-0 z-50 flex animate-in flex-col gap-2 bg-card p-6 duration-300 ease-in-out fade-in-0 slide-in-from-left-full"
+        >
+          <button
+            type="button"
+            aria-label="Close menu"
+            onClick={() => setOpen(false)}
+            className="absolute top-4 right-4 inline-flex size-8 items-center justify-center rounded-lg hover:bg-muted"
           >
-            <button
-              type="button"
-              aria-label="Close menu"
-              onClick={() => setOpen(false)}
-              className="absolute top-4 right-4 inline-flex size-8 items-center justify-center rounded-lg hover:bg-muted"
-            >
-              <XIcon aria-hidden="true" className="size-5" />
-            </button>
-            {children}
-          </motion.nav>
-        )}
-      </AnimatePresence>
+            <XIcon aria-hidden="true" className="size-5" />
+          </button>
+          {children}
+        </nav>
+      )}
     </div>
   );
 }

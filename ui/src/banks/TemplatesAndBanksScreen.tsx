@@ -1,8 +1,13 @@
-import { useState } from 'react';
+import { Suspense, useState } from 'react';
+import { lazyScreen } from '@/kit/lazy-screen';
 import type { Bank, ChequeTemplate } from '@/data';
-import { TemplateEditorPage } from '@/studio/TemplateEditorPage';
+import { LoadingScreen } from '@/kit/loading-screen';
 import { BankListScreen } from './BankListScreen';
 import { BankTemplatesScreen } from './BankTemplatesScreen';
+
+// The studio (its canvas library and its animations) loads with the editor's
+// first opening, not with the bank list.
+const TemplateEditorPage = lazyScreen(() => import('@/studio/TemplateEditorPage'), 'TemplateEditorPage');
 
 interface EditorTarget {
   bank: Bank;
@@ -20,7 +25,11 @@ export function TemplatesAndBanksScreen({ templateFor = null }: TemplatesAndBank
   const [editorTarget, setEditorTarget] = useState<EditorTarget | null>(templateFor ? { bank: templateFor } : null);
 
   if (editorTarget) {
-    return <TemplateEditorPage bank={editorTarget.bank} template={editorTarget.template} onBack={() => setEditorTarget(null)} />;
+    return (
+      <Suspense fallback={<LoadingScreen />}>
+        <TemplateEditorPage bank={editorTarget.bank} template={editorTarget.template} onBack={() => setEditorTarget(null)} />
+      </Suspense>
+    );
   }
   if (selectedBank) {
     return (

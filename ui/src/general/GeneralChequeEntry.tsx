@@ -8,7 +8,7 @@
 // office is led on to its first bank as the bank picker leads it.
 
 import { ArrowLeftIcon } from 'lucide-react';
-import { useEffect, useMemo, useReducer, useRef, useState } from 'react';
+import { Suspense, useEffect, useMemo, useReducer, useRef, useState } from 'react';
 import { toast } from 'sonner';
 import {
   mutationErrorMessage,
@@ -33,7 +33,7 @@ import {
 } from '@/engine';
 import { templateSizeLabel } from '@/marks/templateSize';
 import { Button } from '@/kit';
-import { TemplateOverrideEditor } from '@/studio/TemplateOverrideEditor';
+import { lazyScreen } from '@/kit/lazy-screen';
 import { BankMark } from '@/marks/BankMark';
 import { hasVisibleField } from '@/inputs/hasVisibleField';
 import { useChequePrinting } from '@/inputs/useChequePrinting';
@@ -52,6 +52,11 @@ import { PaymentDetailsImportDialog } from './PaymentDetailsImportDialog';
 import { PaymentDetailsTable } from './PaymentDetailsTable';
 import { toPaymentDetail, isEmptyRow } from './paymentDetailRows';
 import { useEntryNumbers } from './useEntryNumbers';
+
+
+// The override editor draws on the canvas library, which loads when the
+// editor first opens.
+const TemplateOverrideEditor = lazyScreen(() => import('@/studio/TemplateOverrideEditor'), 'TemplateOverrideEditor');
 
 export const CHEQUE_SAVED = 'Cheque saved.';
 export const SAVE_CHEQUE_FAILED = 'Failed to save cheque.';
@@ -262,7 +267,9 @@ function ChequeEntry({
 
       <PrintDeck template={effective} cheques={[composed]} printTarget={printTarget} />
       {dialog === 'override' ? (
-        <TemplateOverrideEditor open onOpenChange={closeDialog} template={effective} onApply={applyOverride} onReset={resetOverride} />
+        <Suspense fallback={null}>
+          <TemplateOverrideEditor open onOpenChange={closeDialog} template={effective} onApply={applyOverride} onReset={resetOverride} />
+        </Suspense>
       ) : null}
       <PaymentDetailsImportDialog
         open={dialog === 'import'}

@@ -1,4 +1,4 @@
-import { readFailure, readFirstPopulatedSheet, type FileSizeLimit } from '@/spreadsheets/readFirstPopulatedSheet';
+import { readFailure, type FileSizeLimit } from '@/spreadsheets/importFiles';
 import { parsePaymentDetailsImport, type PaymentDetailsImportOutcome } from './paymentDetailsImport';
 
 /** A payment details file is read whole into memory, workbook and all; 10 MiB keeps that bounded. */
@@ -10,6 +10,7 @@ export const PAYMENT_DETAILS_SIZE_LIMIT: FileSizeLimit = {
 /** Reads and checks a chosen file at the cheque's decimal places and currency; never rejects. */
 export async function readPaymentDetailsFile(file: File, decimalPlaces: number, currencyCode?: string): Promise<PaymentDetailsImportOutcome> {
   try {
+    const { readFirstPopulatedSheet } = await import('@/spreadsheets/readFirstPopulatedSheet');
     return await readFirstPopulatedSheet(
       file,
       (sheet) => parsePaymentDetailsImport(sheet.fileName, sheet.sheetName, sheet.rows, decimalPlaces, currencyCode),

@@ -1,5 +1,5 @@
 import { ArrowLeftIcon, FileUpIcon, PenLineIcon, PrinterIcon, ReceiptTextIcon, SaveIcon, ScrollTextIcon } from 'lucide-react';
-import { useCallback, useMemo, useRef, useState } from 'react';
+import { Suspense, useCallback, useMemo, useRef, useState } from 'react';
 import { toast } from 'sonner';
 import {
   collapseWhitespace,
@@ -24,9 +24,10 @@ import {
 } from '@/engine';
 import { BankMark } from '@/marks/BankMark';
 import { Button } from '@/kit';
-import { TemplateOverrideEditor } from '@/studio/TemplateOverrideEditor';
+import { lazyScreen } from '@/kit/lazy-screen';
+import { LoadingScreen } from '@/kit/loading-screen';
 import { useTemplateOverride } from '@/studio/useTemplateOverride';
-import { BacksidePrintScreen, ChequeImportDialog, PaymentVoucherDialog } from '@/vouchers';
+import { ChequeImportDialog, PaymentVoucherDialog } from '@/vouchers';
 import { ChequeJobComposer } from './ChequeJobComposer';
 import { ChequeJobTable } from './ChequeJobTable';
 import { chequeJobSaveBody, type SavedJobIdentity } from './chequeJobSaveBody';
@@ -37,6 +38,11 @@ import { ResetJobButton } from './ResetJobButton';
 import { useChequeJobState } from './useChequeJobState';
 import { useChequePrinting } from '@/inputs/useChequePrinting';
 import { useVoucherPrinting } from '@/vouchers/useVoucherPrinting';
+
+// The override editor and the backside screen draw on the canvas library,
+// which loads when one of them first opens.
+const TemplateOverrideEditor = lazyScreen(() => import('@/studio/TemplateOverrideEditor'), 'TemplateOverrideEditor');
+const BacksidePrintScreen = lazyScreen(() => import('@/vouchers'), 'BacksidePrintScreen');
 
 export const JOB_SAVED = 'Cheque job saved.';
 export const JOB_SAVE_FAILED = 'Failed to save cheque job.';
@@ -159,13 +165,15 @@ export function ChequeJobPage({ bank, template, registration, payees, onSavePaye
 
   if (view === 'print-backside') {
     return (
-      <BacksidePrintScreen
-        template={effective}
-        templateName={effective.name}
-        initialChequeCount={cheques.length}
-        initialText={buildBacksideText(values)}
-        onBack={() => setView('editor')}
-      />
+      <Suspense fallback={<LoadingScreen />}>
+        <BacksidePrintScreen
+          template={effective}
+          templateName={effective.name}
+          initialChequeCount={cheques.length}
+          initialText={buildBacksideText(values)}
+          onBack={() => setView('editor')}
+        />
+      </Suspense>
     );
   }
 
@@ -246,7 +254,9 @@ export function ChequeJobPage({ bank, template, registration, payees, onSavePaye
 
       <PrintDeck template={drawnTemplate} cheques={cheques} printTarget={printTarget} printableFieldVisibility={values.chequePrintableFieldVisibility} />
       {editorOpen ? (
-        <TemplateOverrideEditor open onOpenChange={setEditorOpen} template={effective} onApply={applyOverride} onReset={resetTemplateOverride} />
+        <Suspense fallback={null}>
+          <TemplateOverrideEditor open onOpenChange={setEditorOpen} template={effective} onApply={applyOverride} onReset={resetTemplateOverride} />
+        </Suspense>
       ) : null}
       <ChequeImportDialog open={importOpen} onOpenChange={setImportOpen} decimalPlaces={values.decimalPlaces}
         currencyCode={values.currencyCode}

@@ -12,7 +12,7 @@ import {
   Label,
 } from '@/kit';
 import type { ImportOutcome } from './chequeImportTypes';
-import { SPREADSHEET_ACCEPT } from './readFirstPopulatedSheet';
+import { SPREADSHEET_ACCEPT } from './importFiles';
 
 export interface SpreadsheetImportDialogProps<T> {
   open: boolean;

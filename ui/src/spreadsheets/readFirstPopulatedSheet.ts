@@ -1,18 +1,22 @@
 // Reads a chosen spreadsheet file and hands its first worksheet with data to
-// a row parser. Shared by the imports: each brings its own parser.
+// a row parser. Shared by the imports: each brings its own parser. The
+// spreadsheet library is most of a screen's script, so the imports load this
+// module when a file is chosen (./importFiles holds what they need before).
 
 import { read, utils, type CellObject, type WorkBook, type WorkSheet } from '@e965/xlsx';
 import type { ImportOutcome } from './chequeImportTypes';
 import { importValueText } from './importValues';
 import type { PopulatedSheet, SheetRow } from './sheetRows';
+import {
+  CHEQUE_LIST_SIZE_LIMIT,
+  NO_POPULATED_SHEET,
+  SPREADSHEET_EXTENSIONS,
+  UNSUPPORTED_FILE,
+  failedOutcome,
+  type FileSizeLimit,
+} from './importFiles';
 
-export const SPREADSHEET_EXTENSIONS = ['.csv', '.tsv', '.xlsx', '.xls', '.xlsm', '.ods'] as const;
-export const SPREADSHEET_ACCEPT = SPREADSHEET_EXTENSIONS.join(',');
-export const UNSUPPORTED_FILE = 'Unsupported file type. Choose a CSV, TSV, XLSX, XLS, XLSM or ODS file.';
-export const MAX_IMPORT_FILE_BYTES = 5 * 1024 * 1024;
-export const FILE_TOO_LARGE = 'The file is larger than 5 MB.';
-export const NO_POPULATED_SHEET = 'No populated worksheet was found in the selected file.';
-export const READ_FAILED = 'Failed to read the selected file.';
+export * from './importFiles';
 
 export type RowParser<T> = (sheet: PopulatedSheet) => ImportOutcome<T>;
 
@@ -127,16 +131,6 @@ export function sheetRows(sheet: WorkSheet): SheetRow[] {
   return rows;
 }
 
-export function failedOutcome<T>(fileName: string, message: string): ImportOutcome<T> {
-  return { fileName, errors: [message], data: null };
-}
-
-/** The outcome of a read that threw: the error's own message, else the fixed one. */
-export function readFailure<T>(fileName: string, error: unknown): ImportOutcome<T> {
-  const message = error instanceof Error && error.message !== '' ? error.message : READ_FAILED;
-  return failedOutcome(fileName, message);
-}
-
 /** The first worksheet, in workbook order, with at least one populated row, through `parse`. */
 export function parseFirstPopulatedSheet<T>(fileName: string, workbook: WorkBook, parse: RowParser<T>): ImportOutcome<T> {
   for (const sheetName of workbook.SheetNames) {
@@ -146,14 +140,6 @@ export function parseFirstPopulatedSheet<T>(fileName: string, workbook: WorkBook
   }
   return failedOutcome(fileName, NO_POPULATED_SHEET);
 }
-
-/** The largest file an import reads, and what it says of a larger one. */
-export interface FileSizeLimit {
-  maxBytes: number;
-  tooLarge: string;
-}
-
-export const CHEQUE_LIST_SIZE_LIMIT: FileSizeLimit = { maxBytes: MAX_IMPORT_FILE_BYTES, tooLarge: FILE_TOO_LARGE };
 
 /**
  * Parses the first populated worksheet of the file. A file of another type

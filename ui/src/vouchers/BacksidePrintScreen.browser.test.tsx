@@ -61,6 +61,8 @@ describe('the backside screen', () => {
     const holder = document.querySelector<HTMLElement>('[data-slot="backside-canvas"]')!;
     const width = Math.min(860, Math.floor(holder.clientWidth));
     const shown = () => document.querySelector<HTMLCanvasElement>('[data-slot="backside-canvas"] canvas')!;
+    // The canvas comes with its library, loaded on the screen's first showing.
+    await vi.waitFor(() => expect(shown()).not.toBeNull(), { timeout: 15_000 });
     await vi.waitFor(() => expect(shown().getBoundingClientRect().width).toBe(width));
     expect(shown().getBoundingClientRect().height).toBeCloseTo((width * 720) / 1600, 0);
 

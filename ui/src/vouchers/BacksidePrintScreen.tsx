@@ -1,12 +1,12 @@
 import { ArrowLeftIcon, MinusIcon, PlusIcon, PrinterIcon } from 'lucide-react';
-import { useLayoutEffect, useRef, useState } from 'react';
+import { Suspense, useLayoutEffect, useRef, useState } from 'react';
 import { readStoredPrintPreferences } from '@/engine/print-preferences';
 import { runPrintSequence } from '@/engine/print-sequence';
 import { computePrintLayout } from '@/engine/geometry';
 import type { ChequeTemplate } from '@/engine/types';
 import { desktopBridge } from '@/platform/bridge';
 import { Button, Card, CardContent, CardDescription, CardHeader, CardTitle, Input, Label } from '@/kit';
-import { BacksideCanvas } from './BacksideCanvas';
+import { lazyScreen } from '@/kit/lazy-screen';
 import { BacksidePrintDeck } from './BacksidePrintDeck';
 import {
   BACKSIDE_DEFAULT_FONT_PT,
@@ -24,6 +24,11 @@ import {
   type BacksideBox,
 } from './backsideLayout';
 import { useBacksideImage } from './useBacksideImage';
+
+
+// The editing canvas draws with the canvas library, which loads with the
+// canvas itself: the screen's script is shared with every screen that prints.
+const BacksideCanvas = lazyScreen(() => import('./BacksideCanvas'), 'BacksideCanvas');
 
 export interface BacksidePrintScreenProps {
   template: ChequeTemplate;
@@ -107,7 +112,9 @@ export function BacksidePrintScreen({ template, templateName, initialChequeCount
           </CardHeader>
           <CardContent>
             <div ref={holder} data-slot="backside-canvas" className="flex min-h-60 w-full items-center justify-center bg-white">
-              <BacksideCanvas width={canvasWidth} height={canvasHeight} textBox={textBox} onBoxChange={setBox} />
+              <Suspense fallback={null}>
+                <BacksideCanvas width={canvasWidth} height={canvasHeight} textBox={textBox} onBoxChange={setBox} />
+              </Suspense>
             </div>
           </CardContent>
         </Card>

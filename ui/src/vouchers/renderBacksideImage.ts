@@ -3,7 +3,6 @@
 // resolution. The editing canvas's frame, dashed box and handles are tools,
 // not print, and a blank text prints nothing.
 
-import Konva from 'konva';
 import type { BacksideTextBox } from './backsideLayout';
 import { backsideTextNode } from './backsideText';
 
@@ -13,6 +12,8 @@ export async function renderBacksideImage(
   box: BacksideTextBox,
   pixelRatio: number,
 ): Promise<Blob> {
+  // The canvas library loads with the first image, not with the screen's script.
+  const { default: Konva } = await import('konva');
   const container = document.createElement('div');
   const stage = new Konva.Stage({ container, width: canvasWidth, height: canvasHeight });
   try {
