@@ -101,18 +101,20 @@ TEST_F(BodyBounds, PairingReadsNoMoreThanAPairingRequestNeeds) {
 
 // A body waiting for its share of the budget is answered 503 with
 // Retry-After when none frees within the wait; one freed serves it.
-// Off for now: in most runs on an idle machine the second connection never
-// receives the 503 the host logs as answered (the client waits in its read),
-// a fault of the budget's wait path still to be found.
-TEST_F(BodyBounds, DISABLED_ABodyOverTheBudgetWaitsItsTurnThenIsAnswered503) {
+TEST_F(BodyBounds, ABodyOverTheBudgetWaitsItsTurnThenIsAnswered503) {
   ServerOptions options;
   options.body_budget_bytes = 1 << 20;
   options.body_budget_wait = 2s;
   start(options);
   const std::string body = "\"" + std::string(700'000, 'a') + "\"";
   HttpConnection holder(host->port());
-  holder.write_raw(header_of("POST", "/test/open", body.size()));
-  holder.write_raw(body.substr(0, 1000));  // holds its 700 KB of the budget
+  // The host invites the body only once its bytes are taken from the
+  // budget: after the 100 Continue the holder's 700 KB are held. (Without
+  // waiting for it, the next connection's header, read at once, may reach
+  // the budget before this one's, which waits for the epoll wake-up.)
+  holder.write_raw(header_of("POST", "/test/open", body.size(), "Expect: 100-continue\r\n"));
+  ASSERT_EQ(holder.receive(false).status, 100);
+  holder.write_raw(body.substr(0, 1000));
 
   HttpConnection second(host->port());
   second.write_raw(header_of("POST", "/test/open", body.size()));
