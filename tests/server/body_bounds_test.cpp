@@ -164,10 +164,13 @@ TEST_F(BodyBounds, ABodyOverTheBudgetWaitsItsTurnThenIsAnswered503) {
   EXPECT_EQ(busy.header("Retry-After"), "5");
   EXPECT_EQ(busy.json()["error"], "The Private host is receiving too much at once. Try again in a few seconds.");
 
-  // A waiting body is let in as soon as the holder's is done.
+  // A waiting body is let in as soon as the holder's is done. All but the
+  // holder's last byte is sent first, so that what is left of the holder's
+  // request fits well within the wait also in a slow (sanitized) build.
+  holder.write_raw(body.substr(1000, body.size() - 1001));
   HttpConnection third(host->port());
   third.write_raw(header_of("POST", "/test/open", body.size()));
-  auto held = holder.send_raw(body.substr(1000));
+  auto held = holder.send_raw(body.substr(body.size() - 1));
   EXPECT_EQ(held.status, 200);
   EXPECT_EQ(third.send_raw(body).status, 200);
   // A body that arrives with its header takes nothing from the budget.
