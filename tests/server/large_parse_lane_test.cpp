@@ -2,6 +2,7 @@
 // figure run at once, the others start in the order they came as places
 // free, and an awaiting coroutine gets its task's answer (or its failure).
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -80,8 +81,11 @@ TEST(LargeParseLane, NoMoreThanItsFigureRunAtOnceAndTheRestStartInTheOrderTheyCa
     ASSERT_TRUE(held.wait_idle());
     pool.join();
     EXPECT_EQ(held.most, static_cast<int>(at_once));
+    // The first places' tasks start together, in no set order; those that
+    // waited start in the order they came.
     std::vector<int> in_order(TASKS);
     for (int id = 0; id < TASKS; ++id) in_order[id] = id;
+    std::sort(held.started.begin(), held.started.begin() + static_cast<long>(at_once));
     EXPECT_EQ(held.started, in_order) << at_once;
   }
 }
