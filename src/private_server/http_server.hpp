@@ -75,6 +75,9 @@ struct ServerOptions {
   // (at most the read buffer) takes none.
   std::size_t body_budget_bytes = 64u << 20;
   std::chrono::milliseconds body_budget_wait = std::chrono::seconds(10);
+  // How many JSON bodies too large for an io worker are parsed (or freed)
+  // at once (large_parse_lane.hpp); 0 picks a quarter of the cores.
+  std::size_t large_parses_at_once = 0;
   // After the last of those bodies is done and this long has passed with
   // none being received, `return_memory` gives the heap's free pages back to
   // the system (glibc keeps them otherwise: measured 1.7-2.0 GB resident

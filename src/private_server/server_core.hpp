@@ -20,6 +20,7 @@
 
 #include "private_server/body_budget.hpp"
 #include "private_server/http_server.hpp"
+#include "private_server/large_parse_lane.hpp"
 #include "private_server/router.hpp"
 #include "private_server/runtime.hpp"
 
@@ -35,6 +36,7 @@ struct ServerCore {
         io(runtime.io()),
         blocking(runtime.blocking()),
         readers(runtime.readers()),
+        large_parses(std::make_shared<LargeParseLane>(runtime.blocking(), options.large_parses_at_once)),
         store(std::make_shared<StoreOwner>(runtime.io())),
         strand(asio::make_strand(runtime.io())),
         acceptor(std::move(listener)),
@@ -48,6 +50,9 @@ struct ServerCore {
   asio::io_context& io;
   asio::thread_pool& blocking;
   asio::thread_pool& readers;
+  // The JSON bodies too large to parse on an io worker, parsed and freed a
+  // few at a time on the blocking pool.
+  std::shared_ptr<LargeParseLane> large_parses;
   // The store's owner (runtime.hpp): route guards and the bodies that run
   // on_store (router.hpp) run as its tasks, one at a time, so they never
   // contend for the store's lock, and a task that finds the store free runs

@@ -41,9 +41,10 @@ constexpr auto DRAIN_TIMEOUT = 3s;
 constexpr std::size_t DRAIN_LIMIT = MAX_BODY_BYTES + (1u << 20);
 
 // Bodies up to this are parsed on the io worker that read them (well under a
-// millisecond); larger ones on the blocking pool, so that a 10 MiB body
-// (≈ 0.1-1 s to parse, longer as nested objects) never holds up the
-// connections that share the worker, the host's own workstation's above all.
+// millisecond); larger ones in the large parses' lane on the blocking pool,
+// so that a 10 MiB body (≈ 0.1-1 s to parse, longer as nested objects) never
+// holds up the connections that share the worker, the host's own
+// workstation's above all.
 constexpr std::size_t PARSE_ON_IO_LIMIT = 64 * 1024;
 // The answer when the body budget stays spent for the whole wait.
 constexpr const char* BUSY = "The Private host is receiving too much at once. Try again in a few seconds.";
@@ -497,7 +498,7 @@ asio::awaitable<std::variant<api::Json, Session::Answer>> Session::parse_json(In
     return std::move(*value);
   };
   if (body.size() <= PARSE_ON_IO_LIMIT) co_return parse();
-  auto parsed = co_await run_on(core_->blocking.get_executor(), parse);
+  auto parsed = co_await run_in_lane(*core_->large_parses, parse);
   if (!parsed) co_return Answer{task_failed(parsed.error())};
   co_return std::move(*parsed);
 }
@@ -519,7 +520,7 @@ asio::awaitable<Session::Answer> Session::serve(const JsonRoute& route, Incoming
     return guarded(in.access, context, [&](const RouteContext& admitted) { return route(admitted, value); });
   });
   // Freeing a large value's nodes takes as long as making them.
-  if (large) asio::post(core_->blocking, ReleaseOnPool{std::move(value)});
+  if (large) core_->large_parses->post(ReleaseOnPool{std::move(value)});
   co_return outcome_answer(std::move(outcome));
 }
 

@@ -2,13 +2,16 @@
 // read only once its header has passed the guard, an open route reads no
 // more than it needs, the bodies being received share one budget, large
 // bodies over the record cap are refused before they queue on the store,
-// asset files go out a piece at a time without a descriptor held, and the
+// large bodies are parsed a few at a time, asset files go out a piece at a time without a descriptor held, and the
 // heap's free pages are given back once the bodies are done.
 
+#include <algorithm>
 #include <atomic>
+#include <condition_variable>
 #include <filesystem>
 #include <fstream>
 #include <list>
+#include <mutex>
 #include <string>
 #include <thread>
 
@@ -37,8 +40,38 @@ std::string header_of(const std::string& method, const std::string& target, std:
          std::to_string(length) + "\r\n" + extra + "\r\n";
 }
 
+// A check that stays running until the test opens it: what is inside it
+// holds one of the large parses' places (large_parse_lane.hpp).
+struct HeldCheck {
+  std::mutex mutex;
+  std::condition_variable changed;
+  int inside = 0;
+  int most = 0;
+  int entered = 0;
+  bool opened = false;
+
+  void pass() {
+    std::unique_lock lock(mutex);
+    ++entered;
+    most = std::max(most, ++inside);
+    changed.notify_all();
+    changed.wait(lock, [&] { return opened; });
+    --inside;
+  }
+  bool wait_inside(int count) {
+    std::unique_lock lock(mutex);
+    return changed.wait_for(lock, 10s, [&] { return inside >= count; });
+  }
+  void open() {
+    std::lock_guard lock(mutex);
+    opened = true;
+    changed.notify_all();
+  }
+};
+
 struct Counted {
   std::atomic<int> bodies{0};
+  HeldCheck held;
 };
 
 ExtraRoutes counted_routes(Counted& counted) {
@@ -53,12 +86,20 @@ ExtraRoutes counted_routes(Counted& counted) {
              return api::Json{{"stored", true}};
            },
            BodyRules{Runs::on_store, MAX_BODY_BYTES, api::refuse_oversized_record});
+    t.json(http::verb::post, "/test/held", Access::open,
+           [](const RouteContext&, const api::Json&) -> Reply { return api::Json{{"held", false}}; },
+           BodyRules{Runs::at_once, MAX_BODY_BYTES, [&counted](const api::Json&) -> std::optional<Reply> {
+                       counted.held.pass();
+                       return std::nullopt;
+                     }});
   };
 }
 
 class BodyBounds : public ::testing::Test {
  protected:
   void SetUp() override { ASSERT_TRUE(db::write_host_account(*host->database(), api::Json{{"deviceId", HOST_DEVICE}})); }
+  // A check a failed test left held must not hold up the host's stop.
+  void TearDown() override { counted.held.open(); }
   void start(ServerOptions options) {
     host.reset();
     host.emplace(counted_routes(counted), db::system_millis, std::move(options));
@@ -101,18 +142,20 @@ TEST_F(BodyBounds, PairingReadsNoMoreThanAPairingRequestNeeds) {
 
 // A body waiting for its share of the budget is answered 503 with
 // Retry-After when none frees within the wait; one freed serves it.
-// Off for now: in most runs on an idle machine the second connection never
-// receives the 503 the host logs as answered (the client waits in its read),
-// a fault of the budget's wait path still to be found.
-TEST_F(BodyBounds, DISABLED_ABodyOverTheBudgetWaitsItsTurnThenIsAnswered503) {
+TEST_F(BodyBounds, ABodyOverTheBudgetWaitsItsTurnThenIsAnswered503) {
   ServerOptions options;
   options.body_budget_bytes = 1 << 20;
   options.body_budget_wait = 2s;
   start(options);
   const std::string body = "\"" + std::string(700'000, 'a') + "\"";
   HttpConnection holder(host->port());
-  holder.write_raw(header_of("POST", "/test/open", body.size()));
-  holder.write_raw(body.substr(0, 1000));  // holds its 700 KB of the budget
+  // The host invites the body only once its bytes are taken from the
+  // budget: after the 100 Continue the holder's 700 KB are held. (Without
+  // waiting for it, the next connection's header, read at once, may reach
+  // the budget before this one's, which waits for the epoll wake-up.)
+  holder.write_raw(header_of("POST", "/test/open", body.size(), "Expect: 100-continue\r\n"));
+  ASSERT_EQ(holder.receive(false).status, 100);
+  holder.write_raw(body.substr(0, 1000));
 
   HttpConnection second(host->port());
   second.write_raw(header_of("POST", "/test/open", body.size()));
@@ -121,14 +164,40 @@ TEST_F(BodyBounds, DISABLED_ABodyOverTheBudgetWaitsItsTurnThenIsAnswered503) {
   EXPECT_EQ(busy.header("Retry-After"), "5");
   EXPECT_EQ(busy.json()["error"], "The Private host is receiving too much at once. Try again in a few seconds.");
 
-  // A waiting body is let in as soon as the holder's is done.
+  // A waiting body is let in as soon as the holder's is done. All but the
+  // holder's last byte is sent first, so that what is left of the holder's
+  // request fits well within the wait also in a slow (sanitized) build.
+  holder.write_raw(body.substr(1000, body.size() - 1001));
   HttpConnection third(host->port());
   third.write_raw(header_of("POST", "/test/open", body.size()));
-  auto held = holder.send_raw(body.substr(1000));
+  auto held = holder.send_raw(body.substr(body.size() - 1));
   EXPECT_EQ(held.status, 200);
   EXPECT_EQ(third.send_raw(body).status, 200);
   // A body that arrives with its header takes nothing from the budget.
   EXPECT_EQ(host->request(HttpRequest::json("POST", "/test/open", "{\"small\":true}")).status, 200);
+}
+
+// Large bodies are parsed (and their checks run) a few at a time: with
+// every place taken the others wait for one, while small bodies and the
+// host's own workstation's requests are answered meanwhile.
+TEST_F(BodyBounds, LargeBodiesAreParsedAFewAtATimeWhileSmallRequestsAreAnswered) {
+  ServerOptions options;
+  options.large_parses_at_once = 1;
+  start(options);
+  const std::string large = "{\"name\":\"" + std::string(100'000, 'a') + "\"}";
+  std::list<HttpConnection> senders;
+  for (int i = 0; i < 3; ++i) {
+    senders.emplace_back(host->port());
+    senders.back().write_raw(header_of("POST", "/test/held", large.size()) + large);
+  }
+  ASSERT_TRUE(counted.held.wait_inside(1));
+  EXPECT_EQ(host->request(HttpRequest::json("POST", "/test/open", "{\"small\":true}")).status, 200);
+  auto own = host->request(HttpRequest::get("/api/app/validate").header("X-Device-Id", HOST_DEVICE));
+  EXPECT_EQ(own.status, 200) << own.body;
+  counted.held.open();
+  for (auto& sender : senders) EXPECT_EQ(sender.receive().status, 200);
+  EXPECT_EQ(counted.held.entered, 3);
+  EXPECT_EQ(counted.held.most, 1);
 }
 
 // A body far over the record cap is refused with the store's own answer
