@@ -155,6 +155,11 @@ auto run_body(ServerCore& core, Runs runs, F fn) -> asio::awaitable<Result<std::
     case Runs::on_pool:
       co_return co_await run_on(core.blocking.get_executor(), std::move(fn));
     case Runs::on_reader:
+      if (core.worker_readers.try_take()) {
+        auto outcome = ::vellumo::server::detail::call_capturing(fn);
+        core.worker_readers.give_back();
+        co_return outcome;
+      }
       co_return co_await run_on(core.readers.get_executor(), std::move(fn));
     case Runs::at_once:
       co_return ::vellumo::server::detail::call_capturing(fn);
