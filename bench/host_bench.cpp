@@ -3,7 +3,8 @@
 //   host  the Private host's real pipeline (tracing, CORS, Host check, body
 //         readers, blocking pool, guard, SQLite) with two bench routes:
 //           GET  /api/app/validate-style  the device guard + one store read
-//                                         (the shape of GET /api/app/validate)
+//                                         (the shape of GET /api/app/validate,
+//                                         a reader route as it is)
 //           POST /api/app/save-style      the guard + one upsert of the JSON
 //                                         body (the shape of every save)
 //   bare  a bare Beast handler on the same run time shape (one io_context,
@@ -77,7 +78,7 @@ void bench_routes(server::RouteTable& t) {
     auto payee = db::get_resource(*c.state.database, "payee", "bench-payee");
     if (!payee) return payee.error();
     return api::Json{{"registration", c.device}};
-  });
+  }, server::Runs::on_reader);
   t.json(http::verb::post, "/api/app/save-style", server::Access::workstation, [](const api::RouteContext& c, const api::Json& body) -> api::Reply {
     auto saved = db::save_resource(*c.state.database, "payee", "bench-payee", std::nullopt, body);
     if (!saved) return saved.error();

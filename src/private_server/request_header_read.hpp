@@ -23,6 +23,11 @@ namespace vellumo::server {
 // read by read, and ends with http::error::header_limit as soon as the
 // parser has taken more than HEADER_LIMIT bytes of it. The stream's deadline
 // is the caller's.
+//
+// What the buffer holds already (the session's first read brings the whole
+// header of a small request) is parsed here, without Beast's read: a read
+// that needs no I/O completes by a post, which wakes an idle worker and
+// hands the request to it, on every request.
 template <class Stream>
 boost::asio::awaitable<boost::system::error_code> read_request_header(Stream& stream,
                                                                       boost::beast::flat_buffer& buffer,
@@ -31,6 +36,14 @@ boost::asio::awaitable<boost::system::error_code> read_request_header(Stream& st
   parser.eager(false);
   std::size_t taken = 0;
   boost::system::error_code ec;
+  if (buffer.size() > 0) {
+    const std::size_t used = parser.put(buffer.data(), ec);
+    buffer.consume(used);
+    taken += used;
+    if (ec == http::error::need_more) ec = {};
+    if (ec) co_return ec;
+    if (!header_within_limit(taken)) co_return http::error::header_limit;
+  }
   while (!parser.is_header_done()) {
     taken += co_await http::async_read_some(stream, buffer, parser,
                                             boost::asio::redirect_error(boost::asio::use_awaitable, ec));

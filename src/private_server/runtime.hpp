@@ -6,6 +6,7 @@
 // either: file reads and writes, password derivation, the summaries
 // prepared at start.
 
+#include <atomic>
 #include <cstddef>
 #include <deque>
 #include <exception>
@@ -52,6 +53,10 @@ class Runtime {
   // store has readers, so a read never waits for a file copy or a password.
   asio::thread_pool& readers() { return readers_; }
   static constexpr std::size_t READER_THREADS = 4;
+  // How many reader tasks may run on io workers at once (WorkerSlots): all
+  // workers but two, one for the store's owner and one that stays free for
+  // the accept loop and every other connection, however long a read takes.
+  std::size_t worker_reader_slots() const { return workers_.size() > 2 ? workers_.size() - 2 : 0; }
 
   // One worker per core, 2 to 4: more made guarded reads no faster on an
   // 8-core machine (the clients share it), each idle one is another thread
@@ -106,6 +111,30 @@ class StoreOwner : public std::enable_shared_from_this<StoreOwner> {
   std::mutex mutex_;
   bool busy_ = false;
   std::deque<std::unique_ptr<Waiting>> queue_;
+};
+
+// A bounded number of places for tasks to run on the io worker that has
+// them instead of hopping to a pool: a task that takes a slot runs at once,
+// one that finds none free goes to the pool as before. The reader routes
+// (Runs::on_reader) use it: a guarded read through the reader pool paid two
+// hand-offs, each a wake-up of an idle thread (measured under load: most
+// of a read's extra latency over a bare handler).
+class WorkerSlots {
+ public:
+  explicit WorkerSlots(std::size_t count) : free_(count) {}
+
+  // True: the caller holds a slot until give_back().
+  bool try_take() {
+    std::size_t free = free_.load(std::memory_order_relaxed);
+    while (free > 0) {
+      if (free_.compare_exchange_weak(free, free - 1, std::memory_order_acquire, std::memory_order_relaxed)) return true;
+    }
+    return false;
+  }
+  void give_back() { free_.fetch_add(1, std::memory_order_release); }
+
+ private:
+  std::atomic<std::size_t> free_;
 };
 
 namespace detail {

@@ -38,6 +38,7 @@ struct ServerCore {
         readers(runtime.readers()),
         large_parses(std::make_shared<LargeParseLane>(runtime.blocking(), options.large_parses_at_once)),
         store(std::make_shared<StoreOwner>(runtime.io())),
+        worker_readers(runtime.worker_reader_slots()),
         strand(asio::make_strand(runtime.io())),
         acceptor(std::move(listener)),
         router(std::move(served)),
@@ -60,6 +61,9 @@ struct ServerCore {
   // connections: through the blocking pool 5 context switches and 10 futex
   // calls a request, as the owner's tasks under 1 and 4.4.
   std::shared_ptr<StoreOwner> store;
+  // Reader routes run on the worker that read their request while a slot
+  // is free (runtime.hpp), on the reader threads otherwise.
+  WorkerSlots worker_readers;
   // Serialises the listener's bookkeeping below.
   asio::strand<asio::io_context::executor_type> strand;
   tcp::acceptor acceptor;

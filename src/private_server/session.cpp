@@ -18,8 +18,10 @@
 
 #include "private_server/host_log.hpp"
 #include "private_server/request_framing.hpp"
+#include "private_server/request_body_read.hpp"
 #include "private_server/request_header_read.hpp"
 #include "private_server/request_rules.hpp"
+#include "private_server/response_write.hpp"
 #include "private_server/route_guard.hpp"
 #include "private_server/server_core.hpp"
 
@@ -154,6 +156,11 @@ auto run_body(ServerCore& core, Runs runs, F fn) -> asio::awaitable<Result<std::
     case Runs::on_pool:
       co_return co_await run_on(core.blocking.get_executor(), std::move(fn));
     case Runs::on_reader:
+      if (core.worker_readers.try_take()) {
+        auto outcome = ::vellumo::server::detail::call_capturing(fn);
+        core.worker_readers.give_back();
+        co_return outcome;
+      }
       co_return co_await run_on(core.readers.get_executor(), std::move(fn));
     case Runs::at_once:
       co_return ::vellumo::server::detail::call_capturing(fn);
@@ -187,6 +194,8 @@ Session::Session(std::shared_ptr<ServerCore> core, tcp::socket socket)
   error_code ec;
   auto remote = socket_.remote_endpoint(ec);
   if (!ec) peer_ = remote.address();
+  // For write_response, which writes what the socket takes at once.
+  socket_.non_blocking(true, ec);
 }
 
 void Session::close_if_idle() {
@@ -286,7 +295,7 @@ asio::awaitable<bool> Session::serve_request(Parser& parser, beast::flat_buffer&
   if (answer.file) {
     if (!co_await write_file(res, *answer.file)) co_return false;
   } else {
-    co_await http::async_write(socket_, res, asio::redirect_error(asio::use_awaitable, ec));
+    ec = co_await write_response(socket_, res);
     if (ec) co_return false;
   }
   if (answer.body_unread) {
@@ -313,7 +322,7 @@ asio::awaitable<Session::BodyRead> Session::read_body(Parser& parser, beast::fla
   if (!co_await invite_body(parser.get())) co_return BodyRead::broken;
   error_code ec;
   expires_after(BODY_TIMEOUT);
-  co_await http::async_read(socket_, buffer, parser, asio::redirect_error(asio::use_awaitable, ec));
+  ec = co_await read_request_body(socket_, buffer, parser);
   disarm();
   if (ec == http::error::body_limit) co_return BodyRead::too_large;
   if (ec) co_return BodyRead::broken;
@@ -440,10 +449,12 @@ asio::awaitable<std::optional<Session::Answer>> Session::drop_body(Incoming& in)
   }
   if (!co_await invite_body(in.parser.get())) co_return Answer{refused(Errc::bad_input, "Failed to read the request body."), true};
   // Read into a scratch piece at a time: nothing of it is kept (a string
-  // body would reserve the whole declared length first).
+  // body would reserve the whole declared length first). On the heap: in
+  // the coroutine's frame it made every request without a body allocate
+  // and free 16 KiB.
   http::request_parser<http::buffer_body> sink(std::move(in.parser));
   sink.body_limit(MAX_BODY_BYTES);
-  std::array<char, 16384> scratch;
+  std::vector<char> scratch(16384);
   error_code ec;
   expires_after(BODY_TIMEOUT);
   while (!sink.is_done()) {
