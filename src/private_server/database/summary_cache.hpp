@@ -37,7 +37,7 @@
 //   void clear();                                every record went
 //   void settle(const SummaryOrder<Summary>& all);   after a round of changes, all in list order
 //   Json json() const;                           what the list answers beside its page
-//                                                (lists read it side by side: it changes nothing)
+//                                                (taken into each version as it is made)
 // Without it, the list answers null beside its page.
 //
 // One cache per store handle (PrivateDatabase::attachment). Its own mutex
