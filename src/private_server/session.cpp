@@ -7,6 +7,9 @@
 #include <chrono>
 #include <string>
 #include <string_view>
+#include <type_traits>
+#include <utility>
+#include <variant>
 
 #include <boost/asio/redirect_error.hpp>
 #include <boost/beast/core/read_size.hpp>
@@ -149,19 +152,35 @@ struct ReleaseOnPool {
   void operator()() {}
 };
 
+// A JSON answer as the bytes it is sent as. Done by a route's task off the
+// io workers, a large answer (a list page: hundreds of KB) is encoded and
+// its value freed there, instead of on the worker that also serves the
+// other connections, the saves' store tasks and /health.
+template <class T>
+T encoded(T&& reply) {
+  if constexpr (std::is_same_v<std::remove_cvref_t<T>, Reply>) {
+    if (auto* json = std::get_if<api::Json>(&reply)) {
+      std::string body = dump(*json);
+      return api::RawReply{200, std::string(JSON), std::move(body)};
+    }
+  }
+  return std::forward<T>(reply);
+}
+
 // Runs a route's task as a task of the store's owner or on the blocking pool.
 template <class F>
 auto run_body(ServerCore& core, Runs runs, F fn) -> asio::awaitable<Result<std::invoke_result_t<F&>>> {
   switch (runs) {
     case Runs::on_pool:
-      co_return co_await run_on(core.blocking.get_executor(), std::move(fn));
+      co_return co_await run_on(core.blocking.get_executor(), [fn = std::move(fn)]() mutable { return encoded(fn()); });
     case Runs::on_reader:
       if (core.worker_readers.try_take()) {
-        auto outcome = ::vellumo::server::detail::call_capturing(fn);
+        auto encode = [&fn] { return encoded(fn()); };
+        auto outcome = ::vellumo::server::detail::call_capturing(encode);
         core.worker_readers.give_back();
         co_return outcome;
       }
-      co_return co_await run_on(core.readers.get_executor(), std::move(fn));
+      co_return co_await run_on(core.readers.get_executor(), [fn = std::move(fn)]() mutable { return encoded(fn()); });
     case Runs::at_once:
       co_return ::vellumo::server::detail::call_capturing(fn);
     case Runs::on_store:

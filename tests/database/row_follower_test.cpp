@@ -142,6 +142,34 @@ TEST_F(RowFollowing, changes_the_feed_cannot_tell_row_by_row_make_the_follower_s
   }
 }
 
+TEST_F(RowFollowing, a_follower_moves_between_published_states_and_the_store_connection_without_reading_all_again) {
+  save("cheque-job", "a");
+  save("cheque-job", "b");
+  // On a reader, at the state the store's connection published.
+  const auto at_published = [&] {
+    auto updates = db->with_published_reader([&](Connection& c, const PublishedState* at) -> Result<RowUpdates> {
+      EXPECT_NE(at, nullptr) << "read on a reader";
+      return follower.catch_up(c, db->change_feed(), {}, at);
+    });
+    EXPECT_TRUE(updates) << updates.error();
+    return updates ? std::move(*updates) : RowUpdates{};
+  };
+  EXPECT_TRUE(at_published().full);
+
+  save("cheque-job", "a", {{"n", 2}});
+  const RowUpdates on_store = catch_up();
+  EXPECT_FALSE(on_store.full) << "the saves since the published state are the store's own, in the feed";
+  EXPECT_EQ(ids(on_store), std::vector<std::string>{"a"});
+
+  save("cheque-job", "c");
+  const RowUpdates published = at_published();
+  EXPECT_FALSE(published.full);
+  EXPECT_EQ(ids(published), std::vector<std::string>{"c"});
+
+  exec_raw(tmp.path(), "UPDATE private_resources SET payload_json = '[]' WHERE id = 'b'");
+  EXPECT_TRUE(catch_up().full) << "another connection committed after the published state";
+}
+
 TEST_F(RowFollowing, a_full_read_hands_its_rows_on_in_bounded_batches_and_a_refused_batch_ends_it) {
   // Payloads of 0.7 of the byte bound's 1/16: 22 of them stay under the
   // bound, the 23rd passes it and ends that batch.

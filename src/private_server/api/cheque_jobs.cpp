@@ -155,7 +155,7 @@ class JobSummary::Options {
     changed_ = false;
   }
 
-  void settle(const std::vector<JobEntry>& jobs) {
+  void settle(const db::SummaryOrder<JobSummary>& jobs) {
     std::size_t unnamed = 0;
     for (auto& [id, bank] : banks_) {
       if (bank.unnamed && bank.newest > bank.gone) bank.unnamed = false;
@@ -165,12 +165,12 @@ class JobSummary::Options {
       }
     }
     if (unnamed > 0) {
-      for (const JobEntry& job : jobs) {
-        if (!job.summary.bank_named) continue;
+      jobs.for_each([&](const JobEntry& job) {
+        if (!job.summary.bank_named) return;
         auto at = banks_.find(job.summary.texts[BANK_ID]);
-        if (at == banks_.end() || !at->second.unnamed) continue;
+        if (at == banks_.end() || !at->second.unnamed) return;
         if (key_of(job) > at->second.newest) name(at->second, job);
-      }
+      });
       for (auto& [id, bank] : banks_) bank.unnamed = false;
     }
     if (changed_) rebuild();

@@ -120,7 +120,7 @@ void PrivateDatabase::publish_locked(bool force) {
     // name its rows, so every follower starts over.
     if (known_version_ && *known_version_ != version) feed_.restart();
     known_version_ = version;
-    if (*taken) next = std::make_shared<const PublishedState>(PublishedState{std::move(**taken), feed_.position()});
+    if (*taken) next = std::make_shared<const PublishedState>(PublishedState{std::move(**taken), feed_.position(), version});
   }
   // Nothing to publish (no commit in the log yet, a failed read): readers
   // read on this connection until the next publish.

@@ -75,11 +75,13 @@ inline constexpr const char* POISONED_LOCK_TEXT = "The private database lock was
 //   store_steps.hpp); one left open is rolled back when the body returns.
 // - Never call another store operation from the body: the lock is not
 //   recursive and the thread would deadlock.
-// A state the store's connection published: a committed state of the file
-// and the change-feed position that describes it.
+// A state the store's connection published: a committed state of the file,
+// the change-feed position that describes it, and the connection's PRAGMA
+// data_version then (another connection's commit since moves it).
 struct PublishedState {
   SharedSnapshot snapshot;
   ChangeFeed::Position position;
+  std::int64_t data_version = 0;
 };
 
 class PrivateDatabase {

@@ -81,12 +81,14 @@ Status read_changed(Connection& c, std::string_view type, std::vector<std::int64
 }  // namespace
 
 Result<RowUpdates> RowFollower::catch_up(Connection& c, const ChangeFeed& feed, const RowBatches& batches,
-                                         std::optional<ChangeFeed::Position> upto) {
+                                         const PublishedState* upto) {
   // Without `upto` the follower reads on the store's connection and checks
   // for other connections' commits itself; with it, the publisher did
-  // (a new epoch).
+  // (a new epoch) and names the data_version it saw.
   std::int64_t version = 0;
-  if (!upto) {
+  if (upto) {
+    version = upto->data_version;
+  } else {
     auto read = c.data_version();
     if (!read) {
       reset();
@@ -94,20 +96,23 @@ Result<RowUpdates> RowFollower::catch_up(Connection& c, const ChangeFeed& feed, 
     }
     version = *read;
   }
-  const ChangeFeed::Position now = upto ? *upto : feed.position();
+  const ChangeFeed::Position now = upto ? upto->position : feed.position();
+  std::optional<ChangeFeed::Position> last;
+  if (upto) last = upto->position;
   RowUpdates updates;
   if (!scan_) {
     std::optional<std::vector<std::int64_t>> changed;
-    if (at_ && (upto || version == data_version_)) changed = feed.since(*at_, upto);
+    if (at_ && (upto || version == data_version_)) changed = feed.since(*at_, last);
     at_.reset();
     if (changed) {
       if (auto read = read_changed(c, type_, std::move(*changed), updates); !read) return fail(read.error());
       at_ = now;
+      data_version_ = version;
       return updates;
     }
     scan_ = Scan{now, version, std::nullopt};
     updates.full = true;
-  } else if (upto ? upto->epoch != scan_->start.epoch : version != scan_->data_version) {
+  } else if (upto ? upto->position.epoch != scan_->start.epoch : version != scan_->data_version) {
     // Another connection committed: what was read so far may be stale.
     scan_ = Scan{now, version, std::nullopt};
     updates.full = true;

@@ -25,6 +25,7 @@
 
 #include "common/result.hpp"
 #include "private_server/database/change_feed.hpp"
+#include "private_server/database/private_database.hpp"
 #include "private_server/database/sqlite.hpp"
 
 namespace vellumo::db {
@@ -62,11 +63,13 @@ class RowFollower {
   // the call after its last batch. A failed read leaves the follower to
   // start over at the next call.
   //
-  // `upto`: `c` reads the state the store's connection published at that
-  // feed position (a reader, PrivateDatabase::with_published_reader): the
-  // follower catches up to it and no further.
+  // `upto`: `c` reads that state the store's connection published (a
+  // reader, PrivateDatabase::with_published_reader): the follower catches up
+  // to its feed position and no further. A follower may move between the
+  // two: after a published state it follows on the store's connection from
+  // there, unless another connection committed since.
   Result<RowUpdates> catch_up(Connection& c, const ChangeFeed& feed, const RowBatches& batches = {},
-                              std::optional<ChangeFeed::Position> upto = std::nullopt);
+                              const PublishedState* upto = nullptr);
 
   // The next call reads everything (the caller dropped its state).
   void reset() {
@@ -83,6 +86,7 @@ class RowFollower {
 
   std::string type_;
   std::optional<ChangeFeed::Position> at_;
+  // The store's connection's PRAGMA data_version at at_.
   std::int64_t data_version_ = 0;
   std::optional<Scan> scan_;
 };

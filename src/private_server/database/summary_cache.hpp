@@ -12,6 +12,14 @@
 // state (PrivateDatabase::with_published_reader), and a page row that no
 // longer holds its record drops the cache.
 //
+// Each catch-up makes a new version of the summaries (their order, options
+// and the state they stand at) from the last one and publishes it; a list
+// whose wanted state that version covers filters it and reads its page
+// without any lock, beside the other lists and beside the next catch-up.
+// Lists that need a newer state take turns to make it, each catch-up only
+// the rows changed since the last (summary_order.hpp: a version shares
+// every part of the order its changes did not touch).
+//
 // A list asks through one call, list_summaries<Summary>(store, keep, page):
 // the type is the summary's, the filter a predicate on summaries, or
 // EveryRecord for a list without filters, whose page is then a slice of the
@@ -27,27 +35,27 @@
 //   void add(const SummaryEntry<Summary>&);      a record came
 //   void remove(const SummaryEntry<Summary>&);   a record went (one that came before)
 //   void clear();                                every record went
-//   void settle(const std::vector<SummaryEntry<Summary>>& all);   after a round of changes, all in list order
+//   void settle(const SummaryOrder<Summary>& all);   after a round of changes, all in list order
 //   Json json() const;                           what the list answers beside its page
-//                                                (lists read it side by side: it changes nothing)
+//                                                (taken into each version as it is made)
 // Without it, the list answers null beside its page.
 //
 // One cache per store handle (PrivateDatabase::attachment). Its own mutex
-// makes list requests of one type take turns; it is always taken before the
+// makes catch-ups of one type take turns; it is always taken before the
 // store's lock or a reader, never inside them.
 
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <exception>
+#include <limits>
 #include <mutex>
 #include <optional>
-#include <shared_mutex>
 #include <string>
 #include <string_view>
 #include <thread>
 #include <type_traits>
-#include <unordered_set>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -58,19 +66,11 @@
 #include "private_server/database/private_database.hpp"
 #include "private_server/database/row_follower.hpp"
 #include "private_server/database/store_steps.hpp"
+#include "private_server/database/summary_order.hpp"
 
 namespace vellumo::db {
 
 using Json = nlohmann::json;
-
-// One live record of the type, as the list keeps it.
-template <class Summary>
-struct SummaryEntry {
-  std::int64_t rowid = 0;
-  std::int64_t updated_at = 0;
-  std::string id;
-  Summary summary;
-};
 
 // The filter of a list that keeps every record.
 struct EveryRecord {};
@@ -107,6 +107,7 @@ template <class Summary>
 class SummaryCache {
  public:
   using Entry = SummaryEntry<Summary>;
+  using Order = SummaryOrder<Summary>;
 
   SummaryCache() : follower_(Summary::TYPE) {}
 
@@ -121,12 +122,99 @@ class SummaryCache {
     auto wanted = database.newest_state();
     if (!wanted) return fail(wanted.error());
     if (auto shared = shared_page(database, *wanted, keep, page)) return std::move(*shared);
-    std::lock_guard<std::mutex> turn(mutex_);
-    // Another list may have caught up while this one waited for its turn.
+    {
+      std::lock_guard<std::mutex> turn(mutex_);
+      // Another list may have caught up while this one waited for its turn.
+      if (!covers(*wanted)) {
+        auto caught = advance(database, static_cast<const std::remove_reference_t<Keep>*>(nullptr), page);
+        if (!caught) return fail(caught.error());
+      }
+    }
     if (auto shared = shared_page(database, *wanted, keep, page)) return std::move(*shared);
-    std::unique_lock<std::shared_mutex> changing(state_mutex_);
+    // The version's state left the log before its page was read (or it was
+    // read on the store's connection): catch up and read in one round.
+    std::lock_guard<std::mutex> turn(mutex_);
+    auto texts = advance(database, &keep, page);
+    if (!texts) return fail(texts.error());
+    return parse_page(std::move(*texts));
+  }
+
+  // Brings the summaries up to date and answers nothing: a host that has
+  // just started does this once in the background, so that its first list
+  // does not read every record.
+  Status prepare(PrivateDatabase& database) {
+    auto listed = list(database, [](const Summary&) { return false; }, PageRequest{});
+    if (!listed) return fail(listed.error());
+    return {};
+  }
+
+ private:
+  static constexpr int ATTEMPTS = 4;
+  static constexpr std::size_t SUMMARISED_UNDER_LOCK = 256;
+  // A full read's batches (RowFollower::BATCH_ROWS) are summarised on
+  // several threads.
+  static constexpr std::size_t PARALLEL_FROM = 1024;
+
+  using EntryPtr = std::shared_ptr<const Entry>;
+
+  // What a list reads: made by one catch-up, never changed after.
+  struct Version {
+    SharedSnapshot at;  // the published state it stands at; null: the store's connection's
+    Order order;
+    Json options;
+  };
+
+  struct PageTexts {
+    std::vector<std::string> texts;
+    Pagination pagination;
+    Json options;
+  };
+
+  std::shared_ptr<const Version> version() const {
+    std::lock_guard hold(version_mutex_);
+    return version_;
+  }
+
+  void publish(std::shared_ptr<const Version> next) {
+    std::lock_guard hold(version_mutex_);
+    version_ = std::move(next);
+  }
+
+  // The published version stands at `wanted` or later.
+  bool covers(const std::shared_ptr<const PublishedState>& wanted) const {
+    auto current = version();
+    return wanted && current && current->at && Snapshot::compare(*current->at, *wanted->snapshot) >= 0;
+  }
+
+  // The page when the published version stands at a state no older than
+  // `wanted`: filtered there without a lock and its texts read in that
+  // state on a reader. None: the caller catches up first.
+  template <class Keep>
+  std::optional<Result<SummaryPage>> shared_page(PrivateDatabase& database,
+                                                 const std::shared_ptr<const PublishedState>& wanted, Keep& keep,
+                                                 PageRequest page) {
+    if (!wanted) return std::nullopt;
+    auto current = version();
+    if (!current || !current->at || Snapshot::compare(*current->at, *wanted->snapshot) < 0) return std::nullopt;
+    auto chosen = select(*current, keep, page);
+    auto texts = database.with_reader([&](Connection& c) -> Result<std::optional<PageTexts>> {
+      if (auto begun = c.begin_read_at(*current->at); !begun) {
+        if (begun.error().category == Errc::conflict) return std::optional<PageTexts>();
+        return fail(begun.error());
+      }
+      return read_page(c, *current, chosen);
+    });
+    if (!texts) return Result<SummaryPage>(fail(texts.error()));
+    if (!*texts) return std::nullopt;
+    return parse_page(std::move(**texts));
+  }
+
+  // Catches the summaries up to a committed state and publishes their
+  // version there; with `keep`, answers that state's page too (read in the
+  // same round), otherwise an empty one. Under mutex_.
+  template <class Keep>
+  Result<PageTexts> advance(PrivateDatabase& database, const Keep* keep, PageRequest page) {
     for (int attempt = 1;;) {
-      at_.reset();
       // A full read's batches and many changed rows are summarised outside
       // the store's lock, between its holds. The last attempt does all of
       // it inside one hold, the full read's batches summarised as its rows
@@ -135,11 +223,9 @@ class SummaryCache {
       std::optional<RowUpdates> outside;
       bool restarted = false;
       // One committed state: the one the store's connection published (a
-      // reader, never waiting for saves), or the store's own (upto none).
+      // reader, never waiting for saves), or the store's own (read_at null).
       auto round = database.with_published_reader([&](Connection& c, const PublishedState* read_at)
                                                       -> Result<std::optional<PageTexts>> {
-        std::optional<ChangeFeed::Position> upto;
-        if (read_at) upto = read_at->position;
         // Three passes at most: the end of a full read, the changes made
         // while it went on, and a full read begun again by another
         // connection's commit.
@@ -155,7 +241,7 @@ class SummaryCache {
               return {};
             };
           }
-          auto updates = follower_.catch_up(c, database.change_feed(), into_stepped, upto);
+          auto updates = follower_.catch_up(c, database.change_feed(), into_stepped, read_at);
           if (!updates) return fail(updates.error());
           if (updates->full) {
             restarted = restarted || scanning_;
@@ -177,10 +263,11 @@ class SummaryCache {
             return std::optional<PageTexts>();
           }
           if (auto applied = apply(std::move(*updates)); !applied) return fail(applied.error());
-          // Where the summaries now stand: readers that need no newer state
-          // read their pages there, side by side (shared_page).
-          at_ = read_at ? read_at->snapshot : nullptr;
-          return page_of(c, keep, page);
+          auto made = std::make_shared<const Version>(
+              Version{read_at ? read_at->snapshot : nullptr, order_, options_.json()});
+          publish(made);
+          if (!keep) return std::optional<PageTexts>(PageTexts{});
+          return read_page(c, *made, select(*made, *keep, page));
         }
         return std::optional<PageTexts>();
       });
@@ -188,7 +275,7 @@ class SummaryCache {
         drop();
         return fail(round.error());
       }
-      if (*round) return parse_page(std::move(**round));
+      if (*round) return std::move(**round);
       if (outside && outside->scan) {
         auto summarised = summarise(outside->rows);
         if (!summarised) {
@@ -217,61 +304,12 @@ class SummaryCache {
     }
   }
 
-  // Brings the summaries up to date and answers nothing: a host that has
-  // just started does this once in the background, so that its first list
-  // does not read every record.
-  Status prepare(PrivateDatabase& database) {
-    auto listed = list(database, [](const Summary&) { return false; }, PageRequest{});
-    if (!listed) return fail(listed.error());
-    return {};
-  }
-
- private:
-  static constexpr int ATTEMPTS = 4;
-  static constexpr std::size_t SUMMARISED_UNDER_LOCK = 256;
-  // A full read's batches (RowFollower::BATCH_ROWS) are summarised on
-  // several threads.
-  static constexpr std::size_t PARALLEL_FROM = 1024;
-
-  struct PageTexts {
-    std::vector<std::string> texts;
-    Pagination pagination;
-    Json options;
-  };
-
-  static bool before(const Entry& a, const Entry& b) {
-    const std::string_view ca = a.summary.created_at(), cb = b.summary.created_at();
-    if (ca != cb) return ca > cb;  // bytes as unsigned (char_traits<char>)
-    if (a.updated_at != b.updated_at) return a.updated_at > b.updated_at;
-    return a.rowid > b.rowid;
-  }
-
-  // The page when the summaries already stand at a published state no
-  // older than `wanted`: read there, under a shared hold, beside the other
-  // lists of the type. None: the caller catches up first.
-  template <class Keep>
-  std::optional<Result<SummaryPage>> shared_page(PrivateDatabase& database,
-                                                 const std::shared_ptr<const PublishedState>& wanted, Keep& keep,
-                                                 PageRequest page) {
-    if (!wanted) return std::nullopt;
-    std::shared_lock<std::shared_mutex> reading(state_mutex_);
-    if (!at_ || scanning_ || Snapshot::compare(*at_, *wanted->snapshot) < 0) return std::nullopt;
-    auto texts = database.with_reader([&](Connection& c) -> Result<std::optional<PageTexts>> {
-      if (auto begun = c.begin_read_at(*at_); !begun) {
-        if (begun.error().category == Errc::conflict) return std::optional<PageTexts>();
-        return fail(begun.error());
-      }
-      return page_of(c, keep, page);
-    });
-    if (!texts) return Result<SummaryPage>(fail(texts.error()));
-    if (!*texts) return std::nullopt;
-    reading.unlock();
-    return parse_page(std::move(**texts));
-  }
-
+  // Forgets every summary and version: the next list reads everything.
   void drop() {
-    at_.reset();
-    entries_.clear();
+    publish(nullptr);
+    order_ = Order();
+    ids_.clear();
+    rows_.clear();
     options_.clear();
     scanned_.clear();
     scanning_ = false;
@@ -280,11 +318,20 @@ class SummaryCache {
 
   // A full read's summaries replace every entry.
   void finish_scan() {
-    entries_.clear();
+    ids_.clear();
+    rows_.clear();
     options_.clear();
-    apply(std::move(scanned_), {});
+    std::sort(scanned_.begin(), scanned_.end(), listed_before<Summary>);
+    std::vector<EntryPtr> sorted;
+    sorted.reserve(scanned_.size());
+    for (Entry& e : scanned_) {
+      sorted.push_back(keep_entry(std::move(e)));
+      options_.add(*sorted.back());
+    }
     scanned_.clear();
     scanning_ = false;
+    order_ = Order::of_sorted(std::move(sorted));
+    options_.settle(order_);
   }
 
   // Summaries of many rows are made on several threads: each is independent
@@ -332,49 +379,88 @@ class SummaryCache {
   // A changed row replaces its old entry; an id now on another rowid means
   // the old row went with it.
   void apply(std::vector<Entry> fresh, const std::vector<std::int64_t>& gone) {
-    if (!entries_.empty() && (!fresh.empty() || !gone.empty())) {
-      std::unordered_set<std::int64_t> rowids(gone.begin(), gone.end());
-      std::unordered_set<std::string_view> ids;
-      for (const Entry& e : fresh) {
-        rowids.insert(e.rowid);
-        ids.insert(e.id);
-      }
-      std::erase_if(entries_, [&](const Entry& e) {
-        const bool goes = rowids.count(e.rowid) > 0 || ids.count(e.id) > 0;
-        if (goes) options_.remove(e);
-        return goes;
-      });
+    std::vector<std::int64_t> leaving(gone.begin(), gone.end());
+    for (const Entry& e : fresh) {
+      leaving.push_back(e.rowid);
+      if (auto held = ids_.find(e.id); held != ids_.end()) leaving.push_back(held->second);
     }
-    for (const Entry& e : fresh) options_.add(e);
-    std::sort(fresh.begin(), fresh.end(), before);
-    const auto middle = static_cast<std::ptrdiff_t>(entries_.size());
-    entries_.insert(entries_.end(), std::make_move_iterator(fresh.begin()),
-                    std::make_move_iterator(fresh.end()));
-    std::inplace_merge(entries_.begin(), entries_.begin() + middle, entries_.end(), before);
-    options_.settle(static_cast<const std::vector<Entry>&>(entries_));
+    // Held until the order no longer names them.
+    std::vector<EntryPtr> old;
+    for (std::int64_t rowid : leaving) {
+      auto at = rows_.find(rowid);
+      if (at == rows_.end()) continue;
+      options_.remove(*at->second);
+      ids_.erase(at->second->id);
+      old.push_back(std::move(at->second));
+      rows_.erase(at);
+    }
+    std::vector<EntryPtr> added;
+    added.reserve(fresh.size());
+    for (Entry& e : fresh) {
+      added.push_back(keep_entry(std::move(e)));
+      options_.add(*added.back());
+    }
+    std::vector<const Entry*> removed;
+    removed.reserve(old.size());
+    for (const EntryPtr& e : old) removed.push_back(e.get());
+    order_ = order_.edited(removed, std::move(added));
+    options_.settle(order_);
   }
 
-  template <class Keep>
-  Result<std::optional<PageTexts>> page_of(Connection& c, Keep& keep, PageRequest page) {
+  // Notes a new entry under its rowid and id.
+  EntryPtr keep_entry(Entry&& e) {
+    auto kept = std::make_shared<const Entry>(std::move(e));
+    rows_[kept->rowid] = kept;
+    // The key is a view of this entry's own id.
+    ids_.erase(kept->id);
+    ids_.emplace(kept->id, kept->rowid);
+    return kept;
+  }
+
+  // The rows of a version's page and its numbers.
+  struct Chosen {
     std::vector<RowRef> rows;
+    Pagination pagination;
+  };
+
+  template <class Keep>
+  static Chosen select(const Version& v, const Keep& keep, PageRequest page) {
+    Chosen chosen;
     PageWindow window;
     if constexpr (std::is_same_v<std::remove_cvref_t<Keep>, EveryRecord>) {
-      window = page_window(entries_.size(), page);
-      for (std::uint64_t k = window.begin; k < window.end; ++k) rows.push_back({entries_[k].rowid, entries_[k].id});
-    } else {
-      std::vector<std::uint32_t> kept;
-      for (std::size_t i = 0; i < entries_.size(); ++i) {
-        if (keep(entries_[i].summary)) kept.push_back(static_cast<std::uint32_t>(i));
-      }
-      window = page_window(kept.size(), page);
+      window = page_window(v.order.size(), page);
       for (std::uint64_t k = window.begin; k < window.end; ++k) {
-        rows.push_back({entries_[kept[k]].rowid, entries_[kept[k]].id});
+        const Entry& e = v.order[static_cast<std::size_t>(k)];
+        chosen.rows.push_back({e.rowid, e.id});
+      }
+    } else {
+      // Only the kept entries that the page can hold are noted (the window
+      // of a list long enough), the rest only counted.
+      const PageWindow widest = page_window(std::numeric_limits<std::uint64_t>::max() / 2, page);
+      std::uint64_t kept = 0;
+      std::vector<const Entry*> held;
+      v.order.for_each([&](const Entry& e) {
+        if (!keep(e.summary)) return;
+        if (kept >= widest.begin && kept < widest.end) held.push_back(&e);
+        ++kept;
+      });
+      window = page_window(kept, page);
+      for (std::uint64_t k = window.begin; k < window.end; ++k) {
+        const Entry& e = *held[static_cast<std::size_t>(k - widest.begin)];
+        chosen.rows.push_back({e.rowid, e.id});
       }
     }
-    auto texts = read_live_payloads(c, Summary::TYPE, rows);
+    chosen.pagination = window.pagination;
+    return chosen;
+  }
+
+  // The chosen rows' texts, read in the version's state; none when a row
+  // no longer holds the record its summary named.
+  static Result<std::optional<PageTexts>> read_page(Connection& c, const Version& v, const Chosen& chosen) {
+    auto texts = read_live_payloads(c, Summary::TYPE, chosen.rows);
     if (!texts) return fail(texts.error());
     if (!*texts) return std::optional<PageTexts>();
-    return std::optional<PageTexts>(PageTexts{std::move(**texts), window.pagination, options_.json()});
+    return std::optional<PageTexts>(PageTexts{std::move(**texts), chosen.pagination, v.options});
   }
 
   static Result<SummaryPage> parse_page(PageTexts texts) {
@@ -388,19 +474,20 @@ class SummaryCache {
     return listed;
   }
 
-  // Lists that catch up take turns (mutex_), and change the summaries under
-  // state_mutex_; lists that need no newer state share it (shared_page).
+  // Catch-ups take turns (mutex_) and alone touch what follows up to
+  // version_.
   std::mutex mutex_;
-  std::shared_mutex state_mutex_;
-  // The published state the summaries stand at; null when unknown (a full
-  // read under way, read on the store's connection).
-  SharedSnapshot at_;
   RowFollower follower_;
-  std::vector<Entry> entries_;
+  Order order_;
+  std::unordered_map<std::int64_t, EntryPtr> rows_;
+  std::unordered_map<std::string_view, std::int64_t> ids_;  // views of the ids in rows_
   typename OptionsOf<Summary>::type options_;
   // The summaries of a full read so far, while it goes on.
   std::vector<Entry> scanned_;
   bool scanning_ = false;
+  // The last version made; lists read it beside the next catch-up.
+  mutable std::mutex version_mutex_;
+  std::shared_ptr<const Version> version_;
 };
 
 // One page of the live records of Summary::TYPE that `keep(const Summary&)`
