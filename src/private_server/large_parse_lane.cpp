@@ -14,7 +14,7 @@ std::size_t LargeParseLane::default_at_once() {
 LargeParseLane::LargeParseLane(asio::thread_pool& pool, std::size_t at_once)
     : pool_(pool), at_once_(at_once ? at_once : default_at_once()) {}
 
-void LargeParseLane::push(std::unique_ptr<Waiting> task) {
+void LargeParseLane::push(std::unique_ptr<QueuedTask> task) {
   {
     std::lock_guard lock(mutex_);
     if (running_ >= at_once_) {
@@ -26,7 +26,7 @@ void LargeParseLane::push(std::unique_ptr<Waiting> task) {
   asio::post(pool_, [self = shared_from_this(), task = std::move(task)]() mutable { self->run_from(std::move(task)); });
 }
 
-void LargeParseLane::run_from(std::unique_ptr<Waiting> task) {
+void LargeParseLane::run_from(std::unique_ptr<QueuedTask> task) {
   while (task) {
     task->run();
     task.reset();

@@ -38,46 +38,26 @@ class LargeParseLane : public std::enable_shared_from_this<LargeParseLane> {
   // Runs `task` on the pool once fewer than at_once() are running.
   template <class Task>
   void post(Task task) {
-    struct Queued final : Waiting {
-      explicit Queued(Task t) : task(std::move(t)) {}
-      void run() override { task(); }
-      Task task;
-    };
-    push(std::make_unique<Queued>(std::move(task)));
+    push(QueuedTask::of(std::move(task)));
   }
 
  private:
-  struct Waiting {
-    virtual ~Waiting() = default;
-    virtual void run() = 0;
-  };
-  void push(std::unique_ptr<Waiting> task);
+  void push(std::unique_ptr<QueuedTask> task);
   // On a pool thread: runs `task`, then those that waited, until none waits.
-  void run_from(std::unique_ptr<Waiting> task);
+  void run_from(std::unique_ptr<QueuedTask> task);
 
   asio::thread_pool& pool_;
   const std::size_t at_once_;
   std::mutex mutex_;  // the two below, for a push or a pop, never a task
   std::size_t running_ = 0;
-  std::deque<std::unique_ptr<Waiting>> waiting_;
+  std::deque<std::unique_ptr<QueuedTask>> waiting_;
 };
 
 // Runs `fn` in `lane` and resumes the awaiting coroutine on its own executor
 // with what it answered (run_on, for the lane).
 template <class F>
 auto run_in_lane(LargeParseLane& lane, F fn) -> asio::awaitable<Result<std::invoke_result_t<F&>>> {
-  using Outcome = Result<std::invoke_result_t<F&>>;
-  return asio::async_initiate<const asio::use_awaitable_t<>, void(Outcome)>(
-      [&lane](auto handler, F task) mutable {
-        lane.post([handler = std::move(handler), task = std::move(task)]() mutable {
-          Outcome outcome = detail::call_capturing(task);
-          auto home = asio::get_associated_executor(handler);
-          asio::dispatch(home, [handler = std::move(handler), outcome = std::move(outcome)]() mutable {
-            std::move(handler)(std::move(outcome));
-          });
-        });
-      },
-      asio::use_awaitable, std::move(fn));
+  return run_posted([&lane](auto task) { lane.post(std::move(task)); }, std::move(fn));
 }
 
 }  // namespace vellumo::server

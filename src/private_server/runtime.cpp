@@ -55,7 +55,7 @@ void StoreOwner::release() {
   asio::post(io_, [self = shared_from_this()] { self->drain(); });
 }
 
-void StoreOwner::push(std::unique_ptr<Waiting> task) {
+void StoreOwner::push(std::unique_ptr<QueuedTask> task) {
   {
     std::lock_guard lock(mutex_);
     queue_.push_back(std::move(task));
@@ -67,7 +67,7 @@ void StoreOwner::push(std::unique_ptr<Waiting> task) {
 
 void StoreOwner::drain() {
   for (int ran = 0; ran < DRAIN_BATCH; ++ran) {
-    std::unique_ptr<Waiting> task;
+    std::unique_ptr<QueuedTask> task;
     {
       std::lock_guard lock(mutex_);
       if (queue_.empty()) {

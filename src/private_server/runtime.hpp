@@ -75,6 +75,23 @@ class Runtime {
   std::vector<std::thread> workers_;
 };
 
+// A task of any type, kept by value in a queue until a thread runs it.
+class QueuedTask {
+ public:
+  virtual ~QueuedTask() = default;
+  virtual void run() = 0;
+
+  template <class Task>
+  static std::unique_ptr<QueuedTask> of(Task task) {
+    struct Held final : QueuedTask {
+      explicit Held(Task t) : task(std::move(t)) {}
+      void run() override { task(); }
+      Task task;
+    };
+    return std::make_unique<Held>(std::move(task));
+  }
+};
+
 // The owner of a store: runs its tasks one at a time, in the order they
 // came, without a thread of its own. A task that finds the store free runs
 // at once on the calling worker (no hop, no wake-up); one that finds it busy
@@ -91,26 +108,17 @@ class StoreOwner : public std::enable_shared_from_this<StoreOwner> {
   // Runs `task` once the store is free, on a worker of the io_context.
   template <class Task>
   void enqueue(Task task) {
-    struct Queued final : Waiting {
-      explicit Queued(Task t) : task(std::move(t)) {}
-      void run() override { task(); }
-      Task task;
-    };
-    push(std::make_unique<Queued>(std::move(task)));
+    push(QueuedTask::of(std::move(task)));
   }
 
  private:
-  struct Waiting {
-    virtual ~Waiting() = default;
-    virtual void run() = 0;
-  };
-  void push(std::unique_ptr<Waiting> task);
+  void push(std::unique_ptr<QueuedTask> task);
   void drain();
 
   asio::io_context& io_;
   std::mutex mutex_;
   bool busy_ = false;
-  std::deque<std::unique_ptr<Waiting>> queue_;
+  std::deque<std::unique_ptr<QueuedTask>> queue_;
 };
 
 // A bounded number of places for tasks to run on the io worker that has
@@ -152,16 +160,17 @@ auto call_capturing(F& fn) -> Result<std::invoke_result_t<F&>> {
 }
 }  // namespace detail
 
-// Runs `fn` on `executor` (the blocking pool) and resumes
-// the awaiting coroutine on its own executor; the worker it came from is free
-// meanwhile. One queue entry each way: co_spawn would add a post to enter the
-// task and another to leave it, each a wake-up of an idle thread.
-template <class Executor, class F>
-auto run_on(Executor executor, F fn) -> asio::awaitable<Result<std::invoke_result_t<F&>>> {
+// Hands `fn` to `post` (which runs it on some other thread) and resumes
+// the awaiting coroutine on its own executor with what it answered; the
+// worker it came from is free meanwhile. One queue entry each way: co_spawn
+// would add a post to enter the task and another to leave it, each a
+// wake-up of an idle thread.
+template <class Post, class F>
+auto run_posted(Post post, F fn) -> asio::awaitable<Result<std::invoke_result_t<F&>>> {
   using Outcome = Result<std::invoke_result_t<F&>>;
   return asio::async_initiate<const asio::use_awaitable_t<>, void(Outcome)>(
-      [executor](auto handler, F task) mutable {
-        asio::post(executor, [handler = std::move(handler), task = std::move(task)]() mutable {
+      [post = std::move(post)](auto handler, F task) mutable {
+        post([handler = std::move(handler), task = std::move(task)]() mutable {
           Outcome outcome = detail::call_capturing(task);
           auto home = asio::get_associated_executor(handler);
           asio::dispatch(home, [handler = std::move(handler), outcome = std::move(outcome)]() mutable {
@@ -170,6 +179,12 @@ auto run_on(Executor executor, F fn) -> asio::awaitable<Result<std::invoke_resul
         });
       },
       asio::use_awaitable, std::move(fn));
+}
+
+// Runs `fn` on `executor` (the blocking pool, the readers).
+template <class Executor, class F>
+auto run_on(Executor executor, F fn) -> asio::awaitable<Result<std::invoke_result_t<F&>>> {
+  return run_posted([executor](auto task) { asio::post(executor, std::move(task)); }, std::move(fn));
 }
 
 // Runs `fn` as a task of `owner` and answers what it answers. Called from a
