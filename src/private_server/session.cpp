@@ -167,20 +167,22 @@ T encoded(T&& reply) {
   return std::forward<T>(reply);
 }
 
-// Runs a route's task as a task of the store's owner or on the blocking pool.
+// Runs a route's task where it declared: as a task of the store's owner, on
+// the blocking pool, on a reader, or at once. Off the store's lane the task
+// encodes its own answer.
 template <class F>
 auto run_body(ServerCore& core, Runs runs, F fn) -> asio::awaitable<Result<std::invoke_result_t<F&>>> {
+  auto encoding = [&fn] { return encoded(fn()); };
   switch (runs) {
     case Runs::on_pool:
-      co_return co_await run_on(core.blocking.get_executor(), [fn = std::move(fn)]() mutable { return encoded(fn()); });
+      co_return co_await run_on(core.blocking.get_executor(), encoding);
     case Runs::on_reader:
       if (core.worker_readers.try_take()) {
-        auto encode = [&fn] { return encoded(fn()); };
-        auto outcome = ::vellumo::server::detail::call_capturing(encode);
+        auto outcome = ::vellumo::server::detail::call_capturing(encoding);
         core.worker_readers.give_back();
         co_return outcome;
       }
-      co_return co_await run_on(core.readers.get_executor(), [fn = std::move(fn)]() mutable { return encoded(fn()); });
+      co_return co_await run_on(core.readers.get_executor(), encoding);
     case Runs::at_once:
       co_return ::vellumo::server::detail::call_capturing(fn);
     case Runs::on_store:
