@@ -24,6 +24,7 @@
 #include "private_server/request_body_read.hpp"
 #include "private_server/request_header_read.hpp"
 #include "private_server/request_rules.hpp"
+#include "private_server/request_wait.hpp"
 #include "private_server/response_write.hpp"
 #include "private_server/route_guard.hpp"
 #include "private_server/server_core.hpp"
@@ -215,7 +216,8 @@ Session::Session(std::shared_ptr<ServerCore> core, tcp::socket socket)
   error_code ec;
   auto remote = socket_.remote_endpoint(ec);
   if (!ec) peer_ = remote.address();
-  // For write_response, which writes what the socket takes at once.
+  // For write_response, which writes what the socket takes at once, and
+  // read_when_ready, which reads what has arrived.
   socket_.non_blocking(true, ec);
 }
 
@@ -249,9 +251,7 @@ asio::awaitable<void> Session::run() {
     // header from that byte on.
     if (buffer.size() == 0) {
       expires_after(core_->options.idle_timeout);
-      std::size_t got = co_await socket_.async_read_some(buffer.prepare(beast::read_size(buffer, HEADER_LIMIT)),
-                                                         asio::redirect_error(asio::use_awaitable, ec));
-      buffer.commit(got);
+      ec = co_await read_when_ready(socket_, buffer, beast::read_size(buffer, HEADER_LIMIT));
       if (ec) break;
     }
     expires_after(core_->options.header_timeout);
