@@ -168,12 +168,9 @@ Result<std::int64_t> Connection::data_version() {
 Result<std::optional<SharedSnapshot>> Connection::snapshot(std::int64_t* version) {
   using Taken = std::optional<SharedSnapshot>;
   if (auto begun = run_cached("BEGIN DEFERRED"); !begun) return fail(begun.error());
-  // A read opens the transaction's view of the file.
-  auto read = run_cached("SELECT 1 FROM schema_migrations LIMIT 1");
-  if (!read) {
-    rollback_if_open();
-    return fail(read.error());
-  }
+  // A read opens the transaction's view of the file. PRAGMA data_version is
+  // one (it begins the read as a SELECT does), so with it no other is run:
+  // the store's connection takes a snapshot after every save.
   if (version != nullptr) {
     auto read_version = data_version();
     if (!read_version) {
@@ -181,6 +178,9 @@ Result<std::optional<SharedSnapshot>> Connection::snapshot(std::int64_t* version
       return fail(read_version.error());
     }
     *version = *read_version;
+  } else if (auto read = run_cached("SELECT 1 FROM schema_migrations LIMIT 1"); !read) {
+    rollback_if_open();
+    return fail(read.error());
   }
   sqlite3_snapshot* taken = nullptr;
   const int rc = sqlite3_snapshot_get(handle_, "main", &taken);
