@@ -46,6 +46,46 @@ std::string app_dir(const char* base, const std::string& identifier) {
   return (std::filesystem::path(base) / identifier).string();
 }
 
+using MemoryPressureSettings = Handle<WebKitMemoryPressureSettings, webkit_memory_pressure_settings_free>;
+
+// WebKit measures the web process's own memory every poll and, above the
+// conservative threshold, releases what it holds but does not need: unused
+// fonts, dead cache entries, free allocator pages, and glibc's freed heap
+// (malloc_trim), which glibc otherwise keeps for good. Its defaults (a limit
+// of the RAM up to 3 GB, conservative at a third of it, a poll every 30 s)
+// never reach the tens of MiB a visited screen leaves behind. Measured after
+// a walk of every screen, 15 s at rest: the web process at 213 MiB instead of
+// 219, its glibc heap at 2.9 MiB instead of 8.8. Strict stays where WebKit's
+// default puts it (1.5 GB): there WebKit drops decoded images and compiled
+// code too, which a Print All of 500 cheques, peaking at 500-700 MiB, keeps.
+MemoryPressureSettings web_process_memory_pressure() {
+  MemoryPressureSettings settings(webkit_memory_pressure_settings_new());
+  webkit_memory_pressure_settings_set_memory_limit(settings.get(), 2048);  // MB
+  webkit_memory_pressure_settings_set_strict_threshold(settings.get(), 0.75);
+  // About 50 MB: more than the welcome card holds, less than any screen after it.
+  webkit_memory_pressure_settings_set_conservative_threshold(settings.get(), 0.025);
+  // Each release frees pages that a running print then faults back in (tens
+  // of microseconds each on these machines): once in a few seconds of it.
+  webkit_memory_pressure_settings_set_poll_interval(settings.get(), 10.0);  // seconds
+  return settings;
+}
+
+// JavaScriptCore compiles a function to machine code after about 500 runs
+// and optimises it after about 1,000: opening a screen's React tree passes
+// both for hundreds of functions that then never run hot again, and their
+// code and the compilers' own pages stay in the web process. Measured, the
+// web process after the set-up and Settings: 211 MiB by default, 204 MiB at
+// four and five times these counts (202 MiB at ten times; 191 MiB with no
+// JIT at all, but then a Print All of 500 cheques took 1.6 times as long).
+// A Print All's per-cheque code runs thousands of times and is compiled
+// still: its 500 cheques were no slower at these counts. The web process
+// reads them from the environment it inherits; set before it is launched,
+// and a count the user set stays.
+void set_javascript_tier_up_counts() {
+  g_setenv("JSC_thresholdForJITAfterWarmUp", "2000", FALSE);
+  g_setenv("JSC_thresholdForOptimizeAfterWarmUp", "5000", FALSE);
+}
+
 }  // namespace
 
 GObjectHandle<WebKitWebContext> create_web_context(const std::shared_ptr<AppCore>& core, bool automation) {
@@ -56,7 +96,12 @@ GObjectHandle<WebKitWebContext> create_web_context(const std::shared_ptr<AppCore
   const std::string cache_dir = app_dir(g_get_user_cache_dir(), id);
   GObjectHandle<WebKitWebsiteDataManager> data(webkit_website_data_manager_new(
       "base-data-directory", data_dir.c_str(), "base-cache-directory", cache_dir.c_str(), nullptr));
-  GObjectHandle<WebKitWebContext> context(webkit_web_context_new_with_website_data_manager(data.get()));
+  set_javascript_tier_up_counts();
+  MemoryPressureSettings memory_pressure = web_process_memory_pressure();
+  GObjectHandle<WebKitWebContext> context(WEBKIT_WEB_CONTEXT(g_object_new(WEBKIT_TYPE_WEB_CONTEXT,
+                                                                          "website-data-manager", data.get(),
+                                                                          "memory-pressure-settings",
+                                                                          memory_pressure.get(), nullptr)));
   // One page from the executable's own table, never from the web. Not the
   // document-viewer model: it turns WebKit's memory cache off, and then every
   // <img> loads and decodes its source anew. A printed cheque shows its one

@@ -3,7 +3,8 @@
 (LANG=C.UTF-8, whose collation tells letter cases apart): a payee differing
 from a saved one only in letter case is refused by the page and by the host,
 a rename refusal shows at the card and goes with Cancel, a US dollar
-voucher's words line names dollars with its dates on one line, and in a
+voucher's words line names dollars with its dates on one line, the saved
+jobs' date filter opens its calendar on first use and takes a day, and in a
 GENERAL office the general cheque entry says it saved and the Cheques
 Directory shows each cheque's number and finds it by the number and by its
 amount typed without the comma.
@@ -124,6 +125,23 @@ class RealEstateOfficeData(OfficeDataWalk):
         self.shot("office-data-03-usd-voucher.png")
         self.w.press("//*[@role='dialog']//button[normalize-space()='Close'][@data-variant='outline']")
         wait_for(lambda: not self.w.present("//*[@role='dialog']"), "the voucher dialog to close")
+
+    def test_4_the_saved_jobs_date_filter_opens_its_calendar_on_first_use_and_takes_a_day(self):
+        # The calendar's script comes with the filter's first use, not with the list.
+        search = "//input[@aria-label='Search saved cheque jobs']"
+        self.open_view("Saved Cheque Jobs", search)
+        self.w.press("//button[normalize-space()='Search by date']")
+        days = "//*[@data-slot='popover-content']//button[@data-day]"
+        wait_for(lambda: len(self.w.elements(days)) >= 56, "the two-month calendar")
+        self.shot("office-data-08-date-filter.png")
+        today = self.js("arguments[0](new Date().toLocaleDateString('en-US'))")
+        label = self.js("arguments[0](new Date().toLocaleDateString('en-US', {month: 'short', day: '2-digit', year: 'numeric'}))")
+        self.w.press(f"({days}[@data-day='{today}'])[1]")
+        self.d.s("POST", "/actions", {"actions": [{"type": "key", "id": "keys", "actions": [
+            {"type": "keyDown", "value": "\ue00c"}, {"type": "keyUp", "value": "\ue00c"}]}]})
+        wait_for(lambda: not self.w.present(days), "the calendar to close")
+        wait_for(lambda: self.w.present(f"//button[starts-with(normalize-space(), '{label}')]"), "today as the range")
+        wait_for(lambda: self.w.present("//article[@data-saved-job][contains(., 'PV-USD')]"), "today's saved job")
 
 
 class GeneralOfficeData(OfficeDataWalk):
