@@ -161,6 +161,7 @@ Result<int> run_application(std::shared_ptr<AppCore> core, std::shared_ptr<Route
 
   if (Status ready = setup(app); !ready) return fail("Set-up failed: " + ready.error().message);
 
+  warm_script_engine_when_idle();
   gtk_main();
   return exit_status;
 }

@@ -61,6 +61,10 @@ bool gl_is_software();
 WebKitWebView* create_web_view(WebKitWebContext* context, WebKitUserContentManager* ucm, bool automation,
                                const std::shared_ptr<WindowState>& window);
 
+// webkit.script_engine.cpp: JavaScriptCore's process-wide set-up, once the
+// main loop is first idle, before the page's first message needs it.
+void warm_script_engine_when_idle();
+
 // gtk.app.cpp
 Result<int> run_application(std::shared_ptr<AppCore> core, std::shared_ptr<Routes> routes, SetupHook setup);
 
