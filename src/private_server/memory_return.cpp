@@ -9,8 +9,8 @@
 // glibc raises that threshold for good once a large block of its own mapping
 // is freed: to twice the block (up to 64 MiB), with the mapping threshold to
 // the block's size. After the first 10 MiB body every thread's arena kept up
-// to 64 MiB free at its end: measured 30 s after a burst, 103-108 MB resident
-// after 10 MiB bodies and 58-134 MB after JSON bombs, nearly all of it the
+// to 64 MiB free at its end: measured 30 s after a burst, 43-108 MB resident
+// after 10 MiB bodies and 51-134 MB after JSON bombs, nearly all of it the
 // free ends of four or five arenas. Fixed thresholds stop both: a block of
 // MAPPED_FROM or more (a large body, the texts its parse and its checks make)
 // is a mapping of its own, unmapped when freed, and an arena's heap keeps at
@@ -18,10 +18,10 @@
 //
 // Small blocks are freed without fast bins: a fast bin holds a freed block
 // unmerged, so a parsed body's nodes (millions of them) sat there until the
-// trim merged them into the heap's end, which then stayed (measured: 99 MB
-// resident 30 s after JSON bombs with the thresholds alone, 13 MB without
-// fast bins). Merged as they are freed, they reach the end while frees go
-// on, and the heap is shortened then.
+// trim merged them into the heap's end, which then stayed (measured 30 s
+// after JSON bombs: 99 MB resident with a fixed trim threshold alone, 13 MB
+// without fast bins as well). Merged as they are freed, they reach the end
+// while the frees go on, and the heap is shortened then.
 
 #include <malloc.h>
 

@@ -147,9 +147,10 @@ const RouteTable::Method* method_for(const RouteTable::Entry& entry, http::verb 
 
 // Holds a value until the task it is posted as has run and is destroyed, on
 // the thread that runs it; then gives its body's bytes back to the budget.
-// The parsed value is what a large body costs (a JSON bomb's nodes are 30
-// times its text), so its bytes are back, and the heap's free pages are
-// returned once all are (return_memory_soon), only once it is freed.
+// The parsed value is what a large body costs (a JSON bomb's nodes take 30
+// times its text), so its bytes come back only once it is freed, and the
+// wait before the heap's free pages are returned (return_memory_soon)
+// starts only then.
 struct ReleaseOnPool {
   std::optional<BodyBudget::Lease> lease;  // declared first: goes last
   api::Json value;
