@@ -51,6 +51,11 @@ class ShutdownSender {
 
 // Gives the heap's free pages back to the system (malloc_trim).
 void return_free_heap_pages();
+// Sets the heap's thresholds for mapping a block of its own and for
+// shortening a heap (memory_return.cpp), so glibc no longer raises them
+// after the first large body. For the whole process; spawn_private_host
+// calls it.
+void fix_heap_thresholds();
 
 // How the server task treats its connections. The host's start derives
 // max_lan_connections from the process's descriptor limit

@@ -228,6 +228,7 @@ asio::awaitable<void> run_private_host(std::shared_ptr<ServerCore> core) {
 }  // namespace
 
 ServingHost spawn_private_host(Runtime& runtime, tcp::acceptor listener, Router router, ServerOptions options) {
+  fix_heap_thresholds();
   error_code ec;
   auto local = listener.local_endpoint(ec);
   auto core = std::make_shared<ServerCore>(runtime, std::move(listener), std::move(router), std::move(options));

@@ -147,8 +147,13 @@ const RouteTable::Method* method_for(const RouteTable::Entry& entry, http::verb 
 }
 
 // Holds a value until the task it is posted as has run and is destroyed, on
-// the thread that runs it.
+// the thread that runs it; then gives its body's bytes back to the budget.
+// The parsed value is what a large body costs (a JSON bomb's nodes take 30
+// times its text), so its bytes come back only once it is freed, and the
+// wait before the heap's free pages are returned (return_memory_soon)
+// starts only then.
 struct ReleaseOnPool {
+  std::optional<BodyBudget::Lease> lease;  // declared first: goes last
   api::Json value;
   void operator()() {}
 };
@@ -552,7 +557,7 @@ asio::awaitable<Session::Answer> Session::serve(const JsonRoute& route, Incoming
     return guarded(in.access, context, [&](const RouteContext& admitted) { return route(admitted, value); });
   });
   // Freeing a large value's nodes takes as long as making them.
-  if (large) core_->large_parses->post(ReleaseOnPool{std::move(value)});
+  if (large) core_->large_parses->post(ReleaseOnPool{std::move(in.lease), std::move(value)});
   co_return outcome_answer(std::move(outcome));
 }
 

@@ -272,7 +272,18 @@ TEST_F(BodyBounds, AnAssetIsSentWholeAPieceAtATimeWithoutHoldingItsFileOpen) {
     slow.emplace_back(host->port());
     slow.back().write_raw("GET /assets/" + big + " HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n");
   }
-  std::this_thread::sleep_for(300ms);  // lets the host send what the sockets take
+  // Each answer has begun and the host has sent what the sockets take: from
+  // then on no piece is being read. A host that held each file for its whole
+  // answer keeps sixteen open, however long this waits.
+  const auto every_answer_begun = [&] {
+    return std::all_of(slow.begin(), slow.end(), [](HttpConnection& c) { return c.bytes_waiting() > 0; });
+  };
+  const auto deadline = std::chrono::steady_clock::now() + 20s;
+  while (std::chrono::steady_clock::now() < deadline &&
+         !(every_answer_begun() && open_files_under(host->assets_dir()) == 0)) {
+    std::this_thread::sleep_for(10ms);
+  }
+  EXPECT_TRUE(every_answer_begun());
   EXPECT_EQ(open_files_under(host->assets_dir()), 0);
   auto whole = slow.front().receive();
   EXPECT_TRUE(whole.body == asset_bytes(16 << 20));

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include <poll.h>
+#include <sys/ioctl.h>
 
 #include <boost/asio/connect.hpp>
 #include <boost/asio/io_context.hpp>
@@ -127,6 +128,13 @@ class HttpConnection {
     if (buffer_.size() > 0) return false;
     socket_.read_some(boost::asio::buffer(&byte, 1), ec);
     return ec == boost::asio::error::eof || ec == boost::asio::error::connection_reset;
+  }
+  // What the server has sent that this side has not read yet: kept here or
+  // waiting in the socket.
+  std::size_t bytes_waiting() {
+    int queued = 0;
+    if (::ioctl(socket_.native_handle(), FIONREAD, &queued) != 0) queued = 0;
+    return buffer_.size() + static_cast<std::size_t>(queued);
   }
   // The same, waiting at most `bound` for the server to close; false when it
   // has not (or has sent something instead).

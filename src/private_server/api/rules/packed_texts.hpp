@@ -1,39 +1,49 @@
 #pragma once
 
 // A record's few texts in one buffer: a list summary holds 10 to 20 short
-// texts for each of up to hundreds of thousands of records, and one buffer
-// plus one table of ends costs two allocations instead of one per text.
+// texts for each of up to hundreds of thousands of records. The texts come
+// first, then where each one ends (a 32-bit offset per text), so a summary
+// costs one allocation: a table of ends of its own cost another, and 24
+// bytes more in every summary.
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
-#include <vector>
 
 namespace vellumo::api {
 
 class PackedTexts {
  public:
   void add(std::string_view text) {
-    data_.append(text);
-    ends_.push_back(static_cast<std::uint32_t>(data_.size()));
+    const std::size_t chars = chars_size();
+    data_.insert(chars, text);
+    const auto end = static_cast<std::uint32_t>(chars + text.size());
+    data_.append(reinterpret_cast<const char*>(&end), sizeof end);
+    ++count_;
   }
 
-  std::size_t size() const { return ends_.size(); }
+  std::size_t size() const { return count_; }
 
   std::string_view operator[](std::size_t i) const {
-    const std::uint32_t begin = i == 0 ? 0 : ends_[i - 1];
-    return std::string_view(data_).substr(begin, ends_[i] - begin);
+    const std::uint32_t begin = i == 0 ? 0 : end_of(i - 1);
+    return std::string_view(data_).substr(begin, end_of(i) - begin);
   }
 
-  void shrink_to_fit() {
-    data_.shrink_to_fit();
-    ends_.shrink_to_fit();
-  }
+  void shrink_to_fit() { data_.shrink_to_fit(); }
 
  private:
+  std::size_t chars_size() const { return data_.size() - count_ * sizeof(std::uint32_t); }
+
+  std::uint32_t end_of(std::size_t i) const {
+    std::uint32_t end;
+    std::memcpy(&end, data_.data() + chars_size() + i * sizeof end, sizeof end);
+    return end;
+  }
+
   std::string data_;
-  std::vector<std::uint32_t> ends_;
+  std::uint32_t count_ = 0;
 };
 
 }  // namespace vellumo::api
