@@ -8,6 +8,7 @@
 
 #include "private_server/api/rules/asset_urls.hpp"
 #include "private_server/api/rules/dates.hpp"
+#include "private_server/api/rules/list_answer.hpp"
 #include "private_server/api/rules/list_query.hpp"
 #include "private_server/api/rules/packed_texts.hpp"
 #include "private_server/api/rules/paging.hpp"
@@ -275,18 +276,15 @@ Reply list_cheque_jobs(const RouteContext& context, const ListQuery& query) {
   if (!listed) return listed.error();
   db::SummaryPage& jobs = *listed;
 
-  Json list(std::move(jobs.records));
-  rewrite_asset_urls(list, context.headers);
   Json applied = Json::object();
   applied["search"] = filter.search;
   applied["bankId"] = filter.bank_id;
   applied["createdDateFrom"] = created_from;
   applied["createdDateTo"] = created_to;
-  Json answer = Json::object();
-  answer["jobs"] = std::move(list);
-  answer["pagination"] = to_json(jobs.pagination);
-  answer["filters"] = Json{{"applied", std::move(applied)}, {"options", Json{{"banks", std::move(jobs.options)}}}};
-  return answer;
+  Json rest = Json::object();
+  rest["pagination"] = to_json(jobs.pagination);
+  rest["filters"] = Json{{"applied", std::move(applied)}, {"options", Json{{"banks", std::move(jobs.options)}}}};
+  return list_answer(rest, "jobs", jobs.texts, context.headers);
 }
 
 Status prepare_cheque_job_list(db::PrivateDatabase& database) {

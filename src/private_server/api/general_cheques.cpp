@@ -5,8 +5,8 @@
 #include <utility>
 #include <vector>
 
-#include "private_server/api/rules/asset_urls.hpp"
 #include "private_server/api/rules/dates.hpp"
+#include "private_server/api/rules/list_answer.hpp"
 #include "private_server/api/rules/list_query.hpp"
 #include "private_server/api/rules/packed_texts.hpp"
 #include "private_server/api/rules/paging.hpp"
@@ -170,13 +170,10 @@ Reply list_general_cheques(const RouteContext& context, const ListQuery& query) 
   if (!listed) return listed.error();
   db::SummaryPage& cheques = *listed;
 
-  Json list(std::move(cheques.records));
-  rewrite_asset_urls(list, context.headers);
-  Json answer = Json::object();
-  answer["cheques"] = std::move(list);
-  answer["pagination"] = to_json(cheques.pagination);
-  answer["filters"] = Json{{"applied", std::move(applied)}};
-  return answer;
+  Json rest = Json::object();
+  rest["pagination"] = to_json(cheques.pagination);
+  rest["filters"] = Json{{"applied", std::move(applied)}};
+  return list_answer(rest, "cheques", cheques.texts, context.headers);
 }
 
 Status prepare_general_cheque_list(db::PrivateDatabase& database) {
