@@ -22,13 +22,11 @@ namespace {
 //    with exactly the escapes the writer makes: \" \\ \b \f \n \r \t, and
 //    \u00xx in lower-case hex for the other control characters;
 //  - whole numbers without a leading zero and never "-0" (the parser reads
-//    it as 0), short enough to be read as integers (larger ones it reads as
-//    floating point);
+//    it as 0), within 64-bit integers (larger ones it reads as doubles);
 //  - other numbers as the writer's own shortest form of the double they
 //    read as ("1.5", not "1.50" or "15e-1").
-// Anything else, including what is merely unusual (a key with an escape,
-// deeper nesting than the host accepts in a body), is left to the parse:
-// refusing costs only time.
+// Anything else, including what is merely unusual (deeper nesting than the
+// host accepts in a body), is left to the parse: refusing costs only time.
 class Splicer {
  public:
   Splicer(std::string_view text, std::string_view host, std::string& out)
@@ -47,10 +45,15 @@ class Splicer {
  private:
   // Twice the nesting a request body may have.
   static constexpr int MAX_DEPTH = 256;
-  // Whole numbers the parser always holds as 64-bit integers: 19 digits
-  // unsigned, 18 negative.
-  static constexpr std::ptrdiff_t MAX_UNSIGNED_DIGITS = 19;
-  static constexpr std::ptrdiff_t MAX_NEGATIVE_DIGITS = 18;
+  // The largest whole numbers the parser holds as 64-bit integers; beyond
+  // them it reads a double.
+  static constexpr std::string_view MAX_UNSIGNED = "18446744073709551615";
+  static constexpr std::string_view MAX_NEGATIVE = "9223372036854775808";
+
+  // Digits without a leading zero, at most `most` as numbers.
+  static bool at_most(std::string_view digits, std::string_view most) {
+    return digits.size() < most.size() || (digits.size() == most.size() && digits <= most);
+  }
 
   static bool digit(char c) { return c >= '0' && c <= '9'; }
   static bool in(unsigned char c, unsigned char low, unsigned char high) { return c >= low && c <= high; }
@@ -86,9 +89,9 @@ class Splicer {
       while (p_ < end_ && digit(*p_)) ++p_;
     }
     if (p_ == whole_end) {
-      const std::ptrdiff_t count = whole_end - digits;
-      if (negative) return count <= MAX_NEGATIVE_DIGITS && *digits != '0';
-      return count <= MAX_UNSIGNED_DIGITS;
+      const std::string_view whole(digits, static_cast<std::size_t>(whole_end - digits));
+      if (negative) return whole != "0" && at_most(whole, MAX_NEGATIVE);
+      return at_most(whole, MAX_UNSIGNED);
     }
     // The parser reads it with strtod, correctly rounded as from_chars is;
     // out of range (which the parser turns into null) is left to it.
@@ -187,6 +190,31 @@ class Splicer {
     return false;
   }
 
+  // A text string() accepted, as the parser reads it.
+  static void unescape(std::string_view written, std::string& out) {
+    out.clear();
+    for (std::size_t i = 0; i < written.size(); ++i) {
+      if (written[i] != '\\') {
+        out += written[i];
+        continue;
+      }
+      switch (written[++i]) {
+        case 'b': out += '\b'; break;
+        case 'f': out += '\f'; break;
+        case 'n': out += '\n'; break;
+        case 'r': out += '\r'; break;
+        case 't': out += '\t'; break;
+        case 'u': {
+          const auto hex = [](char c) { return digit(c) ? c - '0' : c - 'a' + 10; };
+          out += static_cast<char>(hex(written[i + 3]) * 16 + hex(written[i + 4]));
+          i += 4;
+          break;
+        }
+        default: out += written[i]; break;  // a quote or a backslash
+      }
+    }
+  }
+
   bool value(int depth) {
     if (p_ >= end_) return false;
     switch (*p_) {
@@ -236,14 +264,26 @@ class Splicer {
       ++p_;
       return true;
     }
+    // The parsed keys compare, so an escaped one is compared as it reads.
+    std::string previous_read, key_read;
     std::string_view previous;
     for (bool first = true;; first = false) {
       if (p_ >= end_ || *p_ != '"') return false;
       std::string_view key;
       bool escaped = false;
-      if (!string(key, escaped) || escaped) return false;
-      if (!first && !(previous < key)) return false;
-      previous = key;
+      if (!string(key, escaped)) return false;
+      std::string_view read = key;
+      if (escaped) {
+        unescape(key, key_read);
+        read = key_read;
+      }
+      if (!first && !(previous < read)) return false;
+      if (escaped) {
+        previous_read.swap(key_read);
+        previous = previous_read;
+      } else {
+        previous = read;
+      }
       if (p_ >= end_ || *p_ != ':') return false;
       ++p_;
       if (!(is_image_url_key(key) ? image_url_value(depth) : value(depth))) return false;
