@@ -15,6 +15,7 @@
 #include "private_server/api/rules/delete_record.hpp"
 #include "private_server/api/rules/prepare_record.hpp"
 #include "private_server/api/rules/text_rules.hpp"
+#include "private_server/api/rules/text_finder.hpp"
 #include "private_server/api/rules/text_search.hpp"
 #include "private_server/database/record_outline.hpp"
 #include "private_server/database/resource_store.hpp"
@@ -96,15 +97,9 @@ struct JobSummary {
 using JobEntry = db::SummaryEntry<JobSummary>;
 
 // `search` lower-cased like the summaries' texts.
-bool matches_cheque_job_filter(const JobSummary& job, const JobFilter& f, const std::string& search) {
+bool matches_cheque_job_filter(const JobSummary& job, const JobFilter& f, const TextFinder& search) {
   if (!f.bank_id.empty() && job.texts[JobSummary::BANK_ID] != f.bank_id) return false;
-  if (!f.search.empty()) {
-    bool found = false;
-    for (std::size_t i = 0; i < JobSummary::SEARCHED && !found; ++i) {
-      found = job.texts[i].find(search) != std::string_view::npos;
-    }
-    if (!found) return false;
-  }
+  if (!f.search.empty() && !job.texts.any_contains(0, JobSummary::SEARCHED, search)) return false;
   // The date is the first ten bytes of the host's UTC timestamp; a text too
   // short, or one whose tenth byte ends inside a character, has none.
   const std::string_view created = job.created_at();
@@ -265,7 +260,7 @@ Reply list_cheque_jobs(const RouteContext& context, const ListQuery& query) {
   filter.created_from = normalize_date(created_from);
   filter.created_to = normalize_date(created_to);
 
-  const std::string search = lower_case(filter.search);
+  const TextFinder search(lower_case(filter.search));
   const db::PageRequest page{query.page, query.page_size};
   const bool unfiltered = filter.bank_id.empty() && filter.search.empty() && !filter.created_from && !filter.created_to;
   auto listed = unfiltered ? db::list_summaries<JobSummary>(*context.state.database, db::EveryRecord{}, page)

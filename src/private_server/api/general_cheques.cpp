@@ -13,6 +13,7 @@
 #include "private_server/api/rules/delete_record.hpp"
 #include "private_server/api/rules/prepare_record.hpp"
 #include "private_server/api/rules/text_rules.hpp"
+#include "private_server/api/rules/text_finder.hpp"
 #include "private_server/api/rules/text_search.hpp"
 #include "private_server/database/record_outline.hpp"
 #include "private_server/database/resource_store.hpp"
@@ -97,7 +98,8 @@ struct ChequeSummary {
 // The filter's texts lower-cased like the summaries', and the search as a
 // figure (figure_query).
 struct LoweredFilter {
-  std::string search, payee, status, voucher_no;
+  TextFinder search;
+  std::string payee, status, voucher_no;
   std::optional<FigureQuery> figure;
 };
 
@@ -111,8 +113,7 @@ bool matches_general_cheque_filter(const ChequeSummary& cheque, const ChequeFilt
   const PackedTexts& t = cheque.texts;
   if (!f.chequebook_id.empty() && t[ChequeSummary::CHEQUEBOOK_ID] != f.chequebook_id) return false;
   if (!f.search.empty()) {
-    bool found = false;
-    for (std::size_t i = ChequeSummary::SEARCHED; i < t.size() && !found; ++i) found = contains(t[i], l.search);
+    bool found = t.any_contains(ChequeSummary::SEARCHED, t.size(), l.search);
     if (!found && l.figure) {
       found = matches_cheque_figures(t[ChequeSummary::NUMBER], t[ChequeSummary::UNGROUPED_AMOUNT], *l.figure);
     }
@@ -153,8 +154,8 @@ Reply list_general_cheques(const RouteContext& context, const ListQuery& query) 
   bound("issueDateTo", filter.issue_to);
   bound("chequeDateFrom", filter.cheque_from);
   bound("chequeDateTo", filter.cheque_to);
-  const LoweredFilter lowered{lower_case(filter.search), lower_case(filter.payee), lower_case(filter.status),
-                              lower_case(filter.voucher_no), figure_query(filter.search)};
+  const LoweredFilter lowered{TextFinder(lower_case(filter.search)), lower_case(filter.payee),
+                              lower_case(filter.status), lower_case(filter.voucher_no), figure_query(filter.search)};
 
   const db::PageRequest page{query.page, query.page_size};
   const bool unfiltered = filter.search.empty() && filter.payee.empty() && filter.status.empty() &&
