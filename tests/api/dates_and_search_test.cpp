@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "private_server/api/rules/bigram_mask.hpp"
 #include "private_server/api/rules/dates.hpp"
 #include "private_server/api/rules/packed_texts.hpp"
 #include "private_server/api/rules/text_finder.hpp"
@@ -142,6 +143,27 @@ bool found_in_some(const std::vector<std::string>& texts, std::size_t first, std
   return false;
 }
 
+TEST(Search, theTextsPairsTellWhenAQueryCannotBeInThem) {
+  struct Case {
+    std::vector<std::string> texts;
+    std::string query;
+    bool may;
+  };
+  const Case cases[] = {
+      {{"supplier 12", "monthly services", "invoice 123"}, "invoice 9", false},
+      {{"supplier 12", "invoice 9"}, "invoice 9", true},
+      {{"invoice", " 9"}, "invoice 9", false},  // the pair "e " lies across two texts
+      {{"abc"}, "x", true},                     // one byte has no pair: always searched
+      {{"abc"}, "", true},
+      {{"οδος"}, "δο", true},
+  };
+  for (const Case& c : cases) {
+    BigramMask pairs;
+    for (const auto& text : c.texts) pairs.add(text);
+    EXPECT_EQ(TextFinder(c.query).may_be_in(pairs), c.may) << c.query;
+  }
+}
+
 TEST(Search, aSearchOverPackedTextsFindsWhatEachTextHoldsAndNoMatchAcrossTwo) {
   struct Case {
     std::vector<std::string> texts;
@@ -179,8 +201,15 @@ TEST(Search, aSearchOverPackedTextsFindsWhatEachTextHoldsAndNoMatchAcrossTwo) {
     std::string query;
     for (std::size_t n = 1 + pick(3); n > 0; --n) query += "ab "[pick(3)];
     const std::size_t first = pick(texts.size() + 1), last = first + pick(texts.size() - first + 1);
-    ASSERT_EQ(packed.any_contains(first, last, TextFinder(query)), found_in_some(texts, first, last, query))
+    const TextFinder finder(query);
+    const bool found = found_in_some(texts, first, last, query);
+    ASSERT_EQ(packed.any_contains(first, last, finder), found)
         << query << " in " << testing::PrintToString(texts) << " [" << first << ", " << last << ")";
+    BigramMask pairs;
+    for (std::size_t i = first; i < last; ++i) pairs.add(texts[i]);
+    if (found) {
+      ASSERT_TRUE(finder.may_be_in(pairs)) << query << " in " << testing::PrintToString(texts);
+    }
   }
 }
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "private_server/api/rules/asset_urls.hpp"
+#include "private_server/api/rules/bigram_mask.hpp"
 #include "private_server/api/rules/dates.hpp"
 #include "private_server/api/rules/list_answer.hpp"
 #include "private_server/api/rules/list_query.hpp"
@@ -64,6 +65,7 @@ struct JobSummary {
   static constexpr std::size_t SEARCHED = 8, CREATED_AT = 8, BANK_ID = 9, BANK_NAME = 10;
 
   PackedTexts texts;
+  BigramMask searched;  // of the searched texts
   bool bank_named = false;  // the bank's id and name are both texts: the job offers a bank option
 
   std::string_view created_at() const { return texts[CREATED_AT]; }
@@ -78,7 +80,9 @@ struct JobSummary {
     for (auto text : {text_of(&job, "voucherNo"), text_of(&job, "customer"), text_of(&job, "payee"),
                       text_of(&job, "unit"), text_of(&job, "contactNo"), text_of(&job, "propertyRef"),
                       text_of(bank, "name"), text_of(tmpl, "name")}) {
-      summary.texts.add(lower_case(text));
+      const std::string lowered = lower_case(text);
+      summary.texts.add(lowered);
+      summary.searched.add(lowered);
     }
     summary.texts.add(text_of(&job, "createdAt"));
     summary.texts.add(text_of(bank, "id"));
@@ -99,7 +103,10 @@ using JobEntry = db::SummaryEntry<JobSummary>;
 // `search` lower-cased like the summaries' texts.
 bool matches_cheque_job_filter(const JobSummary& job, const JobFilter& f, const TextFinder& search) {
   if (!f.bank_id.empty() && job.texts[JobSummary::BANK_ID] != f.bank_id) return false;
-  if (!f.search.empty() && !job.texts.any_contains(0, JobSummary::SEARCHED, search)) return false;
+  if (!f.search.empty() &&
+      !(search.may_be_in(job.searched) && job.texts.any_contains(0, JobSummary::SEARCHED, search))) {
+    return false;
+  }
   // The date is the first ten bytes of the host's UTC timestamp; a text too
   // short, or one whose tenth byte ends inside a character, has none.
   const std::string_view created = job.created_at();

@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "private_server/api/rules/bigram_mask.hpp"
 #include "private_server/api/rules/dates.hpp"
 #include "private_server/api/rules/list_answer.hpp"
 #include "private_server/api/rules/list_query.hpp"
@@ -62,6 +63,7 @@ struct ChequeSummary {
                                VOUCHER_NO = 11;
 
   PackedTexts texts;
+  BigramMask searched;  // of the searched texts
   bool has_issue_date = false;
   bool has_cheque_date = false;
 
@@ -89,7 +91,11 @@ struct ChequeSummary {
     const ChequeFigures figures = general_cheque_figures(cheque);
     summary.texts.add(figures.number);
     summary.texts.add(figures.amount);
-    for (auto text : general_cheque_search_texts(cheque)) summary.texts.add(lower_case(text));
+    for (auto text : general_cheque_search_texts(cheque)) {
+      const std::string lowered = lower_case(text);
+      summary.texts.add(lowered);
+      summary.searched.add(lowered);
+    }
     summary.texts.shrink_to_fit();
     return summary;
   }
@@ -113,7 +119,8 @@ bool matches_general_cheque_filter(const ChequeSummary& cheque, const ChequeFilt
   const PackedTexts& t = cheque.texts;
   if (!f.chequebook_id.empty() && t[ChequeSummary::CHEQUEBOOK_ID] != f.chequebook_id) return false;
   if (!f.search.empty()) {
-    bool found = t.any_contains(ChequeSummary::SEARCHED, t.size(), l.search);
+    bool found =
+        l.search.may_be_in(cheque.searched) && t.any_contains(ChequeSummary::SEARCHED, t.size(), l.search);
     if (!found && l.figure) {
       found = matches_cheque_figures(t[ChequeSummary::NUMBER], t[ChequeSummary::UNGROUPED_AMOUNT], *l.figure);
     }

@@ -12,17 +12,25 @@
 #include <string_view>
 #include <utility>
 
+#include "private_server/api/rules/bigram_mask.hpp"
+
 namespace vellumo::api {
 
 class TextFinder {
  public:
   explicit TextFinder(std::string needle)
-      : needle_(std::move(needle)), searcher_(needle_.begin(), needle_.end()) {}
+      : needle_(std::move(needle)), searcher_(needle_.begin(), needle_.end()) {
+    pairs_.add(needle_);
+  }
 
   TextFinder(const TextFinder&) = delete;
   TextFinder& operator=(const TextFinder&) = delete;
 
   std::size_t size() const { return needle_.size(); }
+
+  // False when texts whose pairs are `texts` cannot hold the needle; true
+  // when they may (then search them).
+  bool may_be_in(const BigramMask& texts) const { return texts.holds(pairs_); }
 
   // The first place of the needle in `text` at or after `from`, or npos
   // (as text.find(needle, from) answers it).
@@ -36,6 +44,7 @@ class TextFinder {
  private:
   std::string needle_;  // the searcher holds iterators into it: never copied or moved
   std::boyer_moore_horspool_searcher<std::string::const_iterator> searcher_;
+  BigramMask pairs_;
 };
 
 }  // namespace vellumo::api
