@@ -6,8 +6,9 @@
 // match and its texts are not read: a search of 50,000 general cheques read
 // about 10 MB of texts per request (some 240 ns a summary, most of it spent
 // on the branches of the byte search), where nearly every summary fails.
-// With the twenty-odd short texts of a summary about a third of the bits are
-// set, so a query of eight pairs passes by chance about once in 10,000.
+// Measured on the benchmarks' records: a general cheque's searched texts set
+// about 65 of the 256 bits, and of the cheques without "invoice 9" (the jobs
+// without "trading 7") 88 % (86 %) are passed over on their mask alone.
 
 #include <array>
 #include <cstdint>
