@@ -63,7 +63,7 @@ constexpr std::string_view JSON = "application/json";
 std::string_view sv(boost::beast::string_view v) { return {v.data(), v.size()}; }
 boost::beast::string_view bv(std::string_view v) { return {v.data(), v.size()}; }
 
-std::string dump(const api::Json& value) { return value.dump(-1, ' ', false, api::Json::error_handler_t::replace); }
+std::string dump(const api::Json& value) { return api::encode_answer(value); }
 
 Response make_response(unsigned status, std::string_view content_type, std::string body) {
   Response res;

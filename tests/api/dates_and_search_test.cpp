@@ -1,6 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <random>
+#include <string>
+#include <vector>
+
+#include "private_server/api/rules/bigram_mask.hpp"
 #include "private_server/api/rules/dates.hpp"
+#include "private_server/api/rules/packed_texts.hpp"
+#include "private_server/api/rules/text_finder.hpp"
 #include "private_server/api/rules/text_search.hpp"
 
 namespace vellumo::api {
@@ -125,6 +132,85 @@ TEST(Search, generalChequeSearchLooksAtItsTextsOnlyInTheirPlaces) {
   EXPECT_TRUE(matches_general_cheque_search(Json{{"chequeNumber", 31}}, "31"));
   EXPECT_FALSE(matches_general_cheque_search(Json{{"chequeNumber", -31}}, "31"));
   EXPECT_FALSE(matches_general_cheque_search(Json::array({"Acme"}), "acme"));
+}
+
+// The model: the query looked for in each text of the range on its own.
+bool found_in_some(const std::vector<std::string>& texts, std::size_t first, std::size_t last,
+                   const std::string& query) {
+  for (std::size_t i = first; i < last; ++i) {
+    if (texts[i].find(query) != std::string::npos) return true;
+  }
+  return false;
+}
+
+TEST(Search, theTextsPairsTellWhenAQueryCannotBeInThem) {
+  struct Case {
+    std::vector<std::string> texts;
+    std::string query;
+    bool may;
+  };
+  const Case cases[] = {
+      {{"supplier 12", "monthly services", "invoice 123"}, "invoice 9", false},
+      {{"supplier 12", "invoice 9"}, "invoice 9", true},
+      {{"invoice", " 9"}, "invoice 9", false},  // the pair "e " lies across two texts
+      {{"abc"}, "x", true},                     // one byte has no pair: always searched
+      {{"abc"}, "", true},
+      {{"οδος"}, "δο", true},
+  };
+  for (const Case& c : cases) {
+    BigramMask pairs;
+    for (const auto& text : c.texts) pairs.add(text);
+    EXPECT_EQ(TextFinder(c.query).may_be_in(pairs), c.may) << c.query;
+  }
+}
+
+TEST(Search, aSearchOverPackedTextsFindsWhatEachTextHoldsAndNoMatchAcrossTwo) {
+  struct Case {
+    std::vector<std::string> texts;
+    std::size_t first, last;
+    std::string query;
+  };
+  const Case cases[] = {
+      {{"supplier 12", "invoice 9"}, 0, 2, "invoice 9", },
+      {{"invoice", " 9"}, 0, 2, "invoice 9"},                // only across two texts
+      {{"abcab", "cab"}, 0, 2, "cab"},                       // an early match across, a later one inside
+      {{"xxinvo", "ice 9", "invoice 9"}, 0, 2, "invoice 9"}, // the one inside is out of range
+      {{"invoice 9", "x"}, 1, 2, "invoice 9"},
+      {{"", "", "a"}, 0, 3, "a"},
+      {{"", "", ""}, 0, 3, "a"},
+      {{"aaa", "aa"}, 0, 2, "aaaa"},
+      {{"é", "tude"}, 0, 2, "étude"},
+      {{"x"}, 0, 0, "x"},
+  };
+  for (const Case& c : cases) {
+    PackedTexts packed;
+    for (const auto& text : c.texts) packed.add(text);
+    EXPECT_EQ(packed.any_contains(c.first, c.last, TextFinder(c.query)), found_in_some(c.texts, c.first, c.last, c.query))
+        << c.query;
+  }
+
+  std::mt19937 random(7);  // fixed: a failure replays
+  const auto pick = [&](std::size_t n) { return static_cast<std::size_t>(random() % n); };
+  for (int round = 0; round < 20000; ++round) {
+    std::vector<std::string> texts(pick(6));
+    PackedTexts packed;
+    for (auto& text : texts) {
+      for (std::size_t n = pick(6); n > 0; --n) text += "ab "[pick(3)];
+      packed.add(text);
+    }
+    std::string query;
+    for (std::size_t n = 1 + pick(3); n > 0; --n) query += "ab "[pick(3)];
+    const std::size_t first = pick(texts.size() + 1), last = first + pick(texts.size() - first + 1);
+    const TextFinder finder(query);
+    const bool found = found_in_some(texts, first, last, query);
+    ASSERT_EQ(packed.any_contains(first, last, finder), found)
+        << query << " in " << testing::PrintToString(texts) << " [" << first << ", " << last << ")";
+    BigramMask pairs;
+    for (std::size_t i = first; i < last; ++i) pairs.add(texts[i]);
+    if (found) {
+      ASSERT_TRUE(finder.may_be_in(pairs)) << query << " in " << testing::PrintToString(texts);
+    }
+  }
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <set>
 #include <string>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -16,6 +17,8 @@
 #include "catalog_route_support.hpp"
 #include "private_server/api/cheque_jobs.hpp"
 #include "private_server/api/general_cheques.hpp"
+#include "private_server/api/rules/asset_urls.hpp"
+#include "private_server/api/rules/route_types.hpp"
 #include "private_server/database/resource_store.hpp"
 #include "private_server/database/sqlite.hpp"
 
@@ -169,6 +172,74 @@ TEST_F(ListSummaries, a_stored_text_that_does_not_parse_fails_the_list_until_it_
   EXPECT_EQ(host.call("GET", JOBS).status, 500u) << "still broken: not served from an old summary";
   raw("UPDATE private_resources SET payload_json = '{\"id\":\"j1\"}' WHERE id = 'j1'");
   EXPECT_EQ(jobs(), std::vector<std::string>{"j1"});
+}
+
+// The answer's model: the page's records read back from the store and
+// parsed, their image URLs pointed at the asker, in the answer the host
+// gave (its order and numbers, which other cases check), encoded as every
+// JSON answer is. The host's answer must be those bytes exactly.
+std::string page_model(const CatalogHost& host, const std::string& type, const std::string& list_key,
+                       const std::string& body, const std::string& asker) {
+  json answer = json::parse(body);
+  json records = json::array();
+  for (const auto& id : ids_of(answer[list_key])) {
+    auto record = host.stored(type, id);
+    EXPECT_TRUE(record) << id;
+    if (record) records.push_back(*record);
+  }
+  api::Headers headers;
+  headers.add("Host", asker);
+  api::rewrite_asset_urls(records, headers);
+  answer[list_key] = records;
+  return api::encode_answer(answer);
+}
+
+TEST_F(ListSummaries, a_page_answers_the_bytes_that_parsing_and_encoding_its_stored_records_give) {
+  const std::string asker = "192.168.1.20:3584";
+  const std::string key = "0f8c2b1e-3a4d-4c5e-9f60-718293a4b5c6.png";
+  const json bank = {{"id", "b1"}, {"name", "بنك الخليج"}, {"logoUrl", "http://127.0.0.1:3584/assets/" + key}};
+  const json varied = {
+      {"payee", "Ünïcødé 😀 \u2028"},
+      {"memo", "\"quoted\" \\ back\tslash\n\x01"},
+      {"numbers", {{"big", 18446744073709551615ull}, {"small", -9223372036854775807ll - 1}, {"float", 0.1},
+                   {"tiny", 5e-324}, {"huge", 1.7976931348623157e308}, {"width", 203.2}, {"minus", -0.0}}},
+      {"template", {{"imageUrl", "/assets/" + key}, {"fields", json::array({{{"x", 0.125}, {"y", 1e-7}}})}}},
+      {"deep", {{"a", {{"b", {{"c", json::array({json::object(), json::array(), nullptr, true})}}}}}}}};
+  for (int i = 0; i < 6; ++i) {
+    json job = varied;
+    job["id"] = "j" + std::to_string(i);
+    job["bank"] = bank;
+    job["createdAt"] = "2026-01-0" + std::to_string(1 + i) + "T00:00:00.000+00:00";
+    save_job(job);
+    json cheque = varied;
+    cheque["id"] = "c" + std::to_string(i);
+    cheque["chequebookId"] = "cb";
+    cheque["bank"] = bank;
+    cheque["createdAt"] = job["createdAt"];
+    host.ok(host.call("POST", CHEQUES, cheque));
+  }
+  // Rows in forms the host's encoder does not write (an older program's, or
+  // edited by hand): spaces, keys out of order or twice, "1.50", a \u
+  // escape of a letter, an escaped "/".
+  const std::string url = "http:\\/\\/127.0.0.1:3584\\/assets\\/" + key;
+  for (const char* type : {"cheque-job", "general-cheque"}) {
+    const std::string id = std::string(type) == "cheque-job" ? "j" : "c";
+    raw("UPDATE private_resources SET payload_json = '{ \"id\": \"" + id + "1\", \"createdAt\": " +
+        "\"2026-01-02T00:00:00.000+00:00\", \"amount\": 1.50, \"chequebookId\": \"cb\" }' WHERE id = '" + id + "1'");
+    raw("UPDATE private_resources SET payload_json = '{\"payee\":\"\\u0041\\u00e9\",\"id\":\"" + id +
+        "3\",\"logoUrl\":\"" + url + "\",\"createdAt\":\"2026-01-04T00:00:00.000+00:00\",\"payee\":\"twice\"," +
+        "\"chequebookId\":\"cb\"}' WHERE id = '" + id + "3'");
+  }
+
+  for (const auto& [type, path, list_key] : {std::tuple<std::string, std::string, std::string>{"cheque-job", JOBS, "jobs"},
+                                             {"general-cheque", CHEQUES, "cheques"}}) {
+    for (const std::string query : {"?pageSize=50", "?pageSize=4&page=2", "?search=%C3%BCn%C3%AFc", "?page=9"}) {
+      const auto res = host.call("GET", path + query, std::string(), asker);
+      ASSERT_EQ(res.status, 200u) << res.body;
+      EXPECT_EQ(res.body, page_model(host, type, list_key, res.body, asker)) << path << query;
+    }
+    EXPECT_EQ(host.ok(host.call("GET", path + "?pageSize=50"))[list_key].size(), 6u);
+  }
 }
 
 // The simple model: a fresh read of the store, ordered as the list orders.

@@ -7,13 +7,16 @@
 #include <vector>
 
 #include "private_server/api/rules/asset_urls.hpp"
+#include "private_server/api/rules/bigram_mask.hpp"
 #include "private_server/api/rules/dates.hpp"
+#include "private_server/api/rules/list_answer.hpp"
 #include "private_server/api/rules/list_query.hpp"
 #include "private_server/api/rules/packed_texts.hpp"
 #include "private_server/api/rules/paging.hpp"
 #include "private_server/api/rules/delete_record.hpp"
 #include "private_server/api/rules/prepare_record.hpp"
 #include "private_server/api/rules/text_rules.hpp"
+#include "private_server/api/rules/text_finder.hpp"
 #include "private_server/api/rules/text_search.hpp"
 #include "private_server/database/record_outline.hpp"
 #include "private_server/database/resource_store.hpp"
@@ -62,6 +65,7 @@ struct JobSummary {
   static constexpr std::size_t SEARCHED = 8, CREATED_AT = 8, BANK_ID = 9, BANK_NAME = 10;
 
   PackedTexts texts;
+  BigramMask searched;  // of the searched texts
   bool bank_named = false;  // the bank's id and name are both texts: the job offers a bank option
 
   std::string_view created_at() const { return texts[CREATED_AT]; }
@@ -76,7 +80,9 @@ struct JobSummary {
     for (auto text : {text_of(&job, "voucherNo"), text_of(&job, "customer"), text_of(&job, "payee"),
                       text_of(&job, "unit"), text_of(&job, "contactNo"), text_of(&job, "propertyRef"),
                       text_of(bank, "name"), text_of(tmpl, "name")}) {
-      summary.texts.add(lower_case(text));
+      const std::string lowered = lower_case(text);
+      summary.texts.add(lowered);
+      summary.searched.add(lowered);
     }
     summary.texts.add(text_of(&job, "createdAt"));
     summary.texts.add(text_of(bank, "id"));
@@ -95,14 +101,11 @@ struct JobSummary {
 using JobEntry = db::SummaryEntry<JobSummary>;
 
 // `search` lower-cased like the summaries' texts.
-bool matches_cheque_job_filter(const JobSummary& job, const JobFilter& f, const std::string& search) {
+bool matches_cheque_job_filter(const JobSummary& job, const JobFilter& f, const TextFinder& search) {
   if (!f.bank_id.empty() && job.texts[JobSummary::BANK_ID] != f.bank_id) return false;
-  if (!f.search.empty()) {
-    bool found = false;
-    for (std::size_t i = 0; i < JobSummary::SEARCHED && !found; ++i) {
-      found = job.texts[i].find(search) != std::string_view::npos;
-    }
-    if (!found) return false;
+  if (!f.search.empty() &&
+      !(search.may_be_in(job.searched) && job.texts.any_contains(0, JobSummary::SEARCHED, search))) {
+    return false;
   }
   // The date is the first ten bytes of the host's UTC timestamp; a text too
   // short, or one whose tenth byte ends inside a character, has none.
@@ -264,7 +267,7 @@ Reply list_cheque_jobs(const RouteContext& context, const ListQuery& query) {
   filter.created_from = normalize_date(created_from);
   filter.created_to = normalize_date(created_to);
 
-  const std::string search = lower_case(filter.search);
+  const TextFinder search(lower_case(filter.search));
   const db::PageRequest page{query.page, query.page_size};
   const bool unfiltered = filter.bank_id.empty() && filter.search.empty() && !filter.created_from && !filter.created_to;
   auto listed = unfiltered ? db::list_summaries<JobSummary>(*context.state.database, db::EveryRecord{}, page)
@@ -275,18 +278,15 @@ Reply list_cheque_jobs(const RouteContext& context, const ListQuery& query) {
   if (!listed) return listed.error();
   db::SummaryPage& jobs = *listed;
 
-  Json list(std::move(jobs.records));
-  rewrite_asset_urls(list, context.headers);
   Json applied = Json::object();
   applied["search"] = filter.search;
   applied["bankId"] = filter.bank_id;
   applied["createdDateFrom"] = created_from;
   applied["createdDateTo"] = created_to;
-  Json answer = Json::object();
-  answer["jobs"] = std::move(list);
-  answer["pagination"] = to_json(jobs.pagination);
-  answer["filters"] = Json{{"applied", std::move(applied)}, {"options", Json{{"banks", std::move(jobs.options)}}}};
-  return answer;
+  Json rest = Json::object();
+  rest["pagination"] = to_json(jobs.pagination);
+  rest["filters"] = Json{{"applied", std::move(applied)}, {"options", Json{{"banks", std::move(jobs.options)}}}};
+  return list_answer(rest, "jobs", jobs.texts, context.headers);
 }
 
 Status prepare_cheque_job_list(db::PrivateDatabase& database) {

@@ -5,14 +5,16 @@
 #include <utility>
 #include <vector>
 
-#include "private_server/api/rules/asset_urls.hpp"
+#include "private_server/api/rules/bigram_mask.hpp"
 #include "private_server/api/rules/dates.hpp"
+#include "private_server/api/rules/list_answer.hpp"
 #include "private_server/api/rules/list_query.hpp"
 #include "private_server/api/rules/packed_texts.hpp"
 #include "private_server/api/rules/paging.hpp"
 #include "private_server/api/rules/delete_record.hpp"
 #include "private_server/api/rules/prepare_record.hpp"
 #include "private_server/api/rules/text_rules.hpp"
+#include "private_server/api/rules/text_finder.hpp"
 #include "private_server/api/rules/text_search.hpp"
 #include "private_server/database/record_outline.hpp"
 #include "private_server/database/resource_store.hpp"
@@ -61,6 +63,7 @@ struct ChequeSummary {
                                VOUCHER_NO = 11;
 
   PackedTexts texts;
+  BigramMask searched;  // of the searched texts
   bool has_issue_date = false;
   bool has_cheque_date = false;
 
@@ -88,7 +91,11 @@ struct ChequeSummary {
     const ChequeFigures figures = general_cheque_figures(cheque);
     summary.texts.add(figures.number);
     summary.texts.add(figures.amount);
-    for (auto text : general_cheque_search_texts(cheque)) summary.texts.add(lower_case(text));
+    for (auto text : general_cheque_search_texts(cheque)) {
+      const std::string lowered = lower_case(text);
+      summary.texts.add(lowered);
+      summary.searched.add(lowered);
+    }
     summary.texts.shrink_to_fit();
     return summary;
   }
@@ -97,7 +104,8 @@ struct ChequeSummary {
 // The filter's texts lower-cased like the summaries', and the search as a
 // figure (figure_query).
 struct LoweredFilter {
-  std::string search, payee, status, voucher_no;
+  TextFinder search;
+  std::string payee, status, voucher_no;
   std::optional<FigureQuery> figure;
 };
 
@@ -111,8 +119,8 @@ bool matches_general_cheque_filter(const ChequeSummary& cheque, const ChequeFilt
   const PackedTexts& t = cheque.texts;
   if (!f.chequebook_id.empty() && t[ChequeSummary::CHEQUEBOOK_ID] != f.chequebook_id) return false;
   if (!f.search.empty()) {
-    bool found = false;
-    for (std::size_t i = ChequeSummary::SEARCHED; i < t.size() && !found; ++i) found = contains(t[i], l.search);
+    bool found =
+        l.search.may_be_in(cheque.searched) && t.any_contains(ChequeSummary::SEARCHED, t.size(), l.search);
     if (!found && l.figure) {
       found = matches_cheque_figures(t[ChequeSummary::NUMBER], t[ChequeSummary::UNGROUPED_AMOUNT], *l.figure);
     }
@@ -153,8 +161,8 @@ Reply list_general_cheques(const RouteContext& context, const ListQuery& query) 
   bound("issueDateTo", filter.issue_to);
   bound("chequeDateFrom", filter.cheque_from);
   bound("chequeDateTo", filter.cheque_to);
-  const LoweredFilter lowered{lower_case(filter.search), lower_case(filter.payee), lower_case(filter.status),
-                              lower_case(filter.voucher_no), figure_query(filter.search)};
+  const LoweredFilter lowered{TextFinder(lower_case(filter.search)), lower_case(filter.payee),
+                              lower_case(filter.status), lower_case(filter.voucher_no), figure_query(filter.search)};
 
   const db::PageRequest page{query.page, query.page_size};
   const bool unfiltered = filter.search.empty() && filter.payee.empty() && filter.status.empty() &&
@@ -170,13 +178,10 @@ Reply list_general_cheques(const RouteContext& context, const ListQuery& query) 
   if (!listed) return listed.error();
   db::SummaryPage& cheques = *listed;
 
-  Json list(std::move(cheques.records));
-  rewrite_asset_urls(list, context.headers);
-  Json answer = Json::object();
-  answer["cheques"] = std::move(list);
-  answer["pagination"] = to_json(cheques.pagination);
-  answer["filters"] = Json{{"applied", std::move(applied)}};
-  return answer;
+  Json rest = Json::object();
+  rest["pagination"] = to_json(cheques.pagination);
+  rest["filters"] = Json{{"applied", std::move(applied)}};
+  return list_answer(rest, "cheques", cheques.texts, context.headers);
 }
 
 Status prepare_general_cheque_list(db::PrivateDatabase& database) {

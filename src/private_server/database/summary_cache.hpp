@@ -3,9 +3,10 @@
 // The paged lists' memory of the store: every live record of one type as a
 // summary (the few texts its filters and ordering read), kept in the list's
 // order across requests and brought up to date from the store's change feed
-// before each use. A list then filters summaries and reads and parses only
-// the records of its page; it no longer reads every stored text per request,
-// which made a list of 100,000 cheque jobs take seconds.
+// before each use. A list then filters summaries and reads only the stored
+// texts of its page, which the route answers as they stand (list_answer.hpp);
+// it no longer reads every stored text per request, which made a list of
+// 100,000 cheque jobs take seconds.
 //
 // The answer is the one a full read would give: the summaries are caught up
 // to one committed state, filtered and the page's texts read in that same
@@ -99,7 +100,7 @@ struct OptionsOf<Summary> {
 };
 
 struct SummaryPage {
-  std::vector<Json> records;  // the page's records, parsed from the store
+  std::vector<std::string> texts;  // the page's stored records, unparsed
   Pagination pagination;
   Json options;  // what the summary's `options` answered, or null
 };
@@ -137,7 +138,7 @@ class SummaryCache {
     std::lock_guard<std::mutex> turn(mutex_);
     auto texts = advance(database, &keep, page);
     if (!texts) return fail(texts.error());
-    return parse_page(std::move(*texts));
+    return std::move(*texts);
   }
 
   // Brings the summaries up to date and answers nothing: a host that has
@@ -180,12 +181,6 @@ class SummaryCache {
     Json options;
   };
 
-  struct PageTexts {
-    std::vector<std::string> texts;
-    Pagination pagination;
-    Json options;
-  };
-
   std::shared_ptr<const Version> version() const {
     std::lock_guard hold(version_mutex_);
     return version_;
@@ -213,23 +208,23 @@ class SummaryCache {
     auto current = version();
     if (!current || !current->at || Snapshot::compare(*current->at, *wanted->snapshot) < 0) return std::nullopt;
     auto chosen = select(*current, keep, page);
-    auto texts = database.with_reader([&](Connection& c) -> Result<std::optional<PageTexts>> {
+    auto texts = database.with_reader([&](Connection& c) -> Result<std::optional<SummaryPage>> {
       if (auto begun = c.begin_read_at(*current->at); !begun) {
-        if (begun.error().category == Errc::conflict) return std::optional<PageTexts>();
+        if (begun.error().category == Errc::conflict) return std::optional<SummaryPage>();
         return fail(begun.error());
       }
       return read_page(c, *current, chosen);
     });
     if (!texts) return Result<SummaryPage>(fail(texts.error()));
     if (!*texts) return std::nullopt;
-    return parse_page(std::move(**texts));
+    return Result<SummaryPage>(std::move(**texts));
   }
 
   // Catches the summaries up to a committed state and publishes their
   // version there; with `keep`, answers that state's page too (read in the
   // same round), otherwise an empty one. Under mutex_.
   template <class Keep>
-  Result<PageTexts> advance(PrivateDatabase& database, const Keep* keep, PageRequest page) {
+  Result<SummaryPage> advance(PrivateDatabase& database, const Keep* keep, PageRequest page) {
     for (int attempt = 1;;) {
       // A full read's batches and many changed rows are summarised outside
       // the store's lock, between its holds. The last attempt does all of
@@ -241,7 +236,7 @@ class SummaryCache {
       // One committed state: the one the store's connection published (a
       // reader, never waiting for saves), or the store's own (read_at null).
       auto round = database.with_published_reader([&](Connection& c, const PublishedState* read_at)
-                                                      -> Result<std::optional<PageTexts>> {
+                                                      -> Result<std::optional<SummaryPage>> {
         // Three passes at most: the end of a full read, the changes made
         // while it went on, and a full read begun again by another
         // connection's commit.
@@ -269,23 +264,23 @@ class SummaryCache {
                             std::make_move_iterator(stepped.end()));
             if (!updates->rows.empty() || updates->more) {
               outside = std::move(*updates);
-              return std::optional<PageTexts>();
+              return std::optional<SummaryPage>();
             }
             finish_scan();
             continue;
           }
           if (!last && updates->rows.size() > SUMMARISED_UNDER_LOCK) {
             outside = std::move(*updates);
-            return std::optional<PageTexts>();
+            return std::optional<SummaryPage>();
           }
           if (auto applied = apply(std::move(*updates)); !applied) return fail(applied.error());
           auto made = std::make_shared<const Version>(
               Version{read_at ? read_at->snapshot : nullptr, order_, options_.json()});
           publish(made);
-          if (!keep) return std::optional<PageTexts>(PageTexts{});
+          if (!keep) return std::optional<SummaryPage>(SummaryPage{});
           return read_page(c, *made, select(*made, *keep, page));
         }
-        return std::optional<PageTexts>();
+        return std::optional<SummaryPage>();
       });
       if (!round) {
         drop();
@@ -471,22 +466,11 @@ class SummaryCache {
 
   // The chosen rows' texts, read in the version's state; none when a row
   // no longer holds the record its summary named.
-  static Result<std::optional<PageTexts>> read_page(Connection& c, const Version& v, const Chosen& chosen) {
+  static Result<std::optional<SummaryPage>> read_page(Connection& c, const Version& v, const Chosen& chosen) {
     auto texts = read_live_payloads(c, Summary::TYPE, chosen.rows);
     if (!texts) return fail(texts.error());
-    if (!*texts) return std::optional<PageTexts>();
-    return std::optional<PageTexts>(PageTexts{std::move(**texts), chosen.pagination, v.options});
-  }
-
-  static Result<SummaryPage> parse_page(PageTexts texts) {
-    SummaryPage listed{{}, texts.pagination, std::move(texts.options)};
-    listed.records.reserve(texts.texts.size());
-    for (const std::string& text : texts.texts) {
-      auto parsed = parse_json(text);
-      if (!parsed) return fail(parsed.error());
-      listed.records.push_back(std::move(*parsed));
-    }
-    return listed;
+    if (!*texts) return std::optional<SummaryPage>();
+    return std::optional<SummaryPage>(SummaryPage{std::move(**texts), chosen.pagination, v.options});
   }
 
   // Catch-ups take turns (mutex_) and alone touch what follows up to

@@ -16,22 +16,6 @@ constexpr std::array<std::string_view, 4> IMAGE_URL_KEYS = {"logoUrl", "imageUrl
 
 bool is_ascii_alnum(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'); }
 
-bool is_image_url_key(std::string_view key) {
-  for (auto known : IMAGE_URL_KEYS) {
-    if (key == known) return true;
-  }
-  return false;
-}
-
-// What follows the first "/assets/" of a URL, when that is a valid key.
-std::optional<std::string_view> asset_key_in_url(std::string_view url) {
-  const auto at = url.find(ASSETS_MARKER);
-  if (at == std::string_view::npos) return std::nullopt;
-  const auto rest = url.substr(at + ASSETS_MARKER.size());
-  if (!is_valid_asset_key(rest)) return std::nullopt;
-  return rest;
-}
-
 void rewrite_with_host(Json& value, const std::string& host) {
   if (value.is_array()) {
     for (auto& element : value) rewrite_with_host(element, host);
@@ -51,6 +35,21 @@ void rewrite_with_host(Json& value, const std::string& host) {
 }
 
 }  // namespace
+
+bool is_image_url_key(std::string_view key) {
+  for (auto known : IMAGE_URL_KEYS) {
+    if (key == known) return true;
+  }
+  return false;
+}
+
+std::optional<std::string_view> asset_key_in_url(std::string_view url) {
+  const auto at = url.find(ASSETS_MARKER);
+  if (at == std::string_view::npos) return std::nullopt;
+  const auto rest = url.substr(at + ASSETS_MARKER.size());
+  if (!is_valid_asset_key(rest)) return std::nullopt;
+  return rest;
+}
 
 bool is_valid_asset_key(std::string_view key) {
   if (key.empty() || key.find("..") != std::string_view::npos) return false;
@@ -76,6 +75,8 @@ std::string asset_url(const Headers& headers, std::string_view key) {
 }
 
 void rewrite_asset_urls(Json& value, const Headers& headers) { rewrite_with_host(value, asset_url_host(headers)); }
+
+void rewrite_asset_urls_for_host(Json& value, const std::string& host) { rewrite_with_host(value, host); }
 
 bool asset_is_present(const std::filesystem::path& assets_dir, const Json& record, std::string_view key_field,
                       std::string_view url_field) {

@@ -6,6 +6,7 @@
 // asking machine whenever records are answered.
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -26,11 +27,21 @@ std::string asset_url_host(const Headers& headers);
 // they made or that passed is_valid_asset_key.
 std::string asset_url(const Headers& headers, std::string_view key);
 
+// logoUrl, imageUrl, companyLogoUrl, originalImageUrl: the keys whose texts
+// are asset URLs.
+bool is_image_url_key(std::string_view key);
+
+// What follows the first "/assets/" of a URL, when that is a valid key.
+std::optional<std::string_view> asset_key_in_url(std::string_view url);
+
 // Walks the whole value and points every logoUrl, imageUrl, companyLogoUrl and
 // originalImageUrl text whose part after the first "/assets/" is a valid asset
 // key at this host, as the asking machine reaches it. Only the answer changes;
 // the stored record does not.
 void rewrite_asset_urls(Json& value, const Headers& headers);
+// The same for a host that asset_url_host gave (a list rewrites each of its
+// records for one request).
+void rewrite_asset_urls_for_host(Json& value, const std::string& host);
 
 // Whether the record's uploaded image exists: true when the record names no
 // asset (its key field is not a text); otherwise the URL field must hold

@@ -16,6 +16,8 @@ bool names_equal(std::string_view a, std::string_view b) {
 
 }  // namespace
 
+std::string encode_answer(const Json& value) { return value.dump(-1, ' ', false, Json::error_handler_t::replace); }
+
 std::uint16_t http_status(Errc category) {
   switch (category) {
     case Errc::bad_input:

@@ -67,6 +67,11 @@ struct RawReply {
 // Json: 200 with application/json; Error: its status with error_body.
 using Reply = std::variant<Json, Error, Refusal, RawReply>;
 
+// The bytes a JSON answer is sent as: compact, UTF-8 as it is, invalid
+// UTF-8 replaced. The server writes every Json reply with it; a route that
+// builds its answer's bytes itself (list_answer.hpp) writes them as this does.
+std::string encode_answer(const Json& value);
+
 // Request headers in arrival order; names compare case-insensitively.
 class Headers {
  public:
