@@ -57,8 +57,9 @@ constexpr const char* INSTALLED_MARGINS = "vellumo-print-margins";
 
 // Whether the view's own margin sheet already says what a print on `sheet`
 // needs. Adding or removing a user style sheet makes the web process restyle
-// the whole document: measured, about 0.6 s for a deck of 500 cheques, which
-// lands in the deck's rendering when the dialog opens before it has settled.
+// the whole document. Measured with a deck of 500 cheques still rendering
+// when the dialog opened: the page drew no frame for 0.4–0.6 s at the print
+// call with a sheet added, and no pause there without one.
 bool margins_in_force(WebKitWebView* view, PaperSize sheet) {
   const auto* installed = static_cast<const char*>(g_object_get_data(G_OBJECT(view), INSTALLED_MARGINS));
   return installed != nullptr && platform::page_margin_css(sheet) == installed;
@@ -121,8 +122,9 @@ void start(PrintJob* job) {
 
 // Sets up the operation and starts it; with `settle` and a margin sheet of
 // its own, only once the web process has answered a script sent after the
-// sheet, so the sheet is in force when the pages are cut. The print signal's operation cannot wait:
-// the page's script is blocked in window.print() until the handler returns.
+// sheet, so the sheet is in force when the pages are cut. The print signal's
+// operation cannot wait: the page's script is blocked in window.print()
+// until the handler returns.
 void run(WebKitPrintOperation* operation, std::optional<PaperSize> paper, std::optional<PrintToPdf> target,
          std::function<void(Status)> done, bool settle) {
   const PaperSize sheet = paper.value_or(platform::A4_PAPER);
