@@ -39,7 +39,8 @@ void run_print_operation(WebKitPrintOperation* operation, std::optional<platform
 // Call once when the view is made. window.print() reaches the "print" signal
 // while the page's script waits, too early for a per-print style sheet to be
 // in force, so the A4 margins of page_margin_css are installed for the
-// view's lifetime; a print with other paper lays its own sheet over them.
+// view's lifetime; a print with other paper lays its own sheet over them for
+// that print, and a print on A4 uses them as they are.
 void install_print_margins(WebKitWebView* view);
 
 // print_web_view into a PDF file, no dialog.

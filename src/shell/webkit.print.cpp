@@ -52,6 +52,19 @@ StyleSheetHandle margin_sheet(PaperSize sheet) {
                                                       WEBKIT_USER_STYLE_LEVEL_USER, nullptr, nullptr));
 }
 
+// The margin rule install_print_margins put on a view for its lifetime.
+constexpr const char* INSTALLED_MARGINS = "vellumo-print-margins";
+
+// Whether the view's own margin sheet already says what a print on `sheet`
+// needs. Adding or removing a user style sheet makes the web process restyle
+// the whole document. Measured with a deck of 500 cheques still rendering
+// when the dialog opened: the page drew no frame for 0.4–0.6 s at the print
+// call with a sheet added, and no pause there without one.
+bool margins_in_force(WebKitWebView* view, PaperSize sheet) {
+  const auto* installed = static_cast<const char*>(g_object_get_data(G_OBJECT(view), INSTALLED_MARGINS));
+  return installed != nullptr && platform::page_margin_css(sheet) == installed;
+}
+
 // A page setup of `sheet`, portrait, the top and left margins 0 and the other
 // two from webkit_margins. Without a paper from the page the sheet is GTK's
 // named A4, which a printer knows as its own.
@@ -107,10 +120,11 @@ void start(PrintJob* job) {
   }
 }
 
-// Sets up the operation and starts it; with `settle`, only once the web
-// process has answered a script sent after the margin sheet, so the sheet is
-// in force when the pages are cut. The print signal's operation cannot wait:
-// the page's script is blocked in window.print() until the handler returns.
+// Sets up the operation and starts it; with `settle` and a margin sheet of
+// its own, only once the web process has answered a script sent after the
+// sheet, so the sheet is in force when the pages are cut. The print signal's
+// operation cannot wait: the page's script is blocked in window.print()
+// until the handler returns.
 void run(WebKitPrintOperation* operation, std::optional<PaperSize> paper, std::optional<PrintToPdf> target,
          std::function<void(Status)> done, bool settle) {
   const PaperSize sheet = paper.value_or(platform::A4_PAPER);
@@ -128,7 +142,7 @@ void run(WebKitPrintOperation* operation, std::optional<PaperSize> paper, std::o
   job->finished_handler = g_signal_connect(operation, "finished", G_CALLBACK(on_finished), job.get());
 
   WebKitWebView* view = web_view_of(operation);
-  if (view) {
+  if (view && !margins_in_force(view, sheet)) {
     // WebKit takes a page's CSS @page margins over the page setup's, and the
     // page's print styles say margin 0; a user sheet marked important is the
     // one rule that outranks them. It lives for this print only.
@@ -139,7 +153,8 @@ void run(WebKitPrintOperation* operation, std::optional<PaperSize> paper, std::o
   }
   // From here the callbacks hold the job; finish() frees it.
   PrintJob* running = job.release();
-  if (!view || !settle) {
+  // Without a sheet of its own there is nothing to wait for.
+  if (!view || !settle || !running->content) {
     start(running);
     return;
   }
@@ -180,6 +195,8 @@ void print_web_view_to_pdf(WebKitWebView* view, std::optional<PaperSize> paper, 
 void install_print_margins(WebKitWebView* view) {
   StyleSheetHandle sheet = margin_sheet(platform::A4_PAPER);
   webkit_user_content_manager_add_style_sheet(webkit_web_view_get_user_content_manager(view), sheet.get());
+  g_object_set_data_full(G_OBJECT(view), INSTALLED_MARGINS, g_strdup(platform::page_margin_css(platform::A4_PAPER).c_str()),
+                         g_free);
 }
 
 }  // namespace vellumo::shell

@@ -3,7 +3,6 @@ import { Suspense, useCallback, useMemo, useRef, useState } from 'react';
 import { toast } from 'sonner';
 import {
   collapseWhitespace,
-  mutationErrorMessage,
   useSaveChequeJobMutation,
   type AccountRecord,
   type Bank,
@@ -44,8 +43,6 @@ import { useVoucherPrinting } from '@/vouchers/useVoucherPrinting';
 const TemplateOverrideEditor = lazyScreen(() => import('@/studio/TemplateOverrideEditor'), 'TemplateOverrideEditor');
 const BacksidePrintScreen = lazyScreen(() => import('@/vouchers'), 'BacksidePrintScreen');
 
-export const JOB_SAVED = 'Cheque job saved.';
-export const JOB_SAVE_FAILED = 'Failed to save cheque job.';
 export const OVERRIDE_SAVE_FAILED = 'Failed to save template override.';
 export const OVERRIDE_RESET_FAILED = 'Failed to reset template override.';
 
@@ -90,10 +87,10 @@ export function ChequeJobPage({ bank, template, registration, payees, onSavePaye
   const [voucherOpen, setVoucherOpen] = useState(false);
   const [view, setView] = useState<'editor' | 'print-backside'>('editor');
 
-  const saveJob = useSaveChequeJobMutation({
-    onSuccess: () => void toast.success(JOB_SAVED),
-    onError: (error) => void toast.error(mutationErrorMessage(error, JOB_SAVE_FAILED)),
-  });
+  // A save says nothing of its own: the buttons' spinner and disabled state
+  // show it running. (A toast would also be drawn, and animated, while a
+  // "Print All" renders its deck right after the save.)
+  const saveJob = useSaveChequeJobMutation();
 
   const { printTarget, printCheques } = useChequePrinting(effective);
 

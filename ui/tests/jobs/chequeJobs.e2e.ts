@@ -124,8 +124,9 @@ describe.skipIf(!hostRunnerAvailable())('cheque jobs on a real Private host', ()
     const page = desk.page;
     const before = desk.bridge.printed().length;
     await page.getByRole('button', { name: 'Print All' }).click();
-    await page.getByText('Cheque job saved.').waitFor();
     await expect.poll(() => desk.bridge.printed().length, { timeout: 15_000 }).toBe(before + 1);
+    // The save shows no message of its own.
+    expect(await page.locator('[data-sonner-toast]').count()).toBe(0);
     const print = desk.bridge.printed().at(-1)!;
     expect(print.deck?.pages).toBe(12);
     expect(print.deck?.chequeIds).toEqual(Array.from({ length: 12 }, (_, i) => `split-${i}`));
