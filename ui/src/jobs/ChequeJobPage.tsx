@@ -3,6 +3,7 @@ import { Suspense, useCallback, useMemo, useRef, useState } from 'react';
 import { toast } from 'sonner';
 import {
   collapseWhitespace,
+  mutationErrorMessage,
   useSaveChequeJobMutation,
   type AccountRecord,
   type Bank,
@@ -43,6 +44,7 @@ import { useVoucherPrinting } from '@/vouchers/useVoucherPrinting';
 const TemplateOverrideEditor = lazyScreen(() => import('@/studio/TemplateOverrideEditor'), 'TemplateOverrideEditor');
 const BacksidePrintScreen = lazyScreen(() => import('@/vouchers'), 'BacksidePrintScreen');
 
+export const JOB_SAVE_FAILED = 'Failed to save cheque job.';
 export const OVERRIDE_SAVE_FAILED = 'Failed to save template override.';
 export const OVERRIDE_RESET_FAILED = 'Failed to reset template override.';
 
@@ -87,10 +89,13 @@ export function ChequeJobPage({ bank, template, registration, payees, onSavePaye
   const [voucherOpen, setVoucherOpen] = useState(false);
   const [view, setView] = useState<'editor' | 'print-backside'>('editor');
 
-  // A save says nothing of its own: the buttons' spinner and disabled state
-  // show it running. (A toast would also be drawn, and animated, while a
-  // "Print All" renders its deck right after the save.)
-  const saveJob = useSaveChequeJobMutation();
+  // A save that went through says nothing of its own: the buttons' spinner
+  // and disabled state show it running, and a toast would be drawn, and
+  // animated, while a "Print All" renders its deck right after the save. A
+  // save that failed says why, so nobody takes an unsaved job for saved.
+  const saveJob = useSaveChequeJobMutation({
+    onError: (error) => void toast.error(mutationErrorMessage(error, JOB_SAVE_FAILED)),
+  });
 
   const { printTarget, printCheques } = useChequePrinting(effective);
 
