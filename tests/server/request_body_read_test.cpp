@@ -10,6 +10,8 @@
 #include <boost/beast/core/buffers_to_string.hpp>
 #include <gtest/gtest.h>
 
+#include "empty_coroutine.hpp"
+
 #include "private_server/request_body_read.hpp"
 #include "private_server/request_header_read.hpp"
 
@@ -26,13 +28,6 @@ struct BodyRead {
   std::size_t stream_reads = 0;
   std::size_t handlers = 0;  // that the io_context ran
 };
-
-// What the io_context runs for a coroutine that reads nothing.
-std::size_t handlers_of_an_empty_coroutine() {
-  boost::asio::io_context io;
-  boost::asio::co_spawn(io, []() -> boost::asio::awaitable<void> { co_return; }, boost::asio::detached);
-  return io.run();
-}
 
 // `first` is what the session's first read brought (header and all); the
 // rest arrives `read_size` bytes a read, then the peer closes.

@@ -14,6 +14,8 @@
 #include <boost/beast/core/flat_buffer.hpp>
 #include <gtest/gtest.h>
 
+#include "empty_coroutine.hpp"
+
 #include "private_server/request_wait.hpp"
 
 namespace vellumo::server {
@@ -22,13 +24,6 @@ namespace {
 namespace asio = boost::asio;
 using asio::ip::tcp;
 using boost::system::error_code;
-
-// What the io_context runs for a coroutine that reads nothing.
-std::size_t handlers_of_an_empty_coroutine() {
-  asio::io_context io;
-  asio::co_spawn(io, []() -> asio::awaitable<void> { co_return; }, asio::detached);
-  return io.run();
-}
 
 // A connected pair on loopback, the server's end non-blocking as the
 // session's is.

@@ -11,6 +11,8 @@
 #include <boost/beast/http/read.hpp>
 #include <gtest/gtest.h>
 
+#include "empty_coroutine.hpp"
+
 #include "private_server/response_write.hpp"
 
 namespace vellumo::server {
@@ -20,13 +22,6 @@ namespace asio = boost::asio;
 namespace http = boost::beast::http;
 using asio::ip::tcp;
 using boost::system::error_code;
-
-// What the io_context runs for a coroutine that writes nothing.
-std::size_t handlers_of_an_empty_coroutine() {
-  asio::io_context io;
-  asio::co_spawn(io, []() -> asio::awaitable<void> { co_return; }, asio::detached);
-  return io.run();
-}
 
 struct Written {
   http::response<http::string_body> response;

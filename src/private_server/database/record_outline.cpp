@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "private_server/database/store_steps.hpp"
+#include "private_server/database/utf8_sequence.hpp"
 
 namespace vellumo::db {
 
@@ -194,35 +195,11 @@ class FastReader {
     return true;
   }
 
-  static bool in(unsigned char c, unsigned char low, unsigned char high) { return c >= low && c <= high; }
-
-  // One well-formed UTF-8 sequence of 2 to 4 bytes at p_ (RFC 3629: no
-  // overlong forms, no surrogates, nothing above U+10FFFF).
+  // One well-formed UTF-8 sequence at p_ (utf8_sequence.hpp).
   bool utf8_sequence() {
-    const auto* u = reinterpret_cast<const unsigned char*>(p_);
-    const std::ptrdiff_t left = end_ - p_;
-    const unsigned char c = u[0];
-    int length = 0;
-    unsigned char low = 0x80, high = 0xBF;
-    if (in(c, 0xC2, 0xDF)) {
-      length = 2;
-    } else if (in(c, 0xE0, 0xEF)) {
-      length = 3;
-      if (c == 0xE0) low = 0xA0;
-      if (c == 0xED) high = 0x9F;
-    } else if (in(c, 0xF0, 0xF4)) {
-      length = 4;
-      if (c == 0xF0) low = 0x90;
-      if (c == 0xF4) high = 0x8F;
-    } else {
-      return false;
-    }
-    if (left < length || !in(u[1], low, high)) return false;
-    for (int i = 2; i < length; ++i) {
-      if (!in(u[i], 0x80, 0xBF)) return false;
-    }
+    const std::size_t length = db::utf8_sequence_length(p_, end_);
     p_ += length;
-    return true;
+    return length != 0;
   }
 
   // p_ is just past the opening quote; leaves p_ past the closing one.

@@ -7,6 +7,7 @@
 
 #include "private_server/api/rules/asset_urls.hpp"
 #include "private_server/database/store_steps.hpp"
+#include "private_server/database/utf8_sequence.hpp"
 
 namespace vellumo::api {
 
@@ -56,7 +57,6 @@ class Splicer {
   }
 
   static bool digit(char c) { return c >= '0' && c <= '9'; }
-  static bool in(unsigned char c, unsigned char low, unsigned char high) { return c >= low && c <= high; }
 
   bool literal(std::string_view word) {
     if (end_ - p_ < static_cast<std::ptrdiff_t>(word.size()) || std::string_view(p_, word.size()) != word) return false;
@@ -105,33 +105,11 @@ class Splicer {
            std::string_view(start, static_cast<std::size_t>(p_ - start));
   }
 
-  // One well-formed UTF-8 sequence of 2 to 4 bytes at p_ (RFC 3629: no
-  // overlong forms, no surrogates, nothing above U+10FFFF).
+  // One well-formed UTF-8 sequence at p_ (utf8_sequence.hpp).
   bool utf8_sequence() {
-    const auto* u = reinterpret_cast<const unsigned char*>(p_);
-    const std::ptrdiff_t left = end_ - p_;
-    const unsigned char c = u[0];
-    int length = 0;
-    unsigned char low = 0x80, high = 0xBF;
-    if (in(c, 0xC2, 0xDF)) {
-      length = 2;
-    } else if (in(c, 0xE0, 0xEF)) {
-      length = 3;
-      if (c == 0xE0) low = 0xA0;
-      if (c == 0xED) high = 0x9F;
-    } else if (in(c, 0xF0, 0xF4)) {
-      length = 4;
-      if (c == 0xF0) low = 0x90;
-      if (c == 0xF4) high = 0x8F;
-    } else {
-      return false;
-    }
-    if (left < length || !in(u[1], low, high)) return false;
-    for (int i = 2; i < length; ++i) {
-      if (!in(u[i], 0x80, 0xBF)) return false;
-    }
+    const std::size_t length = db::utf8_sequence_length(p_, end_);
     p_ += length;
-    return true;
+    return length != 0;
   }
 
   static bool lower_hex(char c) { return digit(c) || (c >= 'a' && c <= 'f'); }
