@@ -1,10 +1,13 @@
 // The store's owner: its tasks run one at a time whoever sends them, a task
 // that finds the store free runs on the sender's own thread, a failing task
 // answers its failure and the next one still runs; route bodies that run on
-// the pool do not hold up the store's tasks.
+// the pool do not hold up the store's tasks, and a store task that takes
+// long on the worker that runs it (a save waiting on the disk) holds up no
+// other connection.
 
 #include <atomic>
 #include <future>
+#include <mutex>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -116,6 +119,50 @@ TEST(StoreOwner, ARouteBodyOnThePoolDoesNotHoldUpTheStoresTasks) {
   EXPECT_EQ(host.get("/health").status, 200);
   release_pool.set_value();
   EXPECT_EQ(waiting.get().status, 200);
+}
+
+TEST(StoreOwner, WhileASaveHoldsTheStoreOnAWorkerOtherConnectionsAreAnsweredAndTheNextSaveWaitsItsTurn) {
+  std::atomic<bool> holding{false};
+  std::promise<void> release;
+  std::shared_future<void> released = release.get_future().share();
+  std::mutex order_mutex;
+  std::vector<std::string> order;
+  const auto ran = [&](const std::string& name) {
+    std::lock_guard hold(order_mutex);
+    order.push_back(name);
+  };
+  test::HostFixture host([&](RouteTable& t) {
+    // Both run as the store's tasks (the default), as every save does.
+    t.no_body(http::verb::post, "/test/save-held", Access::open, [&](const RouteContext&) -> Reply {
+      holding = true;
+      released.wait();
+      ran("held");
+      return api::Json{{"saved", "held"}};
+    });
+    t.no_body(http::verb::post, "/test/save-next", Access::open, [&](const RouteContext&) -> Reply {
+      ran("next");
+      return api::Json{{"saved", "next"}};
+    });
+    t.no_body(
+        http::verb::get, "/test/read", Access::open, [](const RouteContext&) -> Reply { return api::Json{{"read", true}}; },
+        Runs::on_reader);
+  });
+  auto held = std::async(std::launch::async, [&] { return host.request(test::HttpRequest::make("POST", "/test/save-held")); });
+  while (!holding) std::this_thread::yield();
+  auto next = std::async(std::launch::async, [&] { return host.request(test::HttpRequest::make("POST", "/test/save-next")); });
+  // New connections, each answered while the save still holds its worker
+  // and the store.
+  EXPECT_EQ(host.get("/health").status, 200);
+  EXPECT_EQ(host.get("/test/read").body, R"({"read":true})");
+  EXPECT_EQ(host.get("/test/no-such-route").status, 404);
+  {
+    std::lock_guard hold(order_mutex);
+    EXPECT_TRUE(order.empty()) << "a store task ran while another held the store";
+  }
+  release.set_value();
+  EXPECT_EQ(held.get().body, R"({"saved":"held"})");
+  EXPECT_EQ(next.get().body, R"({"saved":"next"})");
+  EXPECT_EQ(order, (std::vector<std::string>{"held", "next"}));
 }
 
 }  // namespace
