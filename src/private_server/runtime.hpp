@@ -60,7 +60,13 @@ class Runtime {
 
   // One worker per core, 2 to 4: more made guarded reads no faster on an
   // 8-core machine (the clients share it), each idle one is another thread
-  // to wake.
+  // to wake. What the second worker costs a single connection: the worker
+  // that sees a request arrive wakes an idle one to wait for the next event
+  // before it runs the request, so each request of the connection runs on
+  // another thread than the last. Measured on saves over one connection
+  // (synchronous FULL): about 3 futex calls and 1.6 context switches a save
+  // more than with one worker, which made ≈ 15% more saves/s; one worker
+  // would leave every other connection waiting out each save's fsync.
   static std::size_t default_workers();
   // One thread per core, 2 to 8: the pool's tasks are file operations,
   // password derivation and the summaries at start, which use a core each
