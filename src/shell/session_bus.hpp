@@ -19,10 +19,11 @@ struct SessionBusMeans {
 SessionBusMeans session_bus_means(const char* address, const char* runtime_dir, const char* path);
 
 // Without a session bus address, GIO and libdbus try to autolaunch a bus on
-// every connection attempt, and GTK, its accessibility bridge and WebKit make
-// three of them while the window and the web view are set up, each a fork of
-// this process and a search of PATH for "dbus-launch", waited for on the main
-// thread before the web process is even launched. Where no means exists the
+// every connection attempt. Measured under Xvfb: three attempts, one from GIO
+// while GTK starts and two from libdbus while the web view is created and its
+// web process launched, each a fork of this process and a search of PATH for
+// "dbus-launch", waited for on the main thread before the web process exists.
+// On a loaded machine they put 100-170 ms between start and launch. Where no means exists the
 // attempts can only fail; the address "disabled:" makes both libraries fail at
 // once instead, with no child process. Anything that could reach a bus is left
 // as it is. Call before GTK starts; it changes this process's environment.
