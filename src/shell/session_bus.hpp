@@ -23,10 +23,11 @@ SessionBusMeans session_bus_means(const char* address, const char* runtime_dir, 
 // while GTK starts and two from libdbus while the web view is created and its
 // web process launched, each a fork of this process and a search of PATH for
 // "dbus-launch", waited for on the main thread before the web process exists.
-// On a loaded machine they put 100-170 ms between start and launch. Where no means exists the
-// attempts can only fail; the address "disabled:" makes both libraries fail at
-// once instead, with no child process. Anything that could reach a bus is left
-// as it is. Call before GTK starts; it changes this process's environment.
+// On a loaded machine they put 100-170 ms between start and launch. Where no
+// means exists the attempts can only fail; the address "disabled:" makes both
+// libraries fail at once instead, with no child process. Anything that could
+// reach a bus is left as it is. Call before GTK starts; it changes this
+// process's environment.
 void skip_session_bus_autolaunch_when_unreachable();
 
 // The address set when no session bus is reachable.
