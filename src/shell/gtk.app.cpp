@@ -3,6 +3,7 @@
 
 #include "common/app_identity.hpp"
 #include "shell/own_arguments.hpp"
+#include "shell/session_bus.hpp"
 #include "shell/webkit.impl.hpp"
 
 namespace vellumo::shell {
@@ -124,6 +125,7 @@ Result<int> run_application(std::shared_ptr<AppCore> core, std::shared_ptr<Route
     g_setenv("GDK_GL", "disable", FALSE);
     g_setenv("WEBKIT_DISABLE_COMPOSITING_MODE", "1", FALSE);
   }
+  skip_session_bus_autolaunch_when_unreachable();
   if (!gtk_init_check(nullptr, nullptr)) return fail("Unable to open a display for the window.");
   g_set_prgname(core->context.identifier.c_str());
   g_set_application_name(core->context.product_name.c_str());
