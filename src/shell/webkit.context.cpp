@@ -84,14 +84,16 @@ void set_javascript_tier_up_counts() {
   g_setenv("JSC_thresholdForOptimizeAfterWarmUp", "5000", FALSE);
 }
 
-// The optimising tier (DFG, and FTL above it) still runs at these counts for
-// a handful of small functions at start and a few dozen on the way through
-// the screens; the first of them brings the compiler's own code pages in
-// (2.5 MiB of JavaScriptCore) and each leaves its graph's memory behind.
-// Measured, the web process 15 s at rest: 182.5 → 179.3 MiB on the welcome
-// card, 211.1 → 204.0 MiB after a walk of every screen. The baseline machine
-// code stays: a Print All spends most of its time drawing, not in script,
-// and was as fast against the same browser without the optimising tier.
+// The optimising tier (DFG, and FTL above it) still runs at these counts:
+// for eight small functions on the way to the welcome card and more on the
+// way through the screens. Its first compile brings the compiler's own code
+// pages in (2.5 MiB of JavaScriptCore) and each leaves its graph's memory
+// behind. Measured, the web process 15 s at rest: 182.5 -> 179.3 MiB on the
+// welcome card, 211.1 -> 204.0 MiB after a walk of every screen. The baseline
+// machine code stays, and with it a Print All's speed: against the same
+// browser on a quiet machine, 500 cheques took 0.88 of its time without this
+// tier and 0.87 with it (50: 0.89 and 0.94); the web process peaked at 547
+// MiB and 530.
 void set_javascript_top_tier() {
   g_setenv("JSC_useDFGJIT", "0", FALSE);
 }
