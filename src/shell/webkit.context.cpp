@@ -78,12 +78,31 @@ MemoryPressureSettings web_process_memory_pressure() {
 // four and five times these counts (202 MiB at ten times; 191 MiB with no
 // JIT at all, but then a Print All of 500 cheques took 1.6 times as long).
 // A Print All's per-cheque code runs thousands of times and is compiled
-// still: its 500 cheques were no slower at these counts. The web process
-// reads them from the environment it inherits; set before it is launched,
-// and a count the user set stays.
+// still: its 500 cheques were no slower at these counts.
 void set_javascript_tier_up_counts() {
   g_setenv("JSC_thresholdForJITAfterWarmUp", "2000", FALSE);
   g_setenv("JSC_thresholdForOptimizeAfterWarmUp", "5000", FALSE);
+}
+
+// The optimising tier (DFG, and FTL above it) still runs at these counts:
+// for eight small functions on the way to the welcome card and more on the
+// way through the screens. Its first compile brings the compiler's own code
+// pages in (2.5 MiB of JavaScriptCore) and each leaves its graph's memory
+// behind. Measured, the web process 15 s at rest: 182.5 -> 179.3 MiB on the
+// welcome card, 211.1 -> 204.0 MiB after a walk of every screen. The baseline
+// machine code stays, and with it a Print All's speed: against the same
+// browser on a quiet machine, 500 cheques took 0.88 of its time without this
+// tier and 0.87 with it (50: 0.89 and 0.94); the web process peaked at 547
+// MiB and 530.
+void set_javascript_top_tier() {
+  g_setenv("JSC_useDFGJIT", "0", FALSE);
+}
+
+// The web process reads these from the environment it inherits: set before
+// it is launched, and a value the user set stays.
+void set_javascript_engine_options() {
+  set_javascript_tier_up_counts();
+  set_javascript_top_tier();
 }
 
 }  // namespace
@@ -96,7 +115,7 @@ GObjectHandle<WebKitWebContext> create_web_context(const std::shared_ptr<AppCore
   const std::string cache_dir = app_dir(g_get_user_cache_dir(), id);
   GObjectHandle<WebKitWebsiteDataManager> data(webkit_website_data_manager_new(
       "base-data-directory", data_dir.c_str(), "base-cache-directory", cache_dir.c_str(), nullptr));
-  set_javascript_tier_up_counts();
+  set_javascript_engine_options();
   MemoryPressureSettings memory_pressure = web_process_memory_pressure();
   GObjectHandle<WebKitWebContext> context(WEBKIT_WEB_CONTEXT(g_object_new(WEBKIT_TYPE_WEB_CONTEXT,
                                                                           "website-data-manager", data.get(),
