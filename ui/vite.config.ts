@@ -2,7 +2,7 @@ import { fileURLToPath, URL } from 'node:url';
 import tailwindcss from '@tailwindcss/vite';
 import react from '@vitejs/plugin-react';
 import { defineConfig } from 'vite';
-import { latin1Output } from './latin1-output';
+import { latin1Output } from './latin1-output.ts';
 
 // A first script with what the welcome card needs, one script per screen area
 // fetched when its first screen shows, one stylesheet, fonts and images kept
