@@ -1,14 +1,6 @@
-import { useEffect, useRef, useState } from 'react';
+import { Suspense, useEffect, useRef, useState } from 'react';
 import { isDesktopApp, mutationErrorMessage } from '@/data';
-import {
-  AlertDialog,
-  AlertDialogContent,
-  AlertDialogDescription,
-  AlertDialogFooter,
-  AlertDialogHeader,
-  AlertDialogTitle,
-  Button,
-} from '@/kit';
+import { lazyScreen } from '@/kit/lazy-screen';
 import {
   checkForUpdate,
   createDownloadProgress,
@@ -16,6 +8,10 @@ import {
   restartApplication,
   type UpdateOffer,
 } from './updater';
+
+// The dialog and its primitives are fetched only when a newer version is
+// offered: most starts find none, and the first script stays without them.
+const UpdateDialog = lazyScreen(() => import('./UpdateDialog'), 'UpdateDialog');
 
 /**
  * Offers a newer version once per start. The root keeps one prompt for the
@@ -75,34 +71,16 @@ export function UpdatePrompt() {
     }
   };
 
-  const description = `Version ${update.version} is ready to install.${update.body !== '' ? ` ${update.body}` : ''}`;
   return (
-    <AlertDialog open onOpenChange={() => undefined}>
-      <AlertDialogContent data-slot="update-prompt" onEscapeKeyDown={(event) => event.preventDefault()}>
-        <AlertDialogHeader>
-          <AlertDialogTitle>Update available</AlertDialogTitle>
-          {/* Release notes are shown as text, never as markup. */}
-          <AlertDialogDescription className="whitespace-pre-line">{description}</AlertDialogDescription>
-        </AlertDialogHeader>
-        {error !== null ? (
-          <p role="alert" className="rounded-2xl bg-destructive/10 p-3 text-sm text-destructive">
-            {error}
-          </p>
-        ) : null}
-        {progress !== null ? (
-          <p data-slot="update-progress" className="text-sm text-muted-foreground">
-            {Math.round(progress * 100)}% downloaded
-          </p>
-        ) : null}
-        <AlertDialogFooter>
-          <Button variant="outline" disabled={installing} onClick={() => setDismissed(true)}>
-            Later
-          </Button>
-          <Button isLoading={installing} onClick={() => void install()}>
-            {installing ? 'Installing update' : 'Install now'}
-          </Button>
-        </AlertDialogFooter>
-      </AlertDialogContent>
-    </AlertDialog>
+    <Suspense fallback={null}>
+      <UpdateDialog
+        update={update}
+        installing={installing}
+        progress={progress}
+        error={error}
+        onLater={() => setDismissed(true)}
+        onInstall={() => void install()}
+      />
+    </Suspense>
   );
 }
