@@ -18,13 +18,20 @@ export function firstWideCharacter(text: string): { offset: number; character: s
  * beyond Latin-1. The web view keeps each loaded script's text for as long
  * as the page lives, and keeps it at two bytes a character when any one
  * character needs more than one: the output escapes such characters, and
- * this makes sure none is left over.
+ * this makes sure none is left over. The escaping is done as the minifier
+ * writes the code, so an unminified build (the test harnesses', a profile)
+ * keeps its characters as written and is not checked.
  */
 export function latin1Output(): Plugin {
+  let minified = true;
   return {
     name: 'latin1-output',
     apply: 'build',
+    configResolved(config) {
+      minified = config.build.minify !== false;
+    },
     generateBundle(_options, bundle) {
+      if (!minified) return;
       for (const file of Object.values(bundle)) {
         const text = file.type === 'chunk' ? file.code : /\.(css|js)$/.test(file.fileName) ? String(file.source) : null;
         if (text === null) continue;

@@ -15,9 +15,10 @@ describe('firstWideCharacter', () => {
 });
 
 describe('latin1Output', () => {
-  function run(bundle: Record<string, unknown>): string[] {
+  function run(bundle: Record<string, unknown>, minify: boolean | 'esbuild' = 'esbuild'): string[] {
     const errors: string[] = [];
     const plugin = latin1Output();
+    (plugin.configResolved as (config: unknown) => void)({ build: { minify } });
     const hook = plugin.generateBundle as (this: unknown, options: unknown, bundle: unknown) => void;
     hook.call(
       {
@@ -47,5 +48,11 @@ describe('latin1Output', () => {
     [{ type: 'asset', fileName: 'assets/index.css', source: '.a{content:"\u25bc"}' }, 'assets/index.css holds "\u25bc" (U+25BC) at offset 12'],
   ])('stops the build at a wide character in %j', (file, message) => {
     expect(() => run({ [file.fileName]: file })).toThrow(message);
+  });
+
+  it('leaves an unminified build, whose characters stay as written, unchecked', () => {
+    const file = { type: 'chunk', fileName: 'assets/index.js', code: 'const a = "\u2014";' };
+    expect(run({ [file.fileName]: file }, false)).toEqual([]);
+    expect(() => run({ [file.fileName]: file })).toThrow('U+2014');
   });
 });
