@@ -65,8 +65,8 @@ class Runtime {
   // before it runs the request, so each request of the connection runs on
   // another thread than the last. Measured on saves over one connection
   // (synchronous FULL): about 3 futex calls and 1.6 context switches a save
-  // more than with one worker, which made ≈ 15% more saves/s; one worker
-  // would leave every other connection waiting out each save's fsync.
+  // more than with one worker, which answered about 15% more saves/s. One
+  // worker would leave every other connection waiting out each save's fsync.
   static std::size_t default_workers();
   // One thread per core, 2 to 8: the pool's tasks are file operations,
   // password derivation and the summaries at start, which use a core each
