@@ -137,8 +137,10 @@ class MiniBrowserDeck:
             shutil.rmtree(self.site, ignore_errors=True)
 
 
-def web_process_peak_kib(app_pid):
-    """The largest peak resident size (VmHWM) of the app's web processes."""
+def web_process_peak_kib(root_pid):
+    """The largest peak resident size (VmHWM) of the web processes below
+    `root_pid`: the WebKitWebDriver this bench started, whose app they serve
+    (whatever else runs on the machine, and however the app was launched)."""
     peak = 0
     for pid in filter(str.isdigit, os.listdir("/proc")):
         try:
@@ -149,21 +151,15 @@ def web_process_peak_kib(app_pid):
         if status.get("Name", "").strip() != "WebKitWebProces":
             continue
         ancestor = pid
-        while ancestor not in ("0", "1", str(app_pid)):
+        while ancestor not in ("0", "1", str(root_pid)):
             try:
                 with open(f"/proc/{ancestor}/status") as f:
                     ancestor = next(line.split()[1] for line in f if line.startswith("PPid:"))
             except (OSError, StopIteration):
                 break
-        if ancestor == str(app_pid):
+        if ancestor == str(root_pid):
             peak = max(peak, int(status.get("VmHWM", "0 kB").split()[0]))
     return peak
-
-
-def app_pid():
-    """The vellumo process WebKitWebDriver started (the only one under this namespace's Xvfb)."""
-    out = subprocess.run(["pgrep", "-n", "-f", ARGS.app], capture_output=True, text=True).stdout.split()
-    return int(out[0]) if out else 0
 
 
 OBSERVE_DECK = """
@@ -235,11 +231,10 @@ class AppWindow:
         wait_for(lambda: self.d.s("GET", "/title") == "VELLUMO", "the page title")
         self.office = Office(self.d, self.w)
         self.office.set_up(GEOMETRY)
-        self.pid = app_pid()
         return self
 
     def peak_mib(self):
-        return web_process_peak_kib(self.pid) / 1024
+        return web_process_peak_kib(self.process.pid) / 1024
 
     def save_print_job(self, count):
         voucher = f"BENCH-{count}"
