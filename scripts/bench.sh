@@ -17,9 +17,10 @@
 #   cheque jobs and as many general cheques, /health asked every 100 ms:
 #   p50/p99 of list pages, saves and /health;
 # - the desktop window (on its own Xvfb): launch to the welcome card, median
-#   of START_RUNS cold starts, with the process tree's memory at rest, next to
-#   Debian's MiniBrowser on a trivial page drawn as the app draws (compositing
-#   and GDK's GL off: this machine kind has no GPU, so the app turns GL off);
+#   of START_RUNS cold starts, with the process tree's memory at rest, by turns
+#   with Debian's MiniBrowser on a trivial page drawn as the app draws
+#   (compositing and GDK's GL off: this machine kind has no GPU, so the app
+#   turns GL off);
 #   then the tree after a first user's walk (median of WALKS walks) next to
 #   that MiniBrowser at rest.
 # Usage: scripts/bench.sh <build dir>
@@ -133,29 +134,48 @@ if [ -x "$build/src/app/vellumo" ]; then
   [ "$(id -u)" = 0 ] && export WEBKIT_DISABLE_SANDBOX_THIS_IS_DANGEROUS=1
   xvfb=(xvfb-run -a -s "-screen 0 1400x900x24")
   minibrowser=/usr/lib/x86_64-linux-gnu/webkit2gtk-4.1/MiniBrowser
-  start=("$build/bench/vellumo-bench-start" --runs "${START_RUNS:-5}" --rest "${REST_SECONDS:-15}")
+  rounds=${START_RUNS:-5} rest=${REST_SECONDS:-15}
+  page_start=(env WEBKIT_DISABLE_COMPOSITING_MODE=1 GDK_GL=disable "$build/bench/vellumo-bench-start" --runs 1
+    --rest "$rest" --ink b00020 -- "$minibrowser" "file://$root/bench/trivial_page.html")
+  app_start=("$build/bench/vellumo-bench-start" --runs 1 --rest "$rest" -- "$build/src/app/vellumo")
   page_out=$(mktemp) app_out=$(mktemp)
   # Each start gets a fresh home, where GStreamer would rebuild its plugin
   # registry (seconds, in MiniBrowser's start only): both programs share one
   # registry outside it, built by a first start that is not counted.
   gst_dir=$(mktemp -d)
   export GST_REGISTRY="$gst_dir/registry.bin"
-  "${xvfb[@]}" env WEBKIT_DISABLE_COMPOSITING_MODE=1 GDK_GL=disable "$build/bench/vellumo-bench-start" --runs 1 \
-    --ink b00020 -- "$minibrowser" "file://$root/bench/trivial_page.html" >/dev/null
-  echo
-  echo "MiniBrowser on a trivial page, compositing off (median of ${START_RUNS:-5} cold starts), the tree ${REST_SECONDS:-15} s after:"
-  "${xvfb[@]}" env WEBKIT_DISABLE_COMPOSITING_MODE=1 GDK_GL=disable \
-    "${start[@]}" --ink b00020 -- "$minibrowser" "file://$root/bench/trivial_page.html" | tee "$page_out" | grep -v '^  '
-  echo
-  echo "Launch to the welcome card (median of ${START_RUNS:-5} cold starts), the tree ${REST_SECONDS:-15} s after:"
-  "${xvfb[@]}" "${start[@]}" -- "$build/src/app/vellumo" | tee "$app_out" | grep -v '^  '
-  # The medians' lines: "median of N: … content <ms> ms …" and
+  "${xvfb[@]}" "${page_start[@]}" >/dev/null
+  # The two programs start by turns, one cold start each a round, so a change
+  # in the machine's load meets both alike; each start on an X server of its own.
+  # The lines read: "median of 1: … content <ms> ms …" and
   # "median RSS at rest:  <name> <MiB> MiB …" (the web process is "WebKitWebProces").
   field() { awk -v key="$2" '$0 ~ "^median" { for (i = 1; i < NF; i++) if ($i == key) print $(i + 1) }' "$1"; }
-  awk -v ac="$(field "$app_out" content)" -v mc="$(field "$page_out" content)" \
-      -v aw="$(field "$app_out" WebKitWebProces)" -v mw="$(field "$page_out" WebKitWebProces)" 'BEGIN {
-    printf "start: app ÷ MiniBrowser %.2f (goal at most 1.05); web process RSS at rest: %.1f ÷ %.1f MiB = %.2f (goal at most 1.15)\n",
-      ac / mc, aw, mw, aw / mw }'
+  echo
+  echo "Launch to the first picture: MiniBrowser on a trivial page (compositing off) and the app's welcome card,"
+  echo "by turns, $rounds cold starts each; the web process's RSS $rest s after each start:"
+  for round in $(seq "$rounds"); do
+    "${xvfb[@]}" "${page_start[@]}" >>"$page_out"
+    "${xvfb[@]}" "${app_start[@]}" >>"$app_out"
+    printf '  round %d: MiniBrowser %s ms %s MiB, app %s ms %s MiB\n' "$round" \
+      "$(field "$page_out" content | tail -1)" "$(field "$page_out" WebKitWebProces | tail -1)" \
+      "$(field "$app_out" content | tail -1)" "$(field "$app_out" WebKitWebProces | tail -1)"
+  done
+  # Each process's median RSS over the rounds, from the "median RSS at rest:" lines.
+  tree_rss() {
+    awk -v who="$2" '/^median RSS at rest:/ { for (i = 5; i + 1 <= NF; i += 3) { v[$i] = v[$i] " " $(i + 1); if (!($i in seen)) { seen[$i] = 1; order[++n] = $i } } }
+      END { printf "  %s, median RSS at rest:", who
+            for (k = 1; k <= n; k++) { m = split(substr(v[order[k]], 2), a, " ")
+              for (x = 2; x <= m; x++) for (y = x; y > 1 && a[y - 1] + 0 > a[y] + 0; y--) { t = a[y]; a[y] = a[y - 1]; a[y - 1] = t }
+              printf "  %s %.1f MiB", order[k], a[int((m + 1) / 2)] }
+            print "" }' "$1"
+  }
+  tree_rss "$page_out" MiniBrowser
+  tree_rss "$app_out" "the app"
+  awk -v ac="$(field "$app_out" content | median)" -v mc="$(field "$page_out" content | median)" \
+      -v aw="$(field "$app_out" WebKitWebProces | median)" -v mw="$(field "$page_out" WebKitWebProces | median)" \
+      -v pr="$(paste <(field "$app_out" content) <(field "$page_out" content) | awk '{ print $1 / $2 }' | median)" 'BEGIN {
+    printf "start: app %.0f ÷ MiniBrowser %.0f ms = %.2f, median of the rounds\x27 ratios %.2f (goal at most 1.05)\n", ac, mc, ac / mc, pr
+    printf "web process RSS at rest: %.1f ÷ %.1f MiB = %.2f (goal at most 1.15)\n", aw, mw, aw / mw }'
   rm -rf "$page_out" "$app_out" "$gst_dir"
   echo
   "${xvfb[@]}" python3 "$root/bench/walk_memory.py" --app "$build/src/app/vellumo" \
