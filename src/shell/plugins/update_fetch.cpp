@@ -11,10 +11,11 @@ namespace vellumo::shell::updater {
 
 namespace {
 
-// libcurl is opened on the first update check, not linked: with its TLS,
-// LDAP, SSH and RTMP libraries it is 15 libraries that the dynamic loader
-// otherwise maps and relocates before main on every launch, for a check that
-// most starts never make. Measured on a loaded machine: 40 ms of the start.
+// libcurl is opened on the first update check, not linked: with libcups it
+// brought 15 libraries (TLS, LDAP, SSH, RTMP, Kerberos) that the dynamic
+// loader mapped and relocated before main on every launch, for a check that
+// most starts never make. Measured on a loaded machine, launch to GTK's
+// set-up: 334 ms linked, 293 ms opened later (MiniBrowser: 287 ms).
 struct Curl {
   decltype(&curl_global_init) global_init;
   decltype(&curl_easy_init) easy_init;
