@@ -4,6 +4,7 @@
 // runs no task, the one with the fewest connections among those.
 
 #include <atomic>
+#include <chrono>
 #include <future>
 #include <memory>
 #include <mutex>
@@ -87,7 +88,11 @@ TEST(ConnectionWorkers, ASaveOnAWorkerThatServesOtherConnectionsHoldsNoneOfThemU
   while (!holding) std::this_thread::yield();
   // Every kept-alive connection answers while the save holds the store,
   // the one on the saving connection's worker among them.
-  for (auto& connection : first) EXPECT_EQ(connection->send(test::HttpRequest::get("/health")).status, 200);
+  for (auto& connection : first) {
+    auto health = std::async(std::launch::async, [&] { return connection->send(test::HttpRequest::get("/health")); });
+    EXPECT_EQ(health.wait_for(std::chrono::seconds(10)), std::future_status::ready) << "held up by the save";
+    if (health.wait_for(std::chrono::seconds(0)) == std::future_status::ready) EXPECT_EQ(health.get().status, 200);
+  }
   release.set_value();
   EXPECT_EQ(held.get().body, R"({"saved":"held"})");
 }
