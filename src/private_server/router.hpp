@@ -45,14 +45,17 @@ enum class Access {
 
 // Where a route body runs, with its guard.
 //   on_store  on the store's owner (server_core.hpp), which runs one store
-//             task at a time on an io worker: a body of a few store calls
-//             pays no hop to another thread and never waits on the store's
-//             lock. For bodies that do little besides store calls.
+//             task at a time: on the connection's worker when the store is
+//             free and the worker serves no other connection, on the
+//             control context otherwise (runtime.hpp). A body of a few
+//             store calls never waits on the store's lock. For bodies that
+//             do little besides store calls.
 //   on_pool   on the blocking pool, for bodies that read or write files or
 //             derive a password: they would hold up every other store task.
 //             Their store calls take the store's lock like any other caller.
 //   on_reader on the io worker that read the request while one of a few
-//             slots is free (WorkerSlots, runtime.hpp: never every worker),
+//             slots is free (WorkerSlots, runtime.hpp: never every worker;
+//             the worker's other connections wait for it meanwhile),
 //             on the reader threads (Runtime::readers) otherwise, for routes
 //             that only read: their store reads take a reader connection,
 //             which serves the last committed state beside the store's

@@ -181,9 +181,9 @@ class StoreOwner : public std::enable_shared_from_this<StoreOwner> {
   std::deque<std::unique_ptr<QueuedTask>> queue_;
 };
 
-// A bounded number of places for tasks to run on the io worker that has
-// them instead of hopping to a pool: a task that takes a slot runs at once,
-// one that finds none free goes to the pool as before. The reader routes
+// A bounded number of places for tasks to run on the connection worker that
+// has them instead of hopping to a pool: a task that takes a slot runs at
+// once, one that finds none free goes to the pool as before. The reader routes
 // (Runs::on_reader) use it: a guarded read through the reader pool paid two
 // hand-offs, each a wake-up of an idle thread (measured under load: most
 // of a read's extra latency over a bare handler).

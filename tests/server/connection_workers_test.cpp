@@ -98,11 +98,15 @@ TEST(ConnectionWorkers, ASaveOnAWorkerThatServesOtherConnectionsHoldsNoneOfThemU
 }
 
 TEST(ConnectionWorkers, ANewConnectionGoesToAWorkerThatRunsNoTaskAndHasTheFewestConnections) {
+  // Declared before the run time, which joins its workers first.
+  std::promise<void> started;
+  std::promise<void> release;
+  std::atomic<int> running_too{0};
+  std::promise<void> release_too;
+  std::shared_future<void> released_too = release_too.get_future().share();
   Runtime runtime(3, 1);
   ASSERT_EQ(runtime.worker_count(), 3u);
   // Worker 0 runs a task (as a save's fsync or a read holds it).
-  std::promise<void> started;
-  std::promise<void> release;
   asio::post(runtime.worker_io(0), [&] {
     WorkerTaskMark running;
     started.set_value();
@@ -116,9 +120,6 @@ TEST(ConnectionWorkers, ANewConnectionGoesToAWorkerThatRunsNoTaskAndHasTheFewest
   runtime.worker_load(1).connections = 4;
   EXPECT_EQ(runtime.pick_worker(), 2u);
   // All of them run tasks: the one with the fewest connections.
-  std::atomic<int> running_too{0};
-  std::promise<void> release_too;
-  std::shared_future<void> released_too = release_too.get_future().share();
   for (std::size_t w : {1u, 2u}) {
     asio::post(runtime.worker_io(w), [&] {
       WorkerTaskMark running;
