@@ -53,15 +53,15 @@ enum class Access {
 //   on_pool   on the blocking pool, for bodies that read or write files or
 //             derive a password: they would hold up every other store task.
 //             Their store calls take the store's lock like any other caller.
-//   on_reader on the io worker that read the request while one of a few
-//             slots is free (WorkerSlots, runtime.hpp: never every worker;
-//             the worker's other connections wait for it meanwhile),
-//             on the reader threads (Runtime::readers) otherwise, for routes
+//   on_reader on the worker that read the request while it serves no
+//             other connection and one of a few slots is free
+//             (WorkerSlots, runtime.hpp: never every worker), on the
+//             reader threads (Runtime::readers) otherwise, for routes
 //             that only read: their store reads take a reader connection,
 //             which serves the last committed state beside the store's
 //             writes, so a list never waits for a save or for the owner's
 //             queue.
-//   at_once   on the io worker that read the request, with no hop and no
+//   at_once   on the worker that read the request, with no hop and no
 //             queue: /health alone (one short read on its own connection).
 // A staged route's guard runs as a store task, its body on the pool.
 enum class Runs { on_store, on_pool, on_reader, at_once };

@@ -97,7 +97,7 @@ class Runtime {
 
   // How many reader tasks may run on connection workers at once
   // (WorkerSlots): all workers but one, which stays free of reads for the
-  // connections given to it, however long a read takes.
+  // new connections given to it, however long a read takes.
   std::size_t worker_reader_slots() const { return workers_.size() - 1; }
 
   // One worker per core, 2 to 4: more made guarded reads no faster on an
@@ -105,12 +105,18 @@ class Runtime {
   // to wake. Each worker is one thread on an io_context of its own, because
   // of what several threads on one io_context cost a connection: the thread
   // that sees a request arrive wakes an idle one to wait for the next event
-  // before it runs the request, so each request of the connection ran on
-  // another thread than the last. Measured on saves over one connection
-  // (synchronous FULL), against one io_context on four threads: MEASURED.
-  // What that costs: the other connections of a worker wait while it runs a
-  // store task (a save's fsync) or a read; new connections go to a worker
-  // that runs none.
+  // before it runs the request, so each request ran on another thread (and
+  // core) than the last. Measured on saves over one connection (synchronous
+  // FULL, 8 vCPUs, paired runs under load 10-17), one io_context on four
+  // threads against four workers of their own: futex calls 1.73 -> 0.001 a
+  // save, CPU migrations 1.14 -> 0.08, context switches 4.5 -> 3.1, CPU
+  // 152 -> 120 us; saves/s over the raw SQLite loop's, median of 5 pairs,
+  // 0.36 -> 0.73. A bare Beast handler over one connection answered twice
+  // as many requests (10.8k -> 21.4k/s). What that costs: a worker runs
+  // one thing at a time, so a task that would hold up its other
+  // connections (a save's fsync, a read) runs there only while it serves
+  // no other connection (holds_up_no_connection); otherwise on the store's
+  // queue or the reader threads, as it did when every worker was busy.
   static std::size_t default_workers();
   // One thread per core, 2 to 8: the pool's tasks are file operations,
   // password derivation and the summaries at start, which use a core each
@@ -183,7 +189,8 @@ class StoreOwner : public std::enable_shared_from_this<StoreOwner> {
 
 // A bounded number of places for tasks to run on the connection worker that
 // has them instead of hopping to a pool: a task that takes a slot runs at
-// once, one that finds none free goes to the pool as before. The reader routes
+// once, one that finds none free goes to the pool as before. The reader
+// routes take one only on a worker that serves no other connection. The reader routes
 // (Runs::on_reader) use it: a guarded read through the reader pool paid two
 // hand-offs, each a wake-up of an idle thread (measured under load: most
 // of a read's extra latency over a bare handler).

@@ -1,6 +1,6 @@
 // The connection workers: a connection is served by one worker from its
-// first request to its last, a store task runs there only when the worker
-// serves no other connection, and a new connection goes to a worker that
+// first request to its last, a store task or a read runs there only when
+// the worker serves no other connection, and a new connection goes to a worker that
 // runs no task, the one with the fewest connections among those.
 
 #include <atomic>
@@ -70,31 +70,37 @@ TEST(ConnectionWorkers, EveryRequestOfAConnectionAloneOnItsWorkerRunsOnOneThread
   EXPECT_EQ(std::set<std::thread::id>(ran.begin(), ran.end()).size(), 1u) << "the connection's requests changed threads";
 }
 
-TEST(ConnectionWorkers, ASaveOnAWorkerThatServesOtherConnectionsHoldsNoneOfThemUp) {
-  std::atomic<bool> holding{false};
-  std::promise<void> release;
-  std::shared_future<void> released = release.get_future().share();
-  test::HostFixture host([&](RouteTable& t) {
-    t.no_body(http::verb::post, "/test/save-held", Access::open, [&](const RouteContext&) -> Reply {
-      holding = true;
-      released.wait();
-      return api::Json{{"saved", "held"}};
+TEST(ConnectionWorkers, ASaveOrAReadOnAWorkerThatServesOtherConnectionsHoldsNoneOfThemUp) {
+  for (const Runs runs : {Runs::on_store, Runs::on_reader}) {
+    SCOPED_TRACE(runs == Runs::on_store ? "a save" : "a read");
+    std::atomic<bool> holding{false};
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    test::HostFixture host([&](RouteTable& t) {
+      t.no_body(
+          http::verb::post, "/test/held", Access::open,
+          [&](const RouteContext&) -> Reply {
+            holding = true;
+            released.wait();
+            return api::Json{{"held", true}};
+          },
+          runs);
     });
-  });
-  // One connection on each worker, then one more: it shares the first's.
-  auto first = open_connections(host, Runtime::default_workers());
-  auto sharing = open_connections(host, 1);
-  auto held = std::async(std::launch::async, [&] { return sharing[0]->send(test::HttpRequest::make("POST", "/test/save-held")); });
-  while (!holding) std::this_thread::yield();
-  // Every kept-alive connection answers while the save holds the store,
-  // the one on the saving connection's worker among them.
-  for (auto& connection : first) {
-    auto health = std::async(std::launch::async, [&] { return connection->send(test::HttpRequest::get("/health")); });
-    EXPECT_EQ(health.wait_for(std::chrono::seconds(10)), std::future_status::ready) << "held up by the save";
-    if (health.wait_for(std::chrono::seconds(0)) == std::future_status::ready) EXPECT_EQ(health.get().status, 200);
+    // One connection on each worker, then one more: it shares the first's.
+    auto first = open_connections(host, Runtime::default_workers());
+    auto sharing = open_connections(host, 1);
+    auto held = std::async(std::launch::async, [&] { return sharing[0]->send(test::HttpRequest::make("POST", "/test/held")); });
+    while (!holding) std::this_thread::yield();
+    // Every kept-alive connection answers while the task is held, the one
+    // on the holding connection's worker among them.
+    for (auto& connection : first) {
+      auto health = std::async(std::launch::async, [&] { return connection->send(test::HttpRequest::get("/health")); });
+      EXPECT_EQ(health.wait_for(std::chrono::seconds(10)), std::future_status::ready) << "held up by the task";
+      if (health.wait_for(std::chrono::seconds(0)) == std::future_status::ready) EXPECT_EQ(health.get().status, 200);
+    }
+    release.set_value();
+    EXPECT_EQ(held.get().body, R"({"held":true})");
   }
-  release.set_value();
-  EXPECT_EQ(held.get().body, R"({"saved":"held"})");
 }
 
 TEST(ConnectionWorkers, ANewConnectionGoesToAWorkerThatRunsNoTaskAndHasTheFewestConnections) {
