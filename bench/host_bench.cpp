@@ -79,7 +79,7 @@ void bench_routes(server::RouteTable& t) {
     auto payee = db::get_resource(*c.state.database, "payee", "bench-payee");
     if (!payee) return payee.error();
     return api::Json{{"registration", c.device}};
-  }, server::Runs::on_reader);
+  }, server::Runs::one_read);
   t.json(http::verb::post, "/api/app/save-style", server::Access::workstation, [](const api::RouteContext& c, const api::Json& body) -> api::Reply {
     auto saved = db::save_resource(*c.state.database, "payee", "bench-payee", std::nullopt, body);
     if (!saved) return saved.error();

@@ -61,10 +61,17 @@ enum class Access {
 //             which serves the last committed state beside the store's
 //             writes, so a list never waits for a save or for the owner's
 //             queue.
+//   one_read  as on_reader, but on the worker whenever a slot is free, even
+//             one that serves other connections: for a GET that reads one
+//             small record by its key (the device's check). Its
+//             read takes microseconds, less than the two hand-offs to a
+//             reader thread and back; a list page, which can take
+//             milliseconds, stays on_reader so it never holds up the
+//             worker's other connections.
 //   at_once   on the worker that read the request, with no hop and no
 //             queue: /health alone (one short read on its own connection).
 // A staged route's guard runs as a store task, its body on the pool.
-enum class Runs { on_store, on_pool, on_reader, at_once };
+enum class Runs { on_store, on_pool, on_reader, one_read, at_once };
 
 // What the HTTP layer checks of a JSON route's body before its route runs,
 // besides the content type, nesting and syntax.

@@ -190,10 +190,11 @@ class StoreOwner : public std::enable_shared_from_this<StoreOwner> {
 // A bounded number of places for tasks to run on the connection worker that
 // has them instead of hopping to a pool: a task that takes a slot runs at
 // once, one that finds none free goes to the pool as before. The reader
-// routes take one only on a worker that serves no other connection. The reader routes
-// (Runs::on_reader) use it: a guarded read through the reader pool paid two
-// hand-offs, each a wake-up of an idle thread (measured under load: most
-// of a read's extra latency over a bare handler).
+// routes (Runs::on_reader) take one only on a worker that serves no other
+// connection, the one-record reads (Runs::one_read) on any: a guarded read
+// through the reader pool paid two hand-offs, each a wake-up of an idle
+// thread (measured under load: most of a read's extra latency over a bare
+// handler).
 class WorkerSlots {
  public:
   explicit WorkerSlots(std::size_t count) : free_(count) {}

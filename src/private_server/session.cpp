@@ -183,7 +183,8 @@ auto run_body(ServerCore& core, Runs runs, F fn) -> asio::awaitable<Result<std::
     case Runs::on_pool:
       co_return co_await run_on(core.blocking.get_executor(), encoding);
     case Runs::on_reader:
-      if (holds_up_no_connection() && core.worker_readers.try_take()) {
+    case Runs::one_read:
+      if ((runs == Runs::one_read || holds_up_no_connection()) && core.worker_readers.try_take()) {
         std::optional<Result<std::invoke_result_t<F&>>> outcome;
         {
           WorkerTaskMark running;
