@@ -7,8 +7,9 @@
 //                                         a reader route as it is)
 //           POST /api/app/save-style      the guard + one upsert of the JSON
 //                                         body (the shape of every save)
-//   bare  a bare Beast handler on the same run time shape (one io_context,
-//         the same number of workers, one coroutine per connection) that
+//   bare  a bare Beast handler on the same run time shape (the same
+//         connection workers, each connection on one of them, one coroutine
+//         per connection) that
 //         answers the same paths with a fixed JSON body and no work.
 //
 // The ratio host/bare is the cost of the pipeline and the store. Workload:
@@ -78,7 +79,7 @@ void bench_routes(server::RouteTable& t) {
     auto payee = db::get_resource(*c.state.database, "payee", "bench-payee");
     if (!payee) return payee.error();
     return api::Json{{"registration", c.device}};
-  }, server::Runs::on_reader);
+  }, server::Runs::one_read);
   t.json(http::verb::post, "/api/app/save-style", server::Access::workstation, [](const api::RouteContext& c, const api::Json& body) -> api::Reply {
     auto saved = db::save_resource(*c.state.database, "payee", "bench-payee", std::nullopt, body);
     if (!saved) return saved.error();
@@ -104,13 +105,23 @@ asio::awaitable<void> bare_session(tcp::socket socket) {
   }
 }
 
-asio::awaitable<void> bare_listener(tcp::acceptor& acceptor, asio::io_context& io) {
+// Accepts on the control context and serves each connection on a connection
+// worker, as the host does (runtime.hpp).
+asio::awaitable<void> bare_listener(tcp::acceptor& acceptor, server::Runtime& runtime) {
   for (;;) {
     boost::system::error_code ec;
-    auto socket = co_await acceptor.async_accept(asio::make_strand(io), asio::redirect_error(asio::use_awaitable, ec));
+    auto socket = co_await acceptor.async_accept(runtime.io(), asio::redirect_error(asio::use_awaitable, ec));
     if (ec) break;
     socket.set_option(tcp::no_delay(true), ec);
-    asio::co_spawn(socket.get_executor(), bare_session(tcp::socket(std::move(socket))), asio::detached);
+    const auto protocol = socket.local_endpoint(ec).protocol();
+    const std::size_t worker = runtime.pick_worker();
+    tcp::socket moved(runtime.worker_io(worker));
+    moved.assign(protocol, socket.release(ec), ec);
+    if (ec) continue;
+    server::WorkerLoad& load = runtime.worker_load(worker);
+    load.connections.fetch_add(1, std::memory_order_relaxed);
+    asio::co_spawn(moved.get_executor(), bare_session(std::move(moved)),
+                   [&load](std::exception_ptr) { load.connections.fetch_sub(1, std::memory_order_relaxed); });
   }
 }
 
@@ -224,7 +235,7 @@ int main(int argc, char** argv) {
 
   server::Runtime bare_runtime;
   tcp::acceptor bare(bare_runtime.io(), {asio::ip::address_v4::loopback(), 0});
-  asio::co_spawn(bare_runtime.io(), bare_listener(bare, bare_runtime.io()), asio::detached);
+  asio::co_spawn(bare_runtime.io(), bare_listener(bare, bare_runtime), asio::detached);
 
   std::cout << "host=" << host.port() << " bare=" << bare.local_endpoint().port() << std::endl;
   std::string line;

@@ -7,6 +7,8 @@
 #include <mutex>
 #include <optional>
 
+#include <unistd.h>
+
 #include <boost/asio/detached.hpp>
 #include <boost/asio/redirect_error.hpp>
 #include <boost/asio/post.hpp>
@@ -115,8 +117,7 @@ asio::awaitable<void> accept_loop(std::shared_ptr<ServerCore> core) {
   error_code last_failure;
   while (!core->stopping) {
     error_code ec;
-    auto socket = co_await core->acceptor.async_accept(asio::make_strand(core->io),
-                                                       asio::redirect_error(asio::use_awaitable, ec));
+    auto socket = co_await core->acceptor.async_accept(core->io, asio::redirect_error(asio::use_awaitable, ec));
     if (core->stopping) break;
     if (ec) {
       // Accept failures are per connection (a peer that reset, descriptors
@@ -174,7 +175,25 @@ asio::awaitable<void> accept_loop(std::shared_ptr<ServerCore> core) {
     // Answers are one small write each; Nagle would hold them back for the
     // next request's ACK on keep-alive connections.
     socket.set_option(tcp::no_delay(true), ignored);
-    auto session = std::make_shared<Session>(core, tcp::socket(std::move(socket)));
+    // Moved onto a connection worker, where it stays (runtime.hpp).
+    const std::size_t worker = core->runtime.pick_worker();
+    error_code moving;
+    const auto protocol = socket.local_endpoint(moving).protocol();
+    tcp::socket moved(core->runtime.worker_io(worker));
+    if (!moving) {
+      const auto handle = socket.release(moving);
+      if (!moving) {
+        moved.assign(protocol, handle, moving);
+        if (moving) ::close(handle);
+      }
+    }
+    if (moving) {
+      host_log().warn("Private host could not serve a connection: {}", moving.message());
+      socket.close(ignored);
+      if (counted) forget_session(core, core->next_session++, counted);
+      continue;
+    }
+    auto session = std::make_shared<Session>(core, std::move(moved), core->runtime.worker_load(worker));
     std::uint64_t id = core->next_session++;
     core->sessions.emplace(id, session);
     if (!core->sweeping) {

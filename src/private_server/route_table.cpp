@@ -11,7 +11,8 @@
 // Bodies live in src/private_server/api/<resource>.cpp; include their header
 // below. A body runs on the store's strand unless it reads or writes files
 // or may derive a password (the safety password's check): those are ON_POOL
-// (Runs, router.hpp); a GET that only reads is ON_READER, /health AT_ONCE.
+// (Runs, router.hpp); a GET that only reads is ON_READER (ONE_READ when it
+// reads one record by its key), /health AT_ONCE.
 // The router runs the declared
 // guard (route_guard.hpp) before the body, so a body never calls one; every
 // /api/app/ route is a WORKSTATION route. A body that throws is answered
@@ -44,6 +45,7 @@ constexpr Access HOST_DEVICE = Access::host_device;
 constexpr Access WORKSTATION = Access::workstation;
 constexpr Runs ON_POOL = Runs::on_pool;
 constexpr Runs ON_READER = Runs::on_reader;
+constexpr Runs ONE_READ = Runs::one_read;
 constexpr Runs AT_ONCE = Runs::at_once;
 
 // Bodies stored as one record: one far over the store's cap is refused
@@ -70,7 +72,7 @@ Router build_private_router(AppState state, const ExtraRoutes& extra) {
   table->no_body(verb::get, "/api/private/catalog-status", WORKSTATION, api::catalog_readiness, ON_READER);
   table->query(verb::get, "/api/private/catalog-asset", WORKSTATION, api::read_asset_key_query, api::lookup_catalog_asset,
                ON_READER);
-  table->no_body(verb::get, "/api/app/validate", WORKSTATION, api::validate_workstation, ON_READER);
+  table->no_body(verb::get, "/api/app/validate", WORKSTATION, api::validate_workstation, ONE_READ);
   table->json(verb::put, "/api/app/account", WORKSTATION, api::update_company_profile, PROFILE);
   table->no_body(verb::get, "/api/app/banks", WORKSTATION, api::list_banks, ON_READER);
   table->json(verb::post, "/api/app/banks", WORKSTATION, api::create_bank, RECORD);

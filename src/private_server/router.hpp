@@ -45,23 +45,33 @@ enum class Access {
 
 // Where a route body runs, with its guard.
 //   on_store  on the store's owner (server_core.hpp), which runs one store
-//             task at a time on an io worker: a body of a few store calls
-//             pays no hop to another thread and never waits on the store's
-//             lock. For bodies that do little besides store calls.
+//             task at a time: on the connection's worker when the store is
+//             free and the worker serves no other connection, on the
+//             control context otherwise (runtime.hpp). A body of a few
+//             store calls never waits on the store's lock. For bodies that
+//             do little besides store calls.
 //   on_pool   on the blocking pool, for bodies that read or write files or
 //             derive a password: they would hold up every other store task.
 //             Their store calls take the store's lock like any other caller.
-//   on_reader on the io worker that read the request while one of a few
-//             slots is free (WorkerSlots, runtime.hpp: never every worker),
-//             on the reader threads (Runtime::readers) otherwise, for routes
+//   on_reader on the worker that read the request while it serves no
+//             other connection and one of a few slots is free
+//             (WorkerSlots, runtime.hpp: never every worker), on the
+//             reader threads (Runtime::readers) otherwise, for routes
 //             that only read: their store reads take a reader connection,
 //             which serves the last committed state beside the store's
 //             writes, so a list never waits for a save or for the owner's
 //             queue.
-//   at_once   on the io worker that read the request, with no hop and no
+//   one_read  as on_reader, but on the worker whenever a slot is free, even
+//             one that serves other connections: for a GET that reads one
+//             small record by its key (the device's check). Its
+//             read takes microseconds, less than the two hand-offs to a
+//             reader thread and back; a list page, which can take
+//             milliseconds, stays on_reader so it never holds up the
+//             worker's other connections.
+//   at_once   on the worker that read the request, with no hop and no
 //             queue: /health alone (one short read on its own connection).
 // A staged route's guard runs as a store task, its body on the pool.
-enum class Runs { on_store, on_pool, on_reader, at_once };
+enum class Runs { on_store, on_pool, on_reader, one_read, at_once };
 
 // What the HTTP layer checks of a JSON route's body before its route runs,
 // besides the content type, nesting and syntax.

@@ -1,8 +1,11 @@
 #pragma once
 
-// The asynchronous run time of the Private host: one io_context served by a
-// few workers (connections, timers, the server task, and the store's tasks,
-// StoreOwner below) and a blocking pool for the work that must not hold up
+// The asynchronous run time of the Private host: the connections' workers,
+// each one thread with an io_context of its own (a connection stays on the
+// worker it was given, and its requests, its store task when the store is
+// free, and its answers run there); a control io_context on two threads
+// (the accept loop, the server's timers, and the store's queued tasks,
+// StoreOwner below); and a blocking pool for the work that must not hold up
 // either: file reads and writes, password derivation, the summaries
 // prepared at start.
 
@@ -37,36 +40,83 @@ namespace vellumo::server {
 
 namespace asio = boost::asio;
 
+// What a connection worker has on hand, read when a new connection is given
+// to one (Runtime::pick_worker).
+struct WorkerLoad {
+  std::atomic<std::size_t> connections{0};
+  // Tasks running on the worker now (a store task, a reader route): 0 or 1,
+  // the worker runs one thing at a time.
+  std::atomic<std::size_t> tasks{0};
+};
+
+// While alive, counts a task as running on the calling thread's connection
+// worker (none on other threads).
+class WorkerTaskMark {
+ public:
+  WorkerTaskMark();
+  ~WorkerTaskMark();
+  WorkerTaskMark(const WorkerTaskMark&) = delete;
+  WorkerTaskMark& operator=(const WorkerTaskMark&) = delete;
+
+ private:
+  WorkerLoad* load_;
+};
+
+// Whether a task on the calling thread holds up no other connection: true
+// on a thread that is no connection worker, and on a worker that serves one
+// connection only (the caller's).
+bool holds_up_no_connection();
+
 class Runtime {
  public:
   // 0 picks the sizes below (default_workers, default_blocking_threads). At
-  // least two workers, so a store call in progress on one never stalls the
-  // accept loop.
+  // least two connection workers.
   explicit Runtime(std::size_t workers = 0, std::size_t blocking_threads = 0);
   ~Runtime();
   Runtime(const Runtime&) = delete;
   Runtime& operator=(const Runtime&) = delete;
 
+  // The control context: listeners, timers, strands of the server's
+  // bookkeeping, the store's queue. Two threads, so a queued store task in
+  // progress on one never stalls the accept loop.
   asio::io_context& io() { return io_; }
   asio::thread_pool& blocking() { return blocking_; }
   // The routes that only read (Runs::on_reader): as many threads as the
   // store has readers, so a read never waits for a file copy or a password.
   asio::thread_pool& readers() { return readers_; }
   static constexpr std::size_t READER_THREADS = 4;
-  // How many reader tasks may run on io workers at once (WorkerSlots): all
-  // workers but two, one for the store's owner and one that stays free for
-  // the accept loop and every other connection, however long a read takes.
-  std::size_t worker_reader_slots() const { return workers_.size() > 2 ? workers_.size() - 2 : 0; }
+
+  // The connection workers. A connection is moved onto the one pick_worker
+  // names when it is accepted, and stays there.
+  std::size_t worker_count() const { return workers_.size(); }
+  asio::io_context& worker_io(std::size_t worker) { return workers_[worker]->io; }
+  WorkerLoad& worker_load(std::size_t worker) { return workers_[worker]->load; }
+  // The worker for a new connection: one that runs no task, with the fewest
+  // connections; when every one runs a task, the one with the fewest.
+  std::size_t pick_worker();
+
+  // How many reader tasks may run on connection workers at once
+  // (WorkerSlots): all workers but one, which stays free of reads for the
+  // new connections given to it, however long a read takes.
+  std::size_t worker_reader_slots() const { return workers_.size() - 1; }
 
   // One worker per core, 2 to 4: more made guarded reads no faster on an
   // 8-core machine (the clients share it), each idle one is another thread
-  // to wake. What the second worker costs a single connection: the worker
+  // to wake. Each worker is one thread on an io_context of its own, because
+  // of what several threads on one io_context cost a connection: the thread
   // that sees a request arrive wakes an idle one to wait for the next event
-  // before it runs the request, so each request of the connection runs on
-  // another thread than the last. Measured on saves over one connection
-  // (synchronous FULL): about 3 futex calls and 1.6 context switches a save
-  // more than with one worker, which answered about 15% more saves/s. One
-  // worker would leave every other connection waiting out each save's fsync.
+  // before it runs the request, so each request ran on another thread (and
+  // core) than the last. Measured on saves over one connection (synchronous
+  // FULL, 8 vCPUs, paired runs under load 10-17), one io_context on four
+  // threads against four workers of their own: futex calls 1.73 -> 0.001 a
+  // save, CPU migrations 1.14 -> 0.08, context switches 4.5 -> 3.1, CPU
+  // 152 -> 120 us; saves/s over the raw SQLite loop's, median of 5 pairs,
+  // 0.36 -> 0.73. A bare Beast handler over one connection answered twice
+  // as many requests (10.8k -> 21.4k/s). What that costs: a worker runs
+  // one thing at a time, so a task that would hold up its other
+  // connections (a save's fsync, a read) runs there only while it serves
+  // no other connection (holds_up_no_connection); otherwise on the store's
+  // queue or the reader threads, as it did when every worker was busy.
   static std::size_t default_workers();
   // One thread per core, 2 to 8: the pool's tasks are file operations,
   // password derivation and the summaries at start, which use a core each
@@ -74,11 +124,19 @@ class Runtime {
   static std::size_t default_blocking_threads();
 
  private:
+  struct Worker {
+    asio::io_context io{1};
+    asio::executor_work_guard<asio::io_context::executor_type> work{asio::make_work_guard(io)};
+    WorkerLoad load;
+    std::thread thread;
+  };
+
   asio::io_context io_;
   asio::executor_work_guard<asio::io_context::executor_type> work_;
   asio::thread_pool blocking_;
   asio::thread_pool readers_{READER_THREADS};
-  std::vector<std::thread> workers_;
+  std::vector<std::thread> control_;
+  std::vector<std::unique_ptr<Worker>> workers_;
 };
 
 // A task of any type, kept by value in a queue until a thread runs it.
@@ -100,9 +158,11 @@ class QueuedTask {
 
 // The owner of a store: runs its tasks one at a time, in the order they
 // came, without a thread of its own. A task that finds the store free runs
-// at once on the calling worker (no hop, no wake-up); one that finds it busy
-// waits in the queue, which the finishing task hands to a worker. The lock
-// here guards the queue only, for a push or a pop, never a task.
+// at once on the calling thread (no hop, no wake-up: run_on_store does so
+// where it holds up no other connection); one that finds it busy waits in
+// the queue, which the finishing task hands to the control context
+// (`io`), whose thread runs the queued tasks in a row. The lock here guards
+// the queue only, for a push or a pop, never a task.
 class StoreOwner : public std::enable_shared_from_this<StoreOwner> {
  public:
   explicit StoreOwner(asio::io_context& io) : io_(io) {}
@@ -127,12 +187,14 @@ class StoreOwner : public std::enable_shared_from_this<StoreOwner> {
   std::deque<std::unique_ptr<QueuedTask>> queue_;
 };
 
-// A bounded number of places for tasks to run on the io worker that has
-// them instead of hopping to a pool: a task that takes a slot runs at once,
-// one that finds none free goes to the pool as before. The reader routes
-// (Runs::on_reader) use it: a guarded read through the reader pool paid two
-// hand-offs, each a wake-up of an idle thread (measured under load: most
-// of a read's extra latency over a bare handler).
+// A bounded number of places for tasks to run on the connection worker that
+// has them instead of hopping to a pool: a task that takes a slot runs at
+// once, one that finds none free goes to the pool as before. The reader
+// routes (Runs::on_reader) take one only on a worker that serves no other
+// connection, the one-record reads (Runs::one_read) on any: a guarded read
+// through the reader pool paid two hand-offs, each a wake-up of an idle
+// thread (measured under load: most of a read's extra latency over a bare
+// handler).
 class WorkerSlots {
  public:
   explicit WorkerSlots(std::size_t count) : free_(count) {}
@@ -194,16 +256,22 @@ auto run_on(Executor executor, F fn) -> asio::awaitable<Result<std::invoke_resul
 }
 
 // Runs `fn` as a task of `owner` and answers what it answers. Called from a
-// coroutine on an io worker: when the store is free `fn` runs right here,
-// before the coroutine goes on; otherwise the coroutine waits for its turn
-// and resumes on its own executor.
+// coroutine on a connection worker: when the store is free and the worker
+// serves no other connection, `fn` runs right here, before the coroutine
+// goes on; otherwise the task waits its turn in the queue (the control
+// context runs it) and the coroutine resumes on its own executor, so a
+// save's fsync never holds up the worker's other connections.
 template <class F>
 auto run_on_store(StoreOwner& owner, F fn) -> asio::awaitable<Result<std::invoke_result_t<F&>>> {
   using Outcome = Result<std::invoke_result_t<F&>>;
-  if (owner.try_acquire()) {
-    Outcome outcome = detail::call_capturing(fn);
+  if (holds_up_no_connection() && owner.try_acquire()) {
+    std::optional<Outcome> outcome;
+    {
+      WorkerTaskMark running;
+      outcome.emplace(detail::call_capturing(fn));
+    }
     owner.release();
-    co_return outcome;
+    co_return std::move(*outcome);
   }
   co_return co_await asio::async_initiate<const asio::use_awaitable_t<>, void(Outcome)>(
       [&owner](auto handler, F task) {

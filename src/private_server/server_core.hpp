@@ -33,6 +33,7 @@ class Session;
 struct ServerCore {
   ServerCore(Runtime& runtime, tcp::acceptor listener, Router served, ServerOptions server_options)
       : options(std::move(server_options)),
+        runtime(runtime),
         io(runtime.io()),
         blocking(runtime.blocking()),
         readers(runtime.readers()),
@@ -48,6 +49,8 @@ struct ServerCore {
         memory_timer(strand) {}
 
   const ServerOptions options;
+  // Its connection workers serve the connections (Runtime::pick_worker).
+  Runtime& runtime;
   asio::io_context& io;
   asio::thread_pool& blocking;
   asio::thread_pool& readers;
@@ -105,7 +108,9 @@ struct ServerCore {
 
 class Session : public std::enable_shared_from_this<Session> {
  public:
-  Session(std::shared_ptr<ServerCore> core, tcp::socket socket);
+  // `socket` is on the io_context of the connection worker whose load is `load`.
+  Session(std::shared_ptr<ServerCore> core, tcp::socket socket, WorkerLoad& load);
+  ~Session();
   asio::awaitable<void> run();
   // On the session's executor: closes the connection when it waits for a
   // request; a request in progress finishes and the connection closes after.
@@ -168,6 +173,7 @@ class Session : public std::enable_shared_from_this<Session> {
 
   std::shared_ptr<ServerCore> core_;
   tcp::socket socket_;
+  WorkerLoad& load_;
   // steady_clock ticks; the largest value while no operation is bounded.
   std::atomic<std::chrono::steady_clock::rep> deadline_{std::chrono::steady_clock::time_point::max().time_since_epoch().count()};
   asio::ip::address peer_;

@@ -183,10 +183,15 @@ auto run_body(ServerCore& core, Runs runs, F fn) -> asio::awaitable<Result<std::
     case Runs::on_pool:
       co_return co_await run_on(core.blocking.get_executor(), encoding);
     case Runs::on_reader:
-      if (core.worker_readers.try_take()) {
-        auto outcome = ::vellumo::server::detail::call_capturing(encoding);
+    case Runs::one_read:
+      if ((runs == Runs::one_read || holds_up_no_connection()) && core.worker_readers.try_take()) {
+        std::optional<Result<std::invoke_result_t<F&>>> outcome;
+        {
+          WorkerTaskMark running;
+          outcome.emplace(::vellumo::server::detail::call_capturing(encoding));
+        }
         core.worker_readers.give_back();
-        co_return outcome;
+        co_return std::move(*outcome);
       }
       co_return co_await run_on(core.readers.get_executor(), encoding);
     case Runs::at_once:
@@ -216,8 +221,9 @@ Session::Answer Session::outcome_answer(Result<Reply>&& outcome) {
   return Answer{outcome_response(std::move(outcome)), false, std::move(file)};
 }
 
-Session::Session(std::shared_ptr<ServerCore> core, tcp::socket socket)
-    : core_(std::move(core)), socket_(std::move(socket)) {
+Session::Session(std::shared_ptr<ServerCore> core, tcp::socket socket, WorkerLoad& load)
+    : core_(std::move(core)), socket_(std::move(socket)), load_(load) {
+  load_.connections.fetch_add(1, std::memory_order_relaxed);
   error_code ec;
   auto remote = socket_.remote_endpoint(ec);
   if (!ec) peer_ = remote.address();
@@ -225,6 +231,8 @@ Session::Session(std::shared_ptr<ServerCore> core, tcp::socket socket)
   // read_when_ready, which reads what has arrived.
   socket_.non_blocking(true, ec);
 }
+
+Session::~Session() { load_.connections.fetch_sub(1, std::memory_order_relaxed); }
 
 void Session::close_if_idle() {
   error_code ignored;

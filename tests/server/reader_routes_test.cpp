@@ -1,7 +1,7 @@
-// Reader routes run on the io worker that read their request while a slot
-// is free and on the reader threads otherwise: however many reads are in
-// progress, and however long they take, a worker stays free for the other
-// connections.
+// Reader routes run on the worker that read their request while it serves
+// no other connection and a slot is free, on the reader threads otherwise:
+// however many reads are in progress, and however long they take, a worker
+// stays free for the other connections.
 
 #include <atomic>
 #include <future>
