@@ -279,6 +279,10 @@ const MARK = 941;
 const mark = pngIndexed(MARK, MARK, indexedFrom(coverage(MARK, MARK, emblem, (x, y) => [(x / MARK) * 2 - 1, (y / MARK) * 2 - 1]), EMBLEM_COLOURS), true);
 write('ui/public/brand/tq-logo-b.png', mark);
 write('ui/public/brand/tq-logo-app.png', mark);
+// The mark as the page shows it, at most 40 CSS px wide: twice that for a
+// display at scale 2. WebKit keeps a shown image decoded at its own size,
+// 941 x 941 x 4 bytes (3.4 MiB) for the full mark, 25 KiB for this one.
+write('ui/public/brand/tq-logo-b-80.png', pngRgba(80, 80, emblemRgba(80)));
 write('ui/public/brand/norvex-logo.png', pngIndexed(476, 134, indexedFrom(coverage(476, 134, firmLogo, (x, y) => [x, y]), FIRM_COLOURS), false));
 
 const sizes = Object.fromEntries([16, 32, 48, 128, 256].map((s) => [s, emblemRgba(s)]));

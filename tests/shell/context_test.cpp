@@ -58,8 +58,9 @@ TEST(GeneratedContext, CarriesTheUpdaterSettingsInTheirOrder) {
 
 TEST(GeneratedContext, AssetTableHoldsThePageFilesWithTheLogosSharingOneStream) {
   const auto& assets = context().assets;
-  // Nine fixed files, the entry script and the scripts the screens load on
-  // demand; only the two logo names share one stream.
+  // The fixed files (page, styles, fonts, icon, logos), the entry script and
+  // the scripts the screens load on demand; only the two full-size logo
+  // names share one stream.
   ASSERT_GT(assets.entries.size(), 10u);
   std::set<const std::uint8_t*> streams;
   for (const auto& e : assets.entries) streams.insert(e.stream.data());
@@ -68,7 +69,7 @@ TEST(GeneratedContext, AssetTableHoldsThePageFilesWithTheLogosSharingOneStream) 
   const auto* app = assets.find("/brand/tq-logo-app.png");
   ASSERT_TRUE(b && app);
   EXPECT_EQ(b->stream.data(), app->stream.data());
-  for (const char* key : {"/index.html", "/favicon.ico", "/brand/norvex-logo.png"}) EXPECT_TRUE(assets.find(key)) << key;
+  for (const char* key : {"/index.html", "/favicon.ico", "/brand/norvex-logo.png", "/brand/tq-logo-b-80.png"}) EXPECT_TRUE(assets.find(key)) << key;
 
   auto index = vellumo::shell::load_asset(assets, "");
   ASSERT_TRUE(index) << index.error();

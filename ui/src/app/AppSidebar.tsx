@@ -7,7 +7,7 @@ import { MenuIcon, SettingsIcon, XIcon, type LucideIcon } from 'lucide-react';
 import type { CSSProperties, MouseEvent, ReactNode } from 'react';
 import { cn } from '@/kit';
 import type { AppType } from '@/data';
-import { productName } from './brand';
+import { productMark, productName } from './brand';
 import { navItemsForAppType } from './navItems';
 import { SidebarProvider, useSidebar } from './sidebarContext';
 
@@ -69,7 +69,7 @@ export function SidebarBrand() {
   const thin = productName.slice(4);
   return (
     <div className="flex items-center gap-3 px-1.5 py-2">
-      <img src="/brand/tq-logo-b.png" alt={productName} width={36} height={36} className="size-9 shrink-0 rounded-lg" />
+      <img src={productMark} alt={productName} width={36} height={36} className="size-9 shrink-0 rounded-lg" />
       <div
         style={{ ...labelTransition(open), ...(open ? { opacity: 1, maxWidth: 220 } : { opacity: 0, maxWidth: 0 }) }}
         className="overflow-hidden whitespace-nowrap"

@@ -14,7 +14,7 @@ import {
 import { pairWithPrivateHost } from '@/host/pairing';
 import { setUpLocalPrivateHost } from '@/host/startup';
 import { Button, Card, CardContent, CardDescription, CardHeader, CardTitle, Input, Label } from '@/kit';
-import { productName } from './brand';
+import { productMark, productName } from './brand';
 import {
   firstErrorField,
   hostSetUpErrors,
@@ -288,7 +288,7 @@ export function WelcomeScreen({ onAccountReady, setUpHost = setUpLocalPrivateHos
       <Card className="w-full max-w-lg">
         <CardHeader>
           <div className="mb-2 flex items-center gap-3">
-            <img src="/brand/tq-logo-b.png" alt={productName} width={40} height={40} className="size-10 rounded-lg" />
+            <img src={productMark} alt={productName} width={40} height={40} className="size-10 rounded-lg" />
             <span className="text-xl tracking-wide">
               <span className="font-bold">{productName.slice(0, 4)}</span>
               <span className="font-thin">{productName.slice(4)}</span>
