@@ -53,17 +53,22 @@ using MemoryPressureSettings = Handle<WebKitMemoryPressureSettings, webkit_memor
 // fonts, dead cache entries, free allocator pages, and glibc's freed heap
 // (malloc_trim), which glibc otherwise keeps for good. Its defaults (a limit
 // of the RAM up to 3 GB, conservative at a third of it, a poll every 30 s)
-// never reach the tens of MiB a visited screen leaves behind. Measured after
-// a walk of every screen, 15 s at rest: the web process at 213 MiB instead of
-// 219, its glibc heap at 2.9 MiB instead of 8.8. Strict stays where WebKit's
-// default puts it (1.5 GB): there WebKit drops decoded images and compiled
-// code too, which a Print All of 500 cheques, peaking at 500-700 MiB, keeps.
+// never reach the tens of MiB a visited screen leaves behind. WebKit's own
+// measure is the private dirty pages of the anonymous mappings and the heap
+// (not the RSS): measured, 23 MB on the welcome card, 34 MB on the shell's
+// first view, 44 MB after a walk of every screen, so a threshold at 50 MB
+// never released anything after the walk (4 MiB of freed glibc heap stayed).
+// At about 29 MB, the web process after the walk, 15 s at rest: 201 MiB
+// instead of 205, its glibc heap 2.6 MiB instead of 8.6. Strict stays where
+// WebKit's default puts it (1.5 GB): there WebKit drops decoded images and
+// compiled code too, which a Print All of 500 cheques, peaking at 500-700
+// MiB, keeps.
 MemoryPressureSettings web_process_memory_pressure() {
   MemoryPressureSettings settings(webkit_memory_pressure_settings_new());
   webkit_memory_pressure_settings_set_memory_limit(settings.get(), 2048);  // MB
   webkit_memory_pressure_settings_set_strict_threshold(settings.get(), 0.75);
-  // About 50 MB: more than the welcome card holds, less than any screen after it.
-  webkit_memory_pressure_settings_set_conservative_threshold(settings.get(), 0.025);
+  // About 29 MB: more than the welcome card holds, less than any screen after it.
+  webkit_memory_pressure_settings_set_conservative_threshold(settings.get(), 0.014);
   // Each release frees pages that a running print then faults back in (tens
   // of microseconds each on these machines): once in a few seconds of it.
   webkit_memory_pressure_settings_set_poll_interval(settings.get(), 10.0);  // seconds
