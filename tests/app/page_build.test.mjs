@@ -1,5 +1,5 @@
 // The page build of this build directory: the files the asset table embeds
-// (nine fixed ones, the entry script and the scripts the screens load on
+// (ten fixed ones, the entry script and the scripts the screens load on
 // demand), which libraries wait for the part that uses them, the index
 // page's head in its order, and the three font faces in the order
 // vietnamese, latin-ext, latin.
@@ -20,7 +20,7 @@ const walk = (dir) =>
 const files = walk(dist).sort();
 const read = (key) => readFileSync(join(dist, key.slice(1)));
 
-test('the build holds the nine fixed files, one entry script and only hashed scripts and styles besides', () => {
+test('the build holds the ten fixed files, one entry script and only hashed scripts and styles besides', () => {
   const patterns = [
     /^\/assets\/index-[A-Za-z0-9_-]{8}\.css$/,
     /^\/assets\/index-[A-Za-z0-9_-]{8}\.js$/,
@@ -30,6 +30,7 @@ test('the build holds the nine fixed files, one entry script and only hashed scr
     /^\/brand\/norvex-logo\.png$/,
     /^\/brand\/tq-logo-app\.png$/,
     /^\/brand\/tq-logo-b\.png$/,
+    /^\/brand\/tq-logo-b-80\.png$/,
     /^\/favicon\.ico$/,
     /^\/index\.html$/,
   ];
@@ -113,6 +114,9 @@ test('the images have the sizes and forms the page expects', () => {
     return { width: b.readUInt32BE(16), height: b.readUInt32BE(20), depth: b[24], colourType: b[25], trns: b.includes(Buffer.from('tRNS')) };
   };
   assert.deepEqual(png('/brand/tq-logo-b.png'), { width: 941, height: 941, depth: 8, colourType: 3, trns: true });
+  // The mark as the welcome card and the sidebar show it, sharp at twice their 40 px.
+  assert.equal(png('/brand/tq-logo-b-80.png').width, 80);
+  assert.equal(png('/brand/tq-logo-b-80.png').height, 80);
   assert.deepEqual(png('/brand/norvex-logo.png'), { width: 476, height: 134, depth: 8, colourType: 3, trns: false });
   const ico = read('/favicon.ico');
   assert.equal(ico.readUInt16LE(2), 1);
