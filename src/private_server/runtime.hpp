@@ -226,6 +226,15 @@ auto call_capturing(F& fn) -> Result<std::invoke_result_t<F&>> {
     return fail("unknown failure");
   }
 }
+
+// call_capturing(fn) on this thread, counted as a task of its connection
+// worker while it runs (Runtime::pick_worker gives new connections to
+// workers that run none).
+template <class F>
+auto call_counted(F& fn) -> Result<std::invoke_result_t<F&>> {
+  WorkerTaskMark running;
+  return call_capturing(fn);
+}
 }  // namespace detail
 
 // Hands `fn` to `post` (which runs it on some other thread) and resumes
@@ -265,13 +274,9 @@ template <class F>
 auto run_on_store(StoreOwner& owner, F fn) -> asio::awaitable<Result<std::invoke_result_t<F&>>> {
   using Outcome = Result<std::invoke_result_t<F&>>;
   if (holds_up_no_connection() && owner.try_acquire()) {
-    std::optional<Outcome> outcome;
-    {
-      WorkerTaskMark running;
-      outcome.emplace(detail::call_capturing(fn));
-    }
+    Outcome outcome = detail::call_counted(fn);
     owner.release();
-    co_return std::move(*outcome);
+    co_return outcome;
   }
   co_return co_await asio::async_initiate<const asio::use_awaitable_t<>, void(Outcome)>(
       [&owner](auto handler, F task) {

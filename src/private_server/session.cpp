@@ -185,13 +185,9 @@ auto run_body(ServerCore& core, Runs runs, F fn) -> asio::awaitable<Result<std::
     case Runs::on_reader:
     case Runs::one_read:
       if ((runs == Runs::one_read || holds_up_no_connection()) && core.worker_readers.try_take()) {
-        std::optional<Result<std::invoke_result_t<F&>>> outcome;
-        {
-          WorkerTaskMark running;
-          outcome.emplace(::vellumo::server::detail::call_capturing(encoding));
-        }
+        auto outcome = ::vellumo::server::detail::call_counted(encoding);
         core.worker_readers.give_back();
-        co_return std::move(*outcome);
+        co_return outcome;
       }
       co_return co_await run_on(core.readers.get_executor(), encoding);
     case Runs::at_once:
