@@ -3,6 +3,7 @@
 #include <libsoup/soup.h>
 
 #include "common/app_identity.hpp"
+#include "shell/web_extensions.hpp"
 #include "shell/webkit.impl.hpp"
 
 namespace vellumo::shell {
@@ -132,6 +133,12 @@ GObjectHandle<WebKitWebContext> create_web_context(const std::shared_ptr<AppCore
   // PNG in an <img> per piece. Measured, a Print All of 500 cheques: the web
   // process's peak 1002 MiB with the document-viewer model, 778 MiB with this.
   webkit_web_context_set_cache_model(context.get(), WEBKIT_CACHE_MODEL_DOCUMENT_BROWSER);
+  // The web process's own extension (src/web_extension): a memory release
+  // once the page has gone quiet. Named before the web process starts.
+  std::error_code ec;
+  const auto executable = std::filesystem::read_symlink("/proc/self/exe", ec);
+  if (const auto extensions = ec ? std::nullopt : web_extensions_directory(executable))
+    webkit_web_context_set_web_extensions_directory(context.get(), extensions->c_str());
 
   const std::string scheme(PAGE_SCHEME);
   webkit_web_context_register_uri_scheme(context.get(), scheme.c_str(), serve_asset, core.get(), nullptr);
