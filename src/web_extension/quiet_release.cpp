@@ -24,11 +24,12 @@
 namespace {
 
 constexpr guint PERIOD_SECONDS = 2;
-// Ten seconds without work: a user reading a screen, not one between clicks.
-constexpr int QUIET_PERIODS = 5;
-// Below 2 % of a core is rest: WebKit's own memory poll and a caret's blink
-// take less; a click that opens a view takes tens of milliseconds.
-constexpr double BUSY_SECONDS = 0.04;
+// Six seconds without work: a user reading a screen, not one between clicks.
+constexpr int QUIET_PERIODS = 3;
+// Below 5 % of a core is rest. Measured on the welcome card at rest: 1-3 ms
+// a period, and once 42 ms (JavaScriptCore's timed collection after the
+// start); the start's own parse and first render took 435 ms of one period.
+constexpr double BUSY_SECONDS = 0.1;
 
 // WTF::MemoryPressureHandler::releaseMemory(Critical, Synchronous), which the
 // web process runs on its own memory poll; exported by JavaScriptCore for

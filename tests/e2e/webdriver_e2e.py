@@ -348,6 +348,21 @@ class ShellEndToEnd(unittest.TestCase):
         with open(self.log, encoding="utf-8", errors="replace") as out:
             self.assertNotIn("failed to initialize GL", out.read())
 
+    def test_01c_the_web_process_runs_the_extension_beside_the_executable(self):
+        # Found in the build tree's web-extensions/ beside the executable; a
+        # wrong directory would leave the web process without it, silently.
+        def processes(ppid):
+            out = subprocess.run(["ps", "-o", "pid=,comm=", "--ppid", str(ppid)], capture_output=True, text=True).stdout
+            return [(int(pid), name) for pid, name in (line.split(None, 1) for line in out.strip().splitlines())]
+        app = [pid for pid, name in processes(self.driver_process.pid) if name.startswith("vellumo")]
+        self.assertEqual(len(app), 1)
+        web = [pid for pid, name in processes(app[0]) if name.startswith("WebKitWebProces")]
+        self.assertEqual(len(web), 1)
+        expected = os.path.join(os.path.dirname(os.path.realpath(ARGS.app)), "web-extensions",
+                                "libvellumo-web-extension.so")
+        with open(f"/proc/{web[0]}/maps") as maps:
+            self.assertTrue(expected in maps.read(), f"the web process has not mapped {expected}")
+
     def test_02_the_window_cannot_be_made_smaller_than_1024_by_720(self):
         rect = self.d.s("POST", "/window/rect", {"width": 600, "height": 400})
         self.wait_for(lambda: self.d.s("GET", "/window/rect")["width"] >= 1024, "the minimum width")
