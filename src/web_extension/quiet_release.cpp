@@ -9,12 +9,18 @@
 // freed 0.4-0.7 MiB, the public JSGarbageCollect nothing (it only marks the
 // heap's objects as likely dead); WebKit's critical release, what it runs
 // itself when memory is short, freed 5.6 MiB (189.1 MiB), 2.1 MiB on the
-// welcome card. It takes 45-60 ms of the web process's main thread.
+// welcome card. It takes 45-60 ms of the web process's main thread, and the
+// next view switch after it took 100-130 ms instead of 80-130 (its code is
+// compiled anew).
 //
 // The release runs once after each spell of work, when the process has used
 // almost no CPU for QUIET_PERIODS periods in a row: never while the page
 // works (a print, an import, a screen opening), and not again at rest until
-// the page has worked since.
+// the page has worked since. Measured with it, 15 s at rest: 172.7 MiB on
+// the welcome card instead of 174.5, 189-191 MiB after the walk instead of
+// 195-200; a Print All of 500 cheques no slower (0.83-0.92 of MiniBrowser's
+// time against 0.94 without it, the web process's peak 456-507 MiB, 518
+// without).
 
 #include <dlfcn.h>
 #include <time.h>
