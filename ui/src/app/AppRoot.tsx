@@ -104,6 +104,11 @@ export function AppRoot({ services = defaultRootServices }: { services?: RootSer
   const servicesRef = useRef(services);
   servicesRef.current = services;
 
+  // Mounted with the first account and kept: a toast still up at a logout
+  // stays over the welcome card.
+  const [toasterWanted, setToasterWanted] = useState(false);
+  if (account && !toasterWanted) setToasterWanted(true);
+
   const key = accountKey(account);
   const deploymentMode = account?.deploymentMode;
 
@@ -348,7 +353,7 @@ export function AppRoot({ services = defaultRootServices }: { services?: RootSer
           />
         </div>
       )}
-      {account && (
+      {toasterWanted && (
         <Suspense fallback={null}>
           <AppToaster />
         </Suspense>
