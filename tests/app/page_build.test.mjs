@@ -1,5 +1,5 @@
 // The page build of this build directory: the files the asset table embeds
-// (ten fixed ones, the entry script and the scripts the screens load on
+// (fourteen fixed ones, the entry script and the scripts the screens load on
 // demand), which libraries wait for the part that uses them, the index
 // page's head in its order, and the three font faces in the order
 // vietnamese, latin-ext, latin.
@@ -20,7 +20,7 @@ const walk = (dir) =>
 const files = walk(dist).sort();
 const read = (key) => readFileSync(join(dist, key.slice(1)));
 
-test('the build holds the ten fixed files, one entry script and only hashed scripts and styles besides', () => {
+test('the build holds the fourteen fixed files, one entry script and only hashed scripts and styles besides', () => {
   const patterns = [
     /^\/assets\/index-[A-Za-z0-9_-]{8}\.css$/,
     /^\/assets\/index-[A-Za-z0-9_-]{8}\.js$/,
@@ -32,6 +32,10 @@ test('the build holds the ten fixed files, one entry script and only hashed scri
     /^\/brand\/tq-logo-b\.png$/,
     /^\/brand\/tq-logo-b-80\.png$/,
     /^\/favicon\.ico$/,
+    /^\/icons\/network-20\.png$/,
+    /^\/icons\/network-40\.png$/,
+    /^\/icons\/server-20\.png$/,
+    /^\/icons\/server-40\.png$/,
     /^\/index\.html$/,
   ];
   for (const pattern of patterns) assert.equal(files.filter((f) => pattern.test(f)).length, 1, String(pattern));
@@ -117,6 +121,12 @@ test('the images have the sizes and forms the page expects', () => {
   // The mark as the welcome card and the sidebar show it, sharp at twice their 40 px.
   assert.equal(png('/brand/tq-logo-b-80.png').width, 80);
   assert.equal(png('/brand/tq-logo-b-80.png').height, 80);
+  // The welcome card's choice icons, at their 20 px and twice that, with their coverage.
+  for (const name of ['network', 'server']) {
+    for (const size of [20, 40]) {
+      assert.deepEqual(png(`/icons/${name}-${size}.png`), { width: size, height: size, depth: 8, colourType: 6, trns: false });
+    }
+  }
   assert.deepEqual(png('/brand/norvex-logo.png'), { width: 476, height: 134, depth: 8, colourType: 3, trns: false });
   const ico = read('/favicon.ico');
   assert.equal(ico.readUInt16LE(2), 1);

@@ -250,12 +250,14 @@ describe('AppRoot', () => {
       act(() => void window.dispatchEvent(new CustomEvent('tallyquiverpro:private-catalog-sync', { detail })));
   }
 
-  it('a catalog event drives the banner; "complete" removes it', async () => {
+  it('a catalog event drives the banner; "complete" removes it and says so in a toast', async () => {
     const emit = await shellWithCatalogEvents();
     emit({ status: 'syncing', completed: 3, total: 10 });
     expect(screen.getByTestId('catalog-sync-banner').textContent).toContain('Downloading bank and cheque assets 3 of 10');
     emit({ status: 'complete', completed: 10, total: 10 });
     expect(screen.queryByTestId('catalog-sync-banner')).toBeNull();
+    // The toaster and its library arrive with the shell, through their own import.
+    expect(await screen.findByText('Offline banks and cheque templates are ready.', {}, { timeout: 5000 })).toBeTruthy();
   });
 
   it('the notice heads the shell’s main column, and once closed stays away for the rest of the run', async () => {

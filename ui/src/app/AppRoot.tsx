@@ -3,7 +3,6 @@
 
 import { useQueryClient } from '@tanstack/react-query';
 import { Suspense, useCallback, useEffect, useRef, useState } from 'react';
-import { toast } from 'sonner';
 import {
   ApiResponseError,
   PRIVATE_HOST_AVAILABLE_EVENT,
@@ -40,6 +39,11 @@ import { UpdatePrompt } from '@/settings/UpdatePrompt';
 // The sidebar and its animation library come with the shell, not with the
 // welcome card: the first script holds only what the card needs.
 const AppSidebar = lazyScreen(() => import('./AppSidebar'), 'AppSidebar');
+// The toaster and its library likewise, once there is an account: the
+// welcome card raises no toast, and the library (its own stylesheet goes in
+// at its load) and the toaster held 0.8 MiB of the web process at rest. A
+// toast raised before the toaster shows is shown once it does.
+const AppToaster = lazyScreen(() => import('./AppToaster'), 'AppToaster');
 
 export const HOST_RETRY_INTERVAL_MS = 5000;
 /**
@@ -99,6 +103,11 @@ export function AppRoot({ services = defaultRootServices }: { services?: RootSer
   const session = useRef(0);
   const servicesRef = useRef(services);
   servicesRef.current = services;
+
+  // Mounted with the first account and kept: a toast still up at a logout
+  // stays over the welcome card.
+  const [toasterWanted, setToasterWanted] = useState(false);
+  if (account && !toasterWanted) setToasterWanted(true);
 
   const key = accountKey(account);
   const deploymentMode = account?.deploymentMode;
@@ -165,7 +174,7 @@ export function AppRoot({ services = defaultRootServices }: { services?: RootSer
       const detail = (event as CustomEvent<CatalogSyncDetail>).detail;
       if (detail?.status === 'complete') {
         setSyncStatus(null);
-        toast.success('Offline banks and cheque templates are ready.');
+        void import('sonner').then(({ toast }) => toast.success('Offline banks and cheque templates are ready.'));
         void invalidateCatalogQueries(queryClient);
       } else if (detail) {
         setSyncStatus(detail);
@@ -343,6 +352,11 @@ export function AppRoot({ services = defaultRootServices }: { services?: RootSer
             onLogOut={logOut}
           />
         </div>
+      )}
+      {toasterWanted && (
+        <Suspense fallback={null}>
+          <AppToaster />
+        </Suspense>
       )}
       <TestBadge />
       {screen !== 'shell' && syncNotice('corner')}

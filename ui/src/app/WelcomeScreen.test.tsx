@@ -2,6 +2,7 @@
 import { cleanup, fireEvent, render, screen } from '@testing-library/react';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { storageKeys, type AccountRecord } from '@/data';
+import { MERGED_CLASS_LISTS } from '@/kit/merge-class-names';
 import { WelcomeScreen } from './WelcomeScreen';
 
 const bridge = {
@@ -24,6 +25,13 @@ function fillHostForm(values: { company?: string; account?: string; email?: stri
   fireEvent.change(screen.getByLabelText('Account name'), { target: { value: values.account ?? '' } });
   fireEvent.change(screen.getByLabelText('E-mail'), { target: { value: values.email ?? '' } });
 }
+
+it('gives its card parts class lists that need no merge, so tailwind-merge builds no tables for it', () => {
+  const { container } = render(<WelcomeScreen onAccountReady={vi.fn()} />);
+  const lists = [...container.querySelectorAll('[data-slot^="card"]')].map((part) => part.className);
+  expect(lists).toHaveLength(5);
+  for (const list of lists) expect(MERGED_CLASS_LISTS).toContain(list);
+});
 
 describe('setting this computer up as the Private host', () => {
   it('builds the private account record, hands it to the host, stores it and hands it on', async () => {

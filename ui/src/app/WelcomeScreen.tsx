@@ -1,7 +1,7 @@
 // The first-run screen of a workstation without an account record: make this
 // computer the office's Private host, or join the one the office runs.
 
-import { MonitorIcon, NetworkIcon, ServerIcon } from 'lucide-react';
+import { MonitorIcon } from 'lucide-react';
 import { useId, useState, type FormEvent, type ReactNode } from 'react';
 import {
   isDesktopApp,
@@ -263,6 +263,27 @@ function JoinForm({
   );
 }
 
+/**
+ * A choice's icon, lucide's own drawn by WebKit at 20 and 40 px in the accent
+ * colour (config/tools/draw_welcome_icons.py): a card without SVG leaves
+ * WebKit's SVG code out of the web process, 2.1 MiB of it at rest.
+ */
+function ChoiceIcon({ name }: { name: 'server' | 'network' }) {
+  return (
+    <img
+      src={`/icons/${name}-20.png`}
+      srcSet={`/icons/${name}-40.png 2x`}
+      alt=""
+      aria-hidden="true"
+      width={20}
+      height={20}
+      // Unlike an icon, an image may shrink to its box (the stylesheet's
+      // max-width for images), and its box beside a long text would.
+      className="size-5 max-w-none"
+    />
+  );
+}
+
 function Choice({ icon, title, text, onClick }: { icon: ReactNode; title: string; text: string; onClick: () => void }) {
   return (
     <button
@@ -310,14 +331,14 @@ export function WelcomeScreen({ onAccountReady, setUpHost = setUpLocalPrivateHos
             <div className="flex flex-col gap-3">
               {canHost && (
                 <Choice
-                  icon={<ServerIcon aria-hidden="true" className="size-5" />}
+                  icon={<ChoiceIcon name="server" />}
                   title="Set up this computer as the office's Private host"
                   text="Start a new office account whose records stay on this computer."
                   onClick={() => setPath('host')}
                 />
               )}
               <Choice
-                icon={<NetworkIcon aria-hidden="true" className="size-5" />}
+                icon={<ChoiceIcon name="network" />}
                 title="Join an office Private host"
                 text="Use the records of the office computer that already runs the Private host."
                 onClick={() => setPath('join')}

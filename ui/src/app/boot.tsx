@@ -5,7 +5,6 @@ import { ensureChequeFont } from '@/engine';
 import { queryClient as pageQueryClient, runStorageMigration } from '@/data';
 import { STORAGE_FULL } from '@/platform/storage';
 import { AppRoot } from './AppRoot';
-import { AppToaster } from './AppToaster';
 import { STORAGE_FULL_REASON, STORAGE_REFUSED_REASON, StorageNotice } from './StorageNotice';
 import { ThemeProvider } from './ThemeProvider';
 
@@ -14,7 +13,6 @@ export function AppProviders({ client, children }: { client: QueryClient; childr
     <QueryClientProvider client={client}>
       <ThemeProvider>
         {children}
-        <AppToaster />
       </ThemeProvider>
     </QueryClientProvider>
   );

@@ -1,6 +1,8 @@
 import { describe, expect, it } from 'vitest';
 
-import { mergeClassNames } from './merge-class-names';
+import { MERGED_CLASS_LISTS, mergeClassNames, twMerge } from './merge-class-names';
+
+const cardHeaderList = [...MERGED_CLASS_LISTS][1];
 
 describe('mergeClassNames', () => {
   it.each([
@@ -15,6 +17,7 @@ describe('mergeClassNames', () => {
     ['a larger radius of the scale replaces another', ['rounded-3xl', 'rounded-4xl'], 'rounded-4xl'],
     ['the heading face keeps the weight', ['font-heading', 'font-medium'], 'font-heading font-medium'],
     ['variants keep their own slot', ['hover:bg-muted', 'bg-red-500'], 'hover:bg-muted bg-red-500'],
+    ['a caller class after a welcome card list still replaces its own', [cardHeaderList, 'gap-4'], `${cardHeaderList.replace(' gap-1.5', '')} gap-4`],
   ])('%s', (_name, inputs, expected) => {
     expect(mergeClassNames(...inputs)).toBe(expected);
   });
@@ -23,5 +26,9 @@ describe('mergeClassNames', () => {
     expect(mergeClassNames('px-2', false, null, undefined, ['py-1', { 'text-sm': true, hidden: false }])).toBe(
       'px-2 py-1 text-sm',
     );
+  });
+
+  it.each([...MERGED_CLASS_LISTS])('the welcome card list %s is one tailwind-merge leaves as it is', (list) => {
+    expect(twMerge(list)).toBe(list);
   });
 });
