@@ -248,6 +248,7 @@ void Session::expire() {
 
 asio::awaitable<void> Session::run() {
   beast::flat_buffer buffer(READ_BUFFER_LIMIT);
+  bool waited = false;  // read_when_ready's
   for (;;) {
     Parser parser;
     limit_header(parser);
@@ -260,7 +261,7 @@ asio::awaitable<void> Session::run() {
     // header from that byte on.
     if (buffer.size() == 0) {
       expires_after(core_->options.idle_timeout);
-      ec = co_await read_when_ready(socket_, buffer, beast::read_size(buffer, HEADER_LIMIT));
+      ec = co_await read_when_ready(socket_, buffer, beast::read_size(buffer, HEADER_LIMIT), waited);
       if (ec) break;
     }
     expires_after(core_->options.header_timeout);
