@@ -5,13 +5,19 @@
 // connection).
 //
 // What has arrived already is read right here. Asio's async_read_some
-// completes a read that needed no wait by posting it, which wakes an idle
-// worker and hands the connection to it: measured on saves over one
-// connection, a client that answers at once made that the usual case, a
-// hand-off and three wake-ups a request. Only when nothing has arrived does
-// the session wait, for readiness alone (no read is tried twice), and read
-// after it on the worker that saw the bytes come. The stream's deadline is the
-// caller's; a cancel of the socket ends the wait with operation_aborted.
+// completes a read that needed no wait by posting it, which on an io_context
+// of several threads wakes an idle one and hands the connection to it:
+// measured on saves over one connection, a client that answers at once made
+// that the usual case, a hand-off and three wake-ups a request. Once a read
+// here has found nothing, the connection's reads are Asio's (`waited`): on a
+// connection worker (an io_context of one thread) its post runs on the same
+// thread, queued without a lock, and its wait re-arms nothing in epoll,
+// where async_wait re-armed the socket on every wait. Asio (1.74) still
+// tries the read first, which fails when nothing has come. Measured on
+// guarded reads at 8 and 64 connections: half of the requests waited, and
+// each wait cost a failed read and the re-arm; the re-arm is gone (0.5 of
+// 5.5 system calls a request). The stream's deadline is the caller's; a
+// cancel of the socket ends the wait with operation_aborted.
 
 #include <cstddef>
 #include <utility>  // before Asio: Boost 1.74's awaitable.hpp needs std::exchange
@@ -25,21 +31,28 @@
 namespace vellumo::server {
 
 // Reads at most `most` bytes into `buffer`, at least one unless it fails (an
-// ended connection answers boost::asio::error::eof).
+// ended connection answers boost::asio::error::eof). `waited`, kept by the
+// caller from one read of the connection to the next (false at first): set
+// once a read found nothing and had to wait.
 template <class Socket>
 boost::asio::awaitable<boost::system::error_code> read_when_ready(Socket& socket, boost::beast::flat_buffer& buffer,
-                                                                  std::size_t most) {
-  for (;;) {
-    boost::system::error_code ec;
+                                                                  std::size_t most, bool& waited) {
+  boost::system::error_code ec;
+  if (!waited) {
     const std::size_t got = socket.read_some(buffer.prepare(most), ec);
     if (!ec) {
       buffer.commit(got);
       co_return ec;
     }
     if (ec != boost::asio::error::would_block && ec != boost::asio::error::try_again) co_return ec;
-    co_await socket.async_wait(Socket::wait_read, boost::asio::redirect_error(boost::asio::use_awaitable, ec));
-    if (ec) co_return ec;
+    ec = {};
+    waited = true;
   }
+  const std::size_t got =
+      co_await socket.async_read_some(buffer.prepare(most), boost::asio::redirect_error(boost::asio::use_awaitable, ec));
+  if (ec) co_return ec;
+  buffer.commit(got);
+  co_return ec;
 }
 
 }  // namespace vellumo::server

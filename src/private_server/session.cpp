@@ -11,6 +11,7 @@
 #include <utility>
 #include <variant>
 
+#include <boost/asio/post.hpp>
 #include <boost/asio/redirect_error.hpp>
 #include <boost/beast/core/read_size.hpp>
 #include <boost/beast/http/buffer_body.hpp>
@@ -173,6 +174,16 @@ T encoded(T&& reply) {
   return std::forward<T>(reply);
 }
 
+// How often a one-record read that finds every worker slot taken lets the
+// worker run what else it has (the slots' reads take microseconds) before
+// it goes to a reader thread. Its hand-off there and back cost two wake-ups
+// of idle threads: measured on guarded reads at 8 connections over 4
+// workers, where 4 reads wanted the 3 slots at once, a third of the host's
+// futex calls. A yield is a post on the worker's own queue (no lock, no
+// wake-up), so a slot that stays taken (a read stalled on the disk) costs
+// the others a few turns of the worker's queue at most.
+constexpr int SLOT_YIELDS = 4;
+
 // Runs a route's task where it declared: as a task of the store's owner, on
 // the blocking pool, on a reader, or at once. Off the store's lane the task
 // encodes its own answer.
@@ -184,10 +195,14 @@ auto run_body(ServerCore& core, Runs runs, F fn) -> asio::awaitable<Result<std::
       co_return co_await run_on(core.blocking.get_executor(), encoding);
     case Runs::on_reader:
     case Runs::one_read:
-      if ((runs == Runs::one_read || holds_up_no_connection()) && core.worker_readers.try_take()) {
-        auto outcome = ::vellumo::server::detail::call_counted(encoding);
-        core.worker_readers.give_back();
-        co_return outcome;
+      for (int yields = 0;; ++yields) {
+        if ((runs == Runs::one_read || holds_up_no_connection()) && core.worker_readers.try_take()) {
+          auto outcome = ::vellumo::server::detail::call_counted(encoding);
+          core.worker_readers.give_back();
+          co_return outcome;
+        }
+        if (runs != Runs::one_read || yields == SLOT_YIELDS) break;
+        co_await asio::post(asio::use_awaitable);
       }
       co_return co_await run_on(core.readers.get_executor(), encoding);
     case Runs::at_once:
@@ -248,6 +263,7 @@ void Session::expire() {
 
 asio::awaitable<void> Session::run() {
   beast::flat_buffer buffer(READ_BUFFER_LIMIT);
+  bool waited = false;  // read_when_ready's
   for (;;) {
     Parser parser;
     limit_header(parser);
@@ -260,7 +276,7 @@ asio::awaitable<void> Session::run() {
     // header from that byte on.
     if (buffer.size() == 0) {
       expires_after(core_->options.idle_timeout);
-      ec = co_await read_when_ready(socket_, buffer, beast::read_size(buffer, HEADER_LIMIT));
+      ec = co_await read_when_ready(socket_, buffer, beast::read_size(buffer, HEADER_LIMIT), waited);
       if (ec) break;
     }
     expires_after(core_->options.header_timeout);

@@ -3,6 +3,8 @@
 
 #include <atomic>
 #include <functional>
+#include <future>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -11,7 +13,11 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <boost/asio/post.hpp>
+#include <boost/asio/thread_pool.hpp>
+
 #include "database_fixture.hpp"
+#include "private_server/database/host_account_copy.hpp"
 #include "private_server/database/resource_store.hpp"
 
 namespace vellumo::db {
@@ -131,6 +137,46 @@ TEST(DatabaseLock, a_transaction_left_open_by_a_locked_section_is_rolled_back_wh
   db.reset();  // closes the connection: what was never committed is gone
   EXPECT_EQ(query_int(tmp.path(), "SELECT COUNT(*) FROM private_resources WHERE id = 'half'"), 0);
   EXPECT_EQ(query_int(tmp.path(), "SELECT COUNT(*) FROM private_resources WHERE id = 'whole'"), 1);
+}
+
+// A thread keeps the account it read last (host_account_copy.hpp): what it
+// reads next is still each copy's current account, whoever wrote it, and
+// never another copy's, even one that was made where a destroyed one was.
+TEST(HostAccountCopy, aReaderThreadSeesEveryLaterWriteAndOnlyItsCopysAccount) {
+  boost::asio::thread_pool reader(1);
+  const auto read_there = [&](const HostAccountCopy& copy) -> std::optional<Json> {
+    std::packaged_task<std::optional<Json>()> task([&] {
+      HostAccount account = copy.get();
+      return account ? *account : std::optional<Json>(Json("no account read yet"));
+    });
+    auto answer = task.get_future();
+    boost::asio::post(reader, std::move(task));
+    return answer.get();
+  };
+
+  HostAccountCopy first;
+  EXPECT_EQ(read_there(first), Json("no account read yet"));
+  first.set(Json{{"deviceId", "a"}});
+  EXPECT_EQ(read_there(first), (Json{{"deviceId", "a"}}));
+  first.set(Json{{"deviceId", "b"}});  // written on this thread
+  EXPECT_EQ(read_there(first), (Json{{"deviceId", "b"}}));
+  first.set(std::nullopt);  // no account
+  EXPECT_EQ(read_there(first), std::optional<Json>());
+
+  HostAccountCopy second;
+  second.set(Json{{"deviceId", "second"}});
+  EXPECT_EQ(read_there(second), (Json{{"deviceId", "second"}}));
+  EXPECT_EQ(read_there(first), std::optional<Json>());
+
+  std::optional<HostAccountCopy> reused;
+  reused.emplace();
+  reused->set(Json{{"deviceId", "before"}});
+  EXPECT_EQ(read_there(*reused), (Json{{"deviceId", "before"}}));
+  reused.reset();
+  reused.emplace();  // the same storage, written before the thread reads it
+  reused->set(Json{{"deviceId", "after"}});
+  EXPECT_EQ(read_there(*reused), (Json{{"deviceId", "after"}}));
+  reader.join();
 }
 
 }  // namespace

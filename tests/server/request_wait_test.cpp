@@ -51,10 +51,11 @@ template <class Meanwhile>
 Read read_on(Pair& pair, std::size_t most, Meanwhile meanwhile) {
   Read read;
   boost::beast::flat_buffer buffer;
+  bool waited = false;
   asio::co_spawn(
       pair.io,
       [&]() -> asio::awaitable<void> {
-        read.ec = co_await read_when_ready(pair.server, buffer, most);
+        read.ec = co_await read_when_ready(pair.server, buffer, most, waited);
         read.bytes = boost::beast::buffers_to_string(buffer.data());
       },
       asio::detached);

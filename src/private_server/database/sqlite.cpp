@@ -1,4 +1,5 @@
 #include "private_server/database/sqlite.hpp"
+#include "private_server/database/sqlite_mutexes.hpp"
 #include "private_server/database/store_fault.hpp"
 
 #include <sqlite3.h>
@@ -45,6 +46,7 @@ Result<std::unique_ptr<Connection>> Connection::open(const std::filesystem::path
     return fail(Errc::store, std::string("The SQLite library is version ") + sqlite3_libversion() +
                 "; the private database needs 3.42 or newer.");
   }
+  use_sqlite_mutexes();
   sqlite3* handle = nullptr;
   const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_URI |
                     SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_EXRESCODE;
@@ -59,6 +61,7 @@ Result<std::unique_ptr<Connection>> Connection::open(const std::filesystem::path
 }
 
 Result<std::unique_ptr<Connection>> Connection::open_reader(const std::filesystem::path& file) {
+  use_sqlite_mutexes();
   sqlite3* handle = nullptr;
   const int flags = SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_EXRESCODE;
   const int rc = sqlite3_open_v2(file.c_str(), &handle, flags, nullptr);
