@@ -3,6 +3,7 @@
 #include <libsoup/soup.h>
 
 #include "common/app_identity.hpp"
+#include "shell/plugins/update_install.hpp"
 #include "shell/web_extensions.hpp"
 #include "shell/webkit.impl.hpp"
 
@@ -135,10 +136,9 @@ GObjectHandle<WebKitWebContext> create_web_context(const std::shared_ptr<AppCore
   webkit_web_context_set_cache_model(context.get(), WEBKIT_CACHE_MODEL_DOCUMENT_BROWSER);
   // The web process's own extension (src/web_extension): a memory release
   // once the page has gone quiet. Named before the web process starts.
-  std::error_code ec;
-  const auto executable = std::filesystem::read_symlink("/proc/self/exe", ec);
-  if (const auto extensions = ec ? std::nullopt : web_extensions_directory(executable))
-    webkit_web_context_set_web_extensions_directory(context.get(), extensions->c_str());
+  if (const auto executable = updater::running_executable())
+    if (const auto extensions = web_extensions_directory(*executable))
+      webkit_web_context_set_web_extensions_directory(context.get(), extensions->c_str());
 
   const std::string scheme(PAGE_SCHEME);
   webkit_web_context_register_uri_scheme(context.get(), scheme.c_str(), serve_asset, core.get(), nullptr);

@@ -96,7 +96,9 @@ TEST(ConnectionWorkers, ASaveOrAReadOnAWorkerThatServesOtherConnectionsHoldsNone
     for (auto& connection : first) {
       auto health = std::async(std::launch::async, [&] { return connection->send(test::HttpRequest::get("/health")); });
       EXPECT_EQ(health.wait_for(std::chrono::seconds(10)), std::future_status::ready) << "held up by the task";
-      if (health.wait_for(std::chrono::seconds(0)) == std::future_status::ready) EXPECT_EQ(health.get().status, 200);
+      if (health.wait_for(std::chrono::seconds(0)) == std::future_status::ready) {
+        EXPECT_EQ(health.get().status, 200);
+      }
     }
     release.set_value();
     EXPECT_EQ(held.get().body, R"({"held":true})");
