@@ -31,6 +31,7 @@ Status create_directory_tree(const std::filesystem::path& path) {
 
 // Readers for the routes that only read; each serves one request at a
 // time, the reader routes run on as many threads (Runtime::reader_threads).
+// Opened beside them: the one for /health and the pin.
 constexpr std::size_t READERS = 4;
 
 Result<std::unique_ptr<Connection>> open_reader(const std::filesystem::path& file) {
@@ -53,8 +54,11 @@ std::int64_t system_millis() {
 }
 
 PrivateDatabase::PrivateDatabase(std::unique_ptr<Connection> connection, MillisClock clock,
-                                 std::vector<std::unique_ptr<Connection>> readers, std::unique_ptr<Connection> health)
-    : connection_(std::move(connection)), clock_(clock ? std::move(clock) : MillisClock(system_millis)) {
+                                 std::vector<std::unique_ptr<Connection>> readers, std::unique_ptr<Connection> health,
+                                 std::unique_ptr<Connection> pin)
+    : connection_(std::move(connection)),
+      clock_(clock ? std::move(clock) : MillisClock(system_millis)),
+      pin_(std::move(pin)) {
   connection_->observe_rows([this](std::string_view table, std::int64_t rowid) {
     feed_.count_report();
     if (table == "private_resources") feed_.record(rowid);
@@ -64,13 +68,32 @@ PrivateDatabase::PrivateDatabase(std::unique_ptr<Connection> connection, MillisC
   if (health) health_ = std::make_unique<Reader>(std::move(health));
   std::lock_guard<std::mutex> lock(mutex_);
   publish_locked(true);
+  pin_locked();
 }
 
 PrivateDatabase::~PrivateDatabase() {
-  // Readers first: the store's connection, closing last, checkpoints the
-  // log and removes it.
+  // The pin and the readers first: the store's connection, closing last,
+  // checkpoints the log and removes it.
+  pin_.reset();
   readers_.clear();
   health_.reset();
+}
+
+void PrivateDatabase::pin_locked() {
+  if (!pin_ || pinned_) return;
+  // A pin that cannot read (a failing disk) stays off: the readers then
+  // lock their marks themselves, as they would without one.
+  if (pin_->run_cached("BEGIN") && pin_->run_cached("SELECT 1 FROM schema_migrations LIMIT 1")) {
+    pinned_ = true;
+    return;
+  }
+  pin_->rollback_if_open();
+}
+
+void PrivateDatabase::unpin_locked() {
+  if (!pinned_) return;
+  pin_->rollback_if_open();
+  pinned_ = false;
 }
 
 PrivateDatabase::Reader& PrivateDatabase::pick_reader() {
@@ -100,7 +123,9 @@ Result<std::optional<std::shared_ptr<const PublishedState>>> PrivateDatabase::cu
     // connection's. Only the second needs a publish now.
     std::unique_lock<std::mutex> lock(mutex_, std::try_to_lock);
     if (lock.owns_lock() && !poisoned_) {
+      unpin_locked();
       publish_locked(true);
+      pin_locked();
       state = published();
     }
   }
@@ -164,15 +189,17 @@ Result<DatabaseHandle> open_private_database(const std::filesystem::path& data_d
   if (auto migrated = run_migrations(*connection); !migrated) return fail(migrated.error());
 
   std::vector<std::unique_ptr<Connection>> readers;
-  for (std::size_t i = 0; i <= READERS; ++i) {
+  for (std::size_t i = 0; i < READERS + 2; ++i) {
     auto reader = open_reader(file);
     if (!reader) return fail(reader.error());
     readers.push_back(std::move(*reader));
   }
+  std::unique_ptr<Connection> pin = std::move(readers.back());
+  readers.pop_back();
   std::unique_ptr<Connection> health = std::move(readers.back());
   readers.pop_back();
   return std::make_shared<PrivateDatabase>(std::move(connection), std::move(clock), std::move(readers),
-                                           std::move(health));
+                                           std::move(health), std::move(pin));
 }
 
 }  // namespace vellumo::db

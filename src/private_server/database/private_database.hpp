@@ -87,9 +87,12 @@ struct PublishedState {
 class PrivateDatabase {
  public:
   // `readers`: read-only connections on the same file (none: every read
-  // runs on `connection`, under the lock); `health`: the one for /health.
+  // runs on `connection`, under the lock); `health`: the one for /health;
+  // `pin`: a read-only one that keeps the readers' read mark held (see
+  // pin_locked).
   PrivateDatabase(std::unique_ptr<Connection> connection, MillisClock clock,
-                  std::vector<std::unique_ptr<Connection>> readers = {}, std::unique_ptr<Connection> health = {});
+                  std::vector<std::unique_ptr<Connection>> readers = {}, std::unique_ptr<Connection> health = {},
+                  std::unique_ptr<Connection> pin = {});
   ~PrivateDatabase();
   PrivateDatabase(const PrivateDatabase&) = delete;
   PrivateDatabase& operator=(const PrivateDatabase&) = delete;
@@ -101,6 +104,7 @@ class PrivateDatabase {
   auto with_connection(F&& body) -> std::invoke_result_t<F&, Connection&> {
     std::lock_guard<std::mutex> lock(mutex_);
     if (poisoned_) return fail(Errc::store, POISONED_LOCK_TEXT);
+    unpin_locked();
     // Destroyed before `lock`, so the flag is written while the lock is held.
     PoisonOnUnwind guard(poisoned_);
     const std::int64_t changes_before = connection_->total_changes();
@@ -111,6 +115,7 @@ class PrivateDatabase {
     connection_->rollback_if_open();
     feed_.settle(connection_->total_changes());
     publish_locked(false);
+    pin_locked();
     if (!answer) {
       note_fault(answer.error());
     } else if (connection_->total_changes() != changes_before) {
@@ -271,6 +276,19 @@ class PrivateDatabase {
   // and publishes the state the connection now reads, with the feed's
   // position. Under the lock.
   void publish_locked(bool force);
+  // The pin: a read-only connection that stays inside a read transaction
+  // on the newest committed state between the holds of the lock. Every
+  // reader's transaction takes the read mark of that state in the log's
+  // shared index, and SQLite locks a mark with a system call (fcntl) only
+  // when no other connection of the process holds it: without the pin, the
+  // readers' marks came and went with them, two system calls a read at
+  // most (measured on guarded reads at 64 connections: 1.3 a request, a
+  // tenth of the host's time). A read transaction stops a checkpoint at its
+  // state and the log from starting over, so the pin lets go at the start
+  // of every hold (the store's commit checkpoints and restarts the log as
+  // without it) and takes the new state at its end. Under the lock.
+  void pin_locked();
+  void unpin_locked();
   std::shared_ptr<const PublishedState> published() const {
     std::lock_guard hold(published_mutex_);
     return published_;
@@ -298,6 +316,9 @@ class PrivateDatabase {
   // last and checkpoints and removes the log.
   std::vector<std::unique_ptr<Reader>> readers_;
   std::unique_ptr<Reader> health_;
+  // After connection_: closed before it, like the readers.
+  std::unique_ptr<Connection> pin_;  // under mutex_
+  bool pinned_ = false;              // under mutex_
   std::atomic<std::size_t> next_reader_{0};
 };
 
