@@ -1,8 +1,8 @@
 #pragma once
 
-// The state every request of the Private host receives a copy of. Built once
-// per start of the host and never written afterwards, so copies share it
-// without a lock.
+// The state every request of the Private host reads (the router's). Built
+// once per start of the host and never written afterwards, so requests
+// share it without a lock.
 
 #include <chrono>
 #include <filesystem>

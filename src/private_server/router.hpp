@@ -176,7 +176,7 @@ void RouteTable::query(Methods m, std::string path, Access access, Decode decode
       {runs});
 }
 
-// The finished service: the table and the state every request gets a copy of.
+// The finished service: the table and the state every request reads.
 struct Router {
   std::shared_ptr<const RouteTable> table;
   AppState state;

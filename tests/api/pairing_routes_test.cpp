@@ -46,8 +46,11 @@ db::MillisClock stepping_clock() {
   return [now] { return now->fetch_add(1000); };
 }
 
-api::RouteContext context_of(const HostFixture& host, const std::string& peer, std::vector<std::pair<std::string, std::string>> headers) {
-  api::RouteContext context{server::AppState{host.assets_dir(), host.database(), nullptr}, {}, boost::asio::ip::make_address(peer)};
+// The state of `host` as its router holds it; a context reads it, so it must outlive the context.
+server::AppState state_of(const HostFixture& host) { return server::AppState{host.assets_dir(), host.database(), nullptr}; }
+
+api::RouteContext context_of(const server::AppState& state, const std::string& peer, std::vector<std::pair<std::string, std::string>> headers) {
+  api::RouteContext context{state, {}, boost::asio::ip::make_address(peer)};
   for (auto& [name, value] : headers) context.headers.add(name, value);
   return context;
 }
@@ -135,7 +138,8 @@ TEST_F(CatalogImport, OnlyTheHostsOwnMachineMayImport) {
   EXPECT_EQ(host_account(host), std::nullopt);
 
   // A socket peer on the LAN is refused whatever the request says of itself.
-  auto lan = server::admit(server::Access::host_machine, context_of(host, "192.168.1.7", {{"Host", "127.0.0.1:3584"}}));
+  const server::AppState state = state_of(host);
+  auto lan = server::admit(server::Access::host_machine, context_of(state, "192.168.1.7", {{"Host", "127.0.0.1:3584"}}));
   ASSERT_FALSE(lan.has_value());
   EXPECT_EQ(api::http_status(lan.error().category), 403);
   EXPECT_EQ(api::error_body(lan.error()), (json{{"error", NOT_LOCAL}}));
@@ -268,7 +272,8 @@ TEST_F(Pairing, TheCodeIsShownOnlyToTheHostsOwnDeviceOverLoopback) {
     EXPECT_EQ(res.json()["code"], "registration_invalid");
     EXPECT_FALSE(res.json().contains("pairingCode"));
   }
-  auto lan = server::admit(server::Access::host_device, context_of(host, "192.168.1.7", {{"X-Device-Id", HOST_DEVICE}}));
+  const server::AppState state = state_of(host);
+  auto lan = server::admit(server::Access::host_device, context_of(state, "192.168.1.7", {{"X-Device-Id", HOST_DEVICE}}));
   ASSERT_FALSE(lan.has_value());
   EXPECT_EQ(api::http_status(lan.error().category), 403);
 }

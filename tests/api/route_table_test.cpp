@@ -82,14 +82,15 @@ class RouteTableAccess : public ::testing::Test {
   }
 
   api::RouteContext context_from(const std::string& peer, const std::string& device) const {
-    api::RouteContext context{server::AppState{host.assets_dir(), host.database(), nullptr}, {},
-                              boost::asio::ip::make_address(peer)};
+    api::RouteContext context{state, {}, boost::asio::ip::make_address(peer)};
     context.headers.add("Host", "127.0.0.1:3584");
     context.headers.add("X-Device-Id", device);
     return context;
   }
 
   HostFixture host;
+  // What the contexts read; it outlives them.
+  const server::AppState state{host.assets_dir(), host.database(), nullptr};
   server::Router router = server::build_private_router(server::AppState{});
 };
 

@@ -68,7 +68,6 @@ PrivateDatabase::PrivateDatabase(std::unique_ptr<Connection> connection, MillisC
   if (health) health_ = std::make_unique<Reader>(std::move(health));
   std::lock_guard<std::mutex> lock(mutex_);
   publish_locked(true);
-  pin_locked();
 }
 
 PrivateDatabase::~PrivateDatabase() {
@@ -80,20 +79,20 @@ PrivateDatabase::~PrivateDatabase() {
 }
 
 void PrivateDatabase::pin_locked() {
-  if (!pin_ || pinned_) return;
+  if (!pin_ || pinned_.load(std::memory_order_relaxed)) return;
   // A pin that cannot read (a failing disk) stays off: the readers then
   // lock their marks themselves, as they would without one.
   if (pin_->run_cached("BEGIN") && pin_->run_cached("SELECT 1 FROM schema_migrations LIMIT 1")) {
-    pinned_ = true;
+    pinned_.store(true, std::memory_order_relaxed);
     return;
   }
   pin_->rollback_if_open();
 }
 
 void PrivateDatabase::unpin_locked() {
-  if (!pinned_) return;
+  if (!pinned_.load(std::memory_order_relaxed)) return;
   pin_->rollback_if_open();
-  pinned_ = false;
+  pinned_.store(false, std::memory_order_relaxed);
 }
 
 PrivateDatabase::Reader& PrivateDatabase::pick_reader() {

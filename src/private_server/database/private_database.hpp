@@ -115,7 +115,6 @@ class PrivateDatabase {
     connection_->rollback_if_open();
     feed_.settle(connection_->total_changes());
     publish_locked(false);
-    pin_locked();
     if (!answer) {
       note_fault(answer.error());
     } else if (connection_->total_changes() != changes_before) {
@@ -131,6 +130,7 @@ class PrivateDatabase {
   auto with_reader(F&& body) -> std::invoke_result_t<F&, Connection&> {
     if (poisoned_) return fail(Errc::store, POISONED_LOCK_TEXT);
     if (readers_.empty()) return with_connection(body);
+    pin_soon();
     Reader& reader = pick_reader();
     return on(reader, body);
   }
@@ -146,6 +146,7 @@ class PrivateDatabase {
   auto with_published_reader(F&& body) -> std::invoke_result_t<F&, Connection&, const PublishedState*> {
     using Answer = std::invoke_result_t<F&, Connection&, const PublishedState*>;
     if (poisoned_) return fail(Errc::store, POISONED_LOCK_TEXT);
+    if (!readers_.empty()) pin_soon();
     for (int attempt = 0; !readers_.empty() && attempt < 3; ++attempt) {
       Reader& reader = pick_reader();
       std::unique_lock<std::mutex> held(reader.mutex, std::adopt_lock);
@@ -285,8 +286,15 @@ class PrivateDatabase {
   // most (measured on guarded reads at 64 connections: 1.3 a request, a
   // tenth of the host's time). A read transaction stops a checkpoint at its
   // state and the log from starting over, so the pin lets go at the start
-  // of every hold (the store's commit checkpoints and restarts the log as
-  // without it) and takes the new state at its end. Under the lock.
+  // of every hold (a commit checkpoints and restarts the log as without
+  // it), and the first read after the hold takes the new state, when the
+  // lock is free then (pin_soon); saves with no reads between them never
+  // move it.
+  void pin_soon() {
+    if (!pin_ || pinned_.load(std::memory_order_relaxed)) return;
+    std::unique_lock<std::mutex> lock(mutex_, std::try_to_lock);
+    if (lock.owns_lock() && !poisoned_) pin_locked();
+  }
   void pin_locked();
   void unpin_locked();
   std::shared_ptr<const PublishedState> published() const {
@@ -318,7 +326,7 @@ class PrivateDatabase {
   std::unique_ptr<Reader> health_;
   // After connection_: closed before it, like the readers.
   std::unique_ptr<Connection> pin_;  // under mutex_
-  bool pinned_ = false;              // under mutex_
+  std::atomic<bool> pinned_{false};  // written under mutex_
   std::atomic<std::size_t> next_reader_{0};
 };
 

@@ -98,7 +98,10 @@ class QueryParams {
 };
 
 struct RouteContext {
-  server::AppState state;
+  // The router's state, which outlives every request it serves (a copy per
+  // request allocated a path and moved three reference counts that every
+  // worker shares).
+  const server::AppState& state;
   Headers headers;
   // The peer address, from the socket only.
   boost::asio::ip::address peer;
