@@ -35,17 +35,7 @@ TEST(WriteAheadLog, saves_between_reads_let_the_log_start_over_and_each_read_see
   PrivateDatabase& db = **opened;
   // Saves without a sync each: the log's growth is the point here, not the disk.
   ASSERT_TRUE(db.with_connection([](Connection& c) { return c.exec("PRAGMA synchronous = OFF"); }));
-  std::int64_t page_size = 0;
-  ASSERT_TRUE(db.with_connection([&](Connection& c) -> Status {
-    auto stmt = c.prepare("PRAGMA page_size");
-    if (!stmt) return fail(stmt.error());
-    if (auto row = stmt->step(); !row) return fail(row.error());
-    auto value = stmt->column_int64(0);
-    if (!value) return fail(value.error());
-    page_size = *value;
-    return {};
-  }));
-
+  const std::int64_t page_size = testing::query_int(tmp.path(), "PRAGMA page_size");
   // Each save writes a few pages; a checkpoint comes every 1000 pages of log,
   // after which the next save starts the log over from its first page.
   constexpr int SAVES = 1500;

@@ -146,7 +146,7 @@ class PrivateDatabase {
   auto with_published_reader(F&& body) -> std::invoke_result_t<F&, Connection&, const PublishedState*> {
     using Answer = std::invoke_result_t<F&, Connection&, const PublishedState*>;
     if (poisoned_) return fail(Errc::store, POISONED_LOCK_TEXT);
-    if (!readers_.empty()) pin_soon();
+    pin_soon();
     for (int attempt = 0; !readers_.empty() && attempt < 3; ++attempt) {
       Reader& reader = pick_reader();
       std::unique_lock<std::mutex> held(reader.mutex, std::adopt_lock);
