@@ -20,20 +20,17 @@ function FieldBox({ planned }: { planned: PlannedField }) {
   return (
     <>
       {bars ? (
-        // Outside the clipping box: a bar that moved out to clear the text's ink lies beyond the box.
+        // A bar that moved out to clear the text's ink lies beyond the box.
         <div data-crossing-bars="" style={{ ...place, pointerEvents: 'none' }}>
           <div data-crossing-bar="top" style={barStyle(bars.top, bars.left, bars.width, bars.thickness)} />
           <div data-crossing-bar="bottom" style={barStyle(bars.bottomTop, bars.left, bars.width, bars.thickness)} />
         </div>
       ) : null}
-      <div
-        data-field-key={planned.key}
-        style={{
-          ...place,
-          // What still overflows after shrinking is cut at the box on screen.
-          overflow: 'hidden',
-        }}
-      >
+      {/* The box does not clip: the print draws every glyph whole, descenders
+          below a tight box and a text still too wide after shrinking past its
+          edge, so the screen shows the same ink. Only the cheque's edge cuts,
+          as the printed picture ends there. */}
+      <div data-field-key={planned.key} style={place}>
         <span
           data-field-text=""
           style={{

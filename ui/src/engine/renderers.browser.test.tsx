@@ -1,7 +1,9 @@
 import '@fontsource-variable/space-grotesk';
 import { cleanup, render } from '@testing-library/react';
+import { page } from 'vitest/browser';
 import { afterEach, beforeAll, describe, expect, it, vi } from 'vitest';
 import { ChequeFieldOverlay } from './ChequeFieldOverlay';
+import { planChequeFields } from './field-plan';
 import { ensureChequeFont } from './measure';
 import {
   CANVAS_CONTEXT_ERROR,
@@ -14,6 +16,7 @@ import {
 import { renderChequePieces, type PrintPieces } from './render-pieces';
 import { ScaledChequePreview } from './ScaledChequePreview';
 import { cheque, field, printPreferences, template } from './test-fixtures';
+import { glyphCheque, glyphTemplate, inkBounds, inkRegion, pictureOfImage } from './testing/textInk';
 
 beforeAll(async () => {
   await ensureChequeFont();
@@ -56,7 +59,7 @@ async function pixels(dataUrl: string) {
 }
 
 describe('ChequeFieldOverlay', () => {
-  it('places every visible field as a clipping box in image pixels, in template order', () => {
+  it('places every visible field as a box in image pixels, in template order, that clips nothing', () => {
     const tpl = template();
     const { container } = render(<ChequeFieldOverlay template={tpl} cheque={cheque()} showChequeImage={false} />);
     const boxes = [...container.querySelectorAll<HTMLElement>('[data-field-key]')];
@@ -65,11 +68,11 @@ describe('ChequeFieldOverlay', () => {
     ]);
     const payee = boxes[0]!;
     expect([payee.style.left, payee.style.top, payee.style.width, payee.style.height]).toEqual(['180px', '112px', '550px', '40px']);
-    for (const box of boxes) expect(getComputedStyle(box).overflow).toBe('hidden');
+    for (const box of boxes) expect(getComputedStyle(box).overflow).toBe('visible');
     expect(container.querySelector('img')).toBeNull();
   });
 
-  it('cuts a text still too wide after shrinking at its box', () => {
+  it('lets a text still too wide after shrinking run past its box, as the print does', () => {
     const tpl = template({ fields: [field('memo', { x: 0.1, y: 0.1, width: 0.1, height: 0.1 })] });
     const { container } = render(
       <ChequeFieldOverlay template={tpl} cheque={cheque({ memo: 'An extremely long memo text' })} showChequeImage={false} />,
@@ -77,8 +80,11 @@ describe('ChequeFieldOverlay', () => {
     const box = container.querySelector<HTMLElement>('[data-field-key="memo"]')!;
     const text = box.querySelector<HTMLElement>('[data-field-text]')!;
     expect(parseFloat(text.style.fontSize)).toBe(8);
-    expect(text.scrollWidth).toBeGreaterThan(box.clientWidth);
     expect(box.getBoundingClientRect().width).toBe(100);
+    const ink = document.createRange();
+    ink.selectNodeContents(text);
+    expect(ink.getBoundingClientRect().right).toBeGreaterThan(box.getBoundingClientRect().right);
+    expect(getComputedStyle(box).overflow).toBe('visible');
   });
 
   it('draws the crossing bars under the text and shows the image only when asked', () => {
@@ -119,6 +125,40 @@ describe('ScaledChequePreview', () => {
     expect(stage.style.height).toBe('240px');
     expect(stage.clientWidth).toBe(480);
     expect((stage.firstElementChild as HTMLElement).style.transform).toBe('scale(0.48, 0.6)');
+  });
+});
+
+const pointSizes = Array.from({ length: 15 }, (_, index) => [10 + index] as const);
+
+describe('the screen preview against the print', () => {
+  // The preview drawn at 2 screen pixels per image pixel, captured as the
+  // screen shows it (at the test frame's scale), and the printed raster at its scale of 3: each text's
+  // ink begins and ends at the same place, within an image pixel and a half
+  // (the screen puts a text's baseline on a whole pixel, the canvas does not;
+  // a cut descender or ascender is off by three pixels and more).
+  it.each(pointSizes)('shows every glyph the paper prints at %i pt', async (points) => {
+    await page.viewport(1140, 500);
+    const tpl = glyphTemplate(points);
+    const raster = await pictureOfImage(await renderChequePng({ template: tpl, cheque: glyphCheque, includeBackgroundImage: false }));
+    const { container } = render(<ScaledChequePreview template={tpl} cheque={glyphCheque} previewWidth={1120} showChequeImage={false} />);
+    const overlay = container.querySelector<HTMLElement>('[data-slot="cheque-field-overlay"]')!;
+    const shot = await page.screenshot({ element: overlay, save: false });
+    const preview = await pictureOfImage(`data:image/png;base64,${shot}`);
+    // The test page may show its frame scaled: the capture's size says at what scale.
+    const scale = preview.width / tpl.imageWidth;
+    expect(scale).toBeGreaterThan(1.2);
+    expect(preview.height / tpl.imageHeight).toBeCloseTo(scale, 1);
+    for (const planned of planChequeFields(tpl, glyphCheque, null)) {
+      const region = inkRegion(planned.box, planned.drawnFontSizePx, tpl.imageWidth);
+      const printed = inkBounds(raster, region, 3)!;
+      const shown = inkBounds(preview, region, scale)!;
+      expect(printed, planned.key).not.toBeNull();
+      // The print's ink reaches past the box: the test is about something.
+      if (planned.key === 'memo') expect(printed.bottom).toBeGreaterThan(planned.box.top + planned.box.height);
+      for (const edge of ['top', 'bottom', 'left', 'right'] as const) {
+        expect(Math.abs(shown[edge] - printed[edge]), `${planned.key} ${edge}: shown ${shown[edge]}, printed ${printed[edge]}`).toBeLessThanOrEqual(1.5);
+      }
+    }
   });
 });
 
