@@ -16,7 +16,7 @@ import {
 import { renderChequePieces, type PrintPieces } from './render-pieces';
 import { ScaledChequePreview } from './ScaledChequePreview';
 import { cheque, field, printPreferences, template } from './test-fixtures';
-import { glyphCheque, glyphTemplate, inkBounds, inkRegion, pictureOfImage } from './testing/textInk';
+import { GLYPH_POINT_SIZES, glyphCheque, glyphTemplate, inkBounds, inkMismatches, inkRegion, pictureOfImage } from './testing/textInk';
 
 beforeAll(async () => {
   await ensureChequeFont();
@@ -128,15 +128,11 @@ describe('ScaledChequePreview', () => {
   });
 });
 
-const pointSizes = Array.from({ length: 15 }, (_, index) => [10 + index] as const);
-
 describe('the screen preview against the print', () => {
   // The preview drawn at 2 screen pixels per image pixel, captured as the
-  // screen shows it (at the test frame's scale), and the printed raster at its scale of 3: each text's
-  // ink begins and ends at the same place, within an image pixel and a half
-  // (the screen puts a text's baseline on a whole pixel, the canvas does not;
-  // a cut descender or ascender is off by three pixels and more).
-  it.each(pointSizes)('shows every glyph the paper prints at %i pt', async (points) => {
+  // screen shows it (at the test frame's scale), and the printed raster at
+  // its scale of 3: each text's ink begins and ends at the same place.
+  it.each(GLYPH_POINT_SIZES)('shows every glyph the paper prints at %i pt', async (points) => {
     await page.viewport(1140, 500);
     const tpl = glyphTemplate(points);
     const raster = await pictureOfImage(await renderChequePng({ template: tpl, cheque: glyphCheque, includeBackgroundImage: false }));
@@ -144,21 +140,14 @@ describe('the screen preview against the print', () => {
     const overlay = container.querySelector<HTMLElement>('[data-slot="cheque-field-overlay"]')!;
     const shot = await page.screenshot({ element: overlay, save: false });
     const preview = await pictureOfImage(`data:image/png;base64,${shot}`);
-    // The test page may show its frame scaled: the capture's size says at what scale.
     const scale = preview.width / tpl.imageWidth;
     expect(scale).toBeGreaterThan(1.2);
     expect(preview.height / tpl.imageHeight).toBeCloseTo(scale, 1);
-    for (const planned of planChequeFields(tpl, glyphCheque, null)) {
-      const region = inkRegion(planned.box, planned.drawnFontSizePx, tpl.imageWidth);
-      const printed = inkBounds(raster, region, 3)!;
-      const shown = inkBounds(preview, region, scale)!;
-      expect(printed, planned.key).not.toBeNull();
-      // The print's ink reaches past the box: the test is about something.
-      if (planned.key === 'memo') expect(printed.bottom).toBeGreaterThan(planned.box.top + planned.box.height);
-      for (const edge of ['top', 'bottom', 'left', 'right'] as const) {
-        expect(Math.abs(shown[edge] - printed[edge]), `${planned.key} ${edge}: shown ${shown[edge]}, printed ${printed[edge]}`).toBeLessThanOrEqual(1.5);
-      }
-    }
+    const plan = planChequeFields(tpl, glyphCheque, null);
+    // The print's ink reaches past the memo's box: the test is about something.
+    const memo = plan.find((planned) => planned.key === 'memo')!;
+    expect(inkBounds(raster, inkRegion(memo.box, memo.drawnFontSizePx, tpl.imageWidth), 3)!.bottom).toBeGreaterThan(memo.box.top + memo.box.height);
+    expect(inkMismatches({ picture: raster, scale: 3 }, { picture: preview, scale }, plan, tpl.imageWidth)).toEqual([]);
   });
 });
 

@@ -4,7 +4,7 @@
 // paper, the grey-black crossing bars, a cream test image), so a pixel
 // counts as ink when its blue stands out over its red.
 
-import type { PixelBox } from '../field-plan';
+import type { PixelBox, PlannedField } from '../field-plan';
 import { cheque, field, template } from '../test-fixtures';
 
 export interface InkBounds {
@@ -73,4 +73,41 @@ export const glyphTemplate = (points: number) =>
       field('memo', { x: 0.05, y: 0.6, width: 0.9, height: 0.08 }),
     ],
   });
+/** Every size the editors offer, 10 to 24 pt. */
+export const GLYPH_POINT_SIZES = Array.from({ length: 15 }, (_, index) => [10 + index] as const);
 export const glyphCheque = cheque({ crossing: 'A/C Payee', memo: 'A/C Payee Ågjpqy' });
+
+/** How far a screen drawing's text ink may stand from the print's, in image pixels: the screen puts a text's baseline on a whole pixel, the canvas does not. A cut descender or ascender is off by three pixels and more. */
+export const INK_TOLERANCE_PX = 1.5;
+
+export interface DrawnPicture {
+  picture: Picture;
+  /** Picture pixels per image pixel. */
+  scale: number;
+}
+
+/**
+ * Every planned field's text ink in a screen drawing against the printed
+ * raster: an edge (top, bottom, left, right) that stands off by more than
+ * the tolerance, or a text the print inks and the screen does not, is
+ * answered as a sentence; nothing when the screen shows what the paper gets.
+ */
+export function inkMismatches(printed: DrawnPicture, shown: DrawnPicture, plan: readonly PlannedField[], imageWidth: number): string[] {
+  const mismatches: string[] = [];
+  for (const planned of plan) {
+    const region = inkRegion(planned.box, planned.drawnFontSizePx, imageWidth);
+    const paper = inkBounds(printed.picture, region, printed.scale);
+    if (!paper) continue;
+    const screen = inkBounds(shown.picture, region, shown.scale);
+    if (!screen) {
+      mismatches.push(`${planned.key}: no ink on screen`);
+      continue;
+    }
+    for (const edge of ['top', 'bottom', 'left', 'right'] as const) {
+      if (Math.abs(screen[edge] - paper[edge]) > INK_TOLERANCE_PX) {
+        mismatches.push(`${planned.key} ${edge}: ${screen[edge].toFixed(2)} on screen, ${paper[edge].toFixed(2)} on paper`);
+      }
+    }
+  }
+  return mismatches;
+}

@@ -43,3 +43,19 @@ export async function dragOnStage(stageName: string, from: Point, to: Point, ste
   mouse(window, 'mouseup', stage, to);
   await nextFrame();
 }
+
+/**
+ * What a field editor's stage draws of its texts and bars, at `pixelRatio`
+ * canvas pixels per stage pixel: the stage redrawn with the box outlines and
+ * corner handles left out (they are drawn in the text's own colour), and put
+ * back as they were.
+ */
+export function stageTextCanvas(stage: Konva.Stage, pixelRatio: number): HTMLCanvasElement {
+  const chrome = stage.find('.field-outline, .field-handle').filter((node) => node.visible());
+  for (const node of chrome) node.visible(false);
+  try {
+    return stage.toCanvas({ pixelRatio });
+  } finally {
+    for (const node of chrome) node.visible(true);
+  }
+}
