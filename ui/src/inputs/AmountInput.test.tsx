@@ -3,7 +3,7 @@ import { cleanup, fireEvent, render, screen } from '@testing-library/react';
 import { useState } from 'react';
 import { Toaster } from 'sonner';
 import { afterEach, describe, expect, it } from 'vitest';
-import { AmountInput, hasSubHundredth } from './AmountInput';
+import { AmountInput, hasSubHundredth, MINUS_SIGN_NOTE } from './AmountInput';
 
 afterEach(cleanup);
 
@@ -12,10 +12,16 @@ function Box({ places, currency, start = '' }: { places: number; currency?: stri
   return (
     <>
       <AmountInput aria-label="Amount" value={value} decimalPlaces={places} currencyCode={currency} onAmountChange={setValue} />
+      {/* What a form does to the amount without the user typing in the box: a reset. */}
+      <button type="button" onClick={() => setValue('')}>
+        Reset
+      </button>
       <Toaster />
     </>
   );
 }
+
+const note = () => screen.queryByText(MINUS_SIGN_NOTE);
 
 describe('an amount box', () => {
   it.each([
@@ -44,5 +50,46 @@ describe('an amount box', () => {
     expect(await screen.findByText(message)).toBeTruthy();
     fireEvent.change(box, { target: { value: '1.250' } });
     expect(box.value).toBe('1.250');
+  });
+
+  it.each([
+    ['-5 typed into an empty box', '', '-5', '5'],
+    ['a minus typed in front of an amount', '5', '-5', '5'],
+    ['a lone minus', '', '-', ''],
+    ['a pasted figure with the minus sign U+2212', '', '\u22121,250.50', '1,250.50'],
+    ['a pasted figure with a trailing minus', '', '1250.5-', '1,250.5'],
+  ])('leaves the sign out of %s and says so under the box', (_name, start, typed, shown) => {
+    render(<Box places={2} start={start} />);
+    const box = screen.getByLabelText<HTMLInputElement>('Amount');
+    fireEvent.change(box, { target: { value: typed } });
+    expect(box.value).toBe(shown);
+    const said = note()!;
+    expect(said.getAttribute('role')).toBe('status');
+    expect(box.getAttribute('aria-describedby')).toBe(said.id);
+  });
+
+  it('keeps the note while the amount stays as the sign left it, and drops it at the next change of the amount', () => {
+    render(<Box places={2} />);
+    const box = screen.getByLabelText<HTMLInputElement>('Amount');
+    fireEvent.change(box, { target: { value: '-5' } });
+    // A letter changes nothing: the amount, and so the note, stay.
+    fireEvent.change(box, { target: { value: '5x' } });
+    expect([box.value, note() !== null]).toEqual(['5', true]);
+    fireEvent.change(box, { target: { value: '50' } });
+    expect([box.value, note()]).toEqual(['50', null]);
+    expect(box.hasAttribute('aria-describedby')).toBe(false);
+    // Back to the amount the sign was left out of: nothing was left out this time.
+    fireEvent.change(box, { target: { value: '5' } });
+    expect(note()).toBeNull();
+    fireEvent.change(box, { target: { value: '-5' } });
+    expect(note()).not.toBeNull();
+    fireEvent.click(screen.getByRole('button', { name: 'Reset' }));
+    expect([box.value, note()]).toEqual(['', null]);
+  });
+
+  it('says nothing of a sign for an amount typed without one', () => {
+    render(<Box places={2} />);
+    fireEvent.change(screen.getByLabelText('Amount'), { target: { value: '1250.5' } });
+    expect(note()).toBeNull();
   });
 });

@@ -1,4 +1,4 @@
-import { useLayoutEffect, useRef, type ComponentProps } from 'react';
+import { useId, useLayoutEffect, useRef, useState, type ComponentProps } from 'react';
 import { toast } from 'sonner';
 import { findCurrency, formatAmountInput, minorInHundredths, parseAmount, subHundredthMessage } from '@/engine';
 import { Input } from '@/kit';
@@ -16,6 +16,12 @@ export type AmountInputProps = Omit<ComponentProps<'input'>, 'value' | 'onChange
 /** The toast of a refused amount: one at a time, however many keystrokes are refused. */
 export const AMOUNT_REFUSED_TOAST = 'amount-refused';
 
+/** Said under an amount box whose typed or pasted text held a minus sign. */
+export const MINUS_SIGN_NOTE = 'Amounts are positive: the minus sign was left out.';
+
+// The hyphen-minus of a keyboard and the minus sign a pasted figure may carry.
+const MINUS_SIGN = /[-\u2212]/;
+
 /** Whether an amount text holds a part below a hundredth, which the amount in words cannot name. */
 export function hasSubHundredth(text: string, decimalPlaces: number): boolean {
   const amount = parseAmount(text, decimalPlaces);
@@ -25,11 +31,19 @@ export function hasSubHundredth(text: string, decimalPlaces: number): boolean {
 /**
  * An amount box that groups thousands as the user types and keeps the caret
  * where it was. At 3 or 4 decimal places it refuses a keystroke that would
- * give a part below a hundredth, and says why.
+ * give a part below a hundredth, and says why. A minus sign typed or pasted
+ * is left out, as every amount is positive, and the box says so under it
+ * for as long as it holds the amount the sign was left out of: the next
+ * change of the amount, by the user or by the form, takes the note away.
  */
-export function AmountInput({ value, decimalPlaces, currencyCode, onAmountChange, ...props }: AmountInputProps) {
+export function AmountInput({ value, decimalPlaces, currencyCode, onAmountChange, className, ...props }: AmountInputProps) {
   const ref = useRef<HTMLInputElement>(null);
   const caret = useRef<number | null>(null);
+  const noteId = useId();
+  // The amount the box held when a sign was left out of it, while it still holds it.
+  const [signLeftOutOf, setSignLeftOutOf] = useState<string | null>(null);
+  if (signLeftOutOf !== null && signLeftOutOf !== value) setSignLeftOutOf(null);
+  const noted = signLeftOutOf !== null;
 
   useLayoutEffect(() => {
     const input = ref.current;
@@ -38,38 +52,49 @@ export function AmountInput({ value, decimalPlaces, currencyCode, onAmountChange
     caret.current = null;
   });
 
+  const describedBy = [props['aria-describedby'], noted ? noteId : null].filter(Boolean).join(' ') || undefined;
   return (
-    <Input
-      ref={ref}
-      type="text"
-      inputMode="decimal"
-      autoComplete="off"
-      value={value}
-      onChange={(event) => {
-        const typed = event.target.value;
-        const formatted = formatAmountInput(typed, decimalPlaces);
-        const caretAt = event.target.selectionStart ?? typed.length;
-        if (hasSubHundredth(formatted, decimalPlaces)) {
-          // Refused: the text stays as it was, the caret where the refused characters went in.
-          toast.error(subHundredthMessage(findCurrency(currencyCode)), { id: AMOUNT_REFUSED_TOAST });
-          const at = Math.max(0, caretAt - (typed.length - value.length));
-          event.target.value = value;
-          event.target.setSelectionRange(at, at);
-          return;
-        }
-        const at = caretAfterFormatting(typed, caretAt, formatted);
-        if (formatted === value) {
-          // Nothing changes (a letter typed): no render follows, so put the text and caret back here.
-          event.target.value = formatted;
-          event.target.setSelectionRange(at, at);
-          return;
-        }
-        // A refusal said before is no longer true of the box.
-        toast.dismiss(AMOUNT_REFUSED_TOAST);
-        caret.current = at;
-        onAmountChange(formatted);
-      }}
-      {...props}
-    />
+    <div data-slot="amount-input" className="flex w-full min-w-0 flex-col gap-1">
+      <Input
+        ref={ref}
+        type="text"
+        inputMode="decimal"
+        autoComplete="off"
+        value={value}
+        className={className}
+        {...props}
+        aria-describedby={describedBy}
+        onChange={(event) => {
+          const typed = event.target.value;
+          const formatted = formatAmountInput(typed, decimalPlaces);
+          const caretAt = event.target.selectionStart ?? typed.length;
+          if (hasSubHundredth(formatted, decimalPlaces)) {
+            // Refused: the text stays as it was, the caret where the refused characters went in.
+            toast.error(subHundredthMessage(findCurrency(currencyCode)), { id: AMOUNT_REFUSED_TOAST });
+            const at = Math.max(0, caretAt - (typed.length - value.length));
+            event.target.value = value;
+            event.target.setSelectionRange(at, at);
+            return;
+          }
+          const at = caretAfterFormatting(typed, caretAt, formatted);
+          if (MINUS_SIGN.test(typed)) setSignLeftOutOf(formatted);
+          if (formatted === value) {
+            // Nothing changes (a letter or a sign typed): the value React holds is the same, so put the text and caret back here.
+            event.target.value = formatted;
+            event.target.setSelectionRange(at, at);
+            return;
+          }
+          // A refusal said before is no longer true of the box.
+          toast.dismiss(AMOUNT_REFUSED_TOAST);
+          caret.current = at;
+          onAmountChange(formatted);
+        }}
+      />
+      {noted ? (
+        <p id={noteId} role="status" data-slot="amount-sign-note" className="text-xs leading-snug text-destructive">
+          {MINUS_SIGN_NOTE}
+        </p>
+      ) : null}
+    </div>
   );
 }

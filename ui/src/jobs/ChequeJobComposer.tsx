@@ -138,7 +138,8 @@ function ComposerView(props: ChequeJobComposerProps) {
         ))}
       </div>
 
-      <div className="grid grid-cols-[1fr_1.55fr_1fr_1fr_1fr] items-end gap-4 border-t border-border pt-4">
+      {/* Aligned at the top: a note under the amount then grows its cell downwards, the controls stay in line. */}
+      <div className="grid grid-cols-[1fr_1.55fr_1fr_1fr_1fr] items-start gap-4 border-t border-border pt-4">
         <Field label="Amount" htmlFor="amount">
           <AmountInput
             id="amount"
