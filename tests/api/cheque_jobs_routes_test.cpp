@@ -183,6 +183,23 @@ TEST_F(ChequeJobRoutes, the_bank_filter_is_exact_after_trimming_the_query) {
   EXPECT_EQ(answer["filters"]["applied"]["bankId"], "b1");
 }
 
+TEST_F(ChequeJobRoutes, the_template_filter_is_exact_counts_with_the_bank_filter_and_is_said_only_when_asked) {
+  const json t1 = save({{"bank", {{"id", "b1"}, {"name", "One"}}}, {"template", {{"id", "t1"}, {"name", "Form"}}}});
+  save({{"bank", {{"id", "b1"}, {"name", "One"}}}, {"template", {{"id", "t2"}, {"name", "Form"}}}});
+  save({{"bank", {{"id", "b2"}, {"name", "Two"}}}, {"template", {{"id", "t1 "}, {"name", "Padded"}}}});
+  save({{"template", {{"name", "no id"}}}});
+  save({{"customer", "no template"}});
+
+  const json answer = page("?templateId=%20t1%20&pageSize=1");
+  EXPECT_EQ(ids_of(answer["jobs"]), std::vector<std::string>{t1["id"]});
+  EXPECT_EQ(answer["pagination"]["total"], 1);
+  EXPECT_EQ(answer["filters"]["applied"]["templateId"], "t1");
+  EXPECT_EQ(page("?bankId=b1&templateId=t2")["pagination"]["total"], 1);
+  EXPECT_EQ(page("?bankId=b2&templateId=t2")["pagination"]["total"], 0);
+  EXPECT_FALSE(page("?bankId=b1")["filters"]["applied"].contains("templateId"));
+  EXPECT_EQ(host.call("GET", std::string(JOBS) + "?templateId=a&templateId=b").status, 400u);
+}
+
 TEST_F(ChequeJobRoutes, search_ignores_case_over_the_eight_texts_and_never_memo_amounts_or_cheques) {
   const std::vector<std::pair<std::string, json>> findable = {
       {"voucherNo", {{"voucherNo", "pv-XQ1"}}},

@@ -34,6 +34,9 @@ struct JobFilter {
   std::string bank_id;
   std::optional<std::string> created_from;
   std::optional<std::string> created_to;
+  // The template a job was saved with: how many jobs a template's delete
+  // leaves holding their own copy of it.
+  std::string template_id;
 };
 
 const Json* member(const Json& record, std::string_view key) {
@@ -53,16 +56,16 @@ bool is_utf8_continuation(char c) { return (static_cast<unsigned char>(c) & 0xC0
 const db::OutlineShape& job_outline() {
   static const db::OutlineShape shape{
       {"voucherNo", "customer", "payee", "unit", "contactNo", "propertyRef", "createdAt"},
-      {{"bank", {"id", "name"}}, {"template", {"name"}}},
+      {{"bank", {"id", "name"}}, {"template", {"id", "name"}}},
       std::nullopt};
   return shape;
 }
 
 // A job as the list reads it: the eight searched texts lower-cased once,
-// then createdAt, the bank's id and its name as stored.
+// then createdAt, the bank's id and its name, and the template's id as stored.
 struct JobSummary {
   static constexpr const char* TYPE = CHEQUE_JOB;
-  static constexpr std::size_t SEARCHED = 8, CREATED_AT = 8, BANK_ID = 9, BANK_NAME = 10;
+  static constexpr std::size_t SEARCHED = 8, CREATED_AT = 8, BANK_ID = 9, BANK_NAME = 10, TEMPLATE_ID = 11;
 
   PackedTexts texts;
   BigramMask searched;  // of the searched texts
@@ -87,6 +90,7 @@ struct JobSummary {
     summary.texts.add(text_of(&job, "createdAt"));
     summary.texts.add(text_of(bank, "id"));
     summary.texts.add(text_of(bank, "name"));
+    summary.texts.add(text_of(tmpl, "id"));
     summary.texts.shrink_to_fit();
     const Json* id = bank ? member(*bank, "id") : nullptr;
     const Json* name = bank ? member(*bank, "name") : nullptr;
@@ -103,6 +107,7 @@ using JobEntry = db::SummaryEntry<JobSummary>;
 // `search` lower-cased like the summaries' texts.
 bool matches_cheque_job_filter(const JobSummary& job, const JobFilter& f, const TextFinder& search) {
   if (!f.bank_id.empty() && job.texts[JobSummary::BANK_ID] != f.bank_id) return false;
+  if (!f.template_id.empty() && job.texts[JobSummary::TEMPLATE_ID] != f.template_id) return false;
   if (!f.search.empty() &&
       !(search.may_be_in(job.searched) && job.texts.any_contains(0, JobSummary::SEARCHED, search))) {
     return false;
@@ -257,7 +262,7 @@ Reply list_payment_vouchers(const RouteContext& context) {
 }
 
 std::variant<ListQuery, Refusal> read_cheque_job_query(const QueryParams& params) {
-  return read_list_query(params, {"search", "bankId", "createdDateFrom", "createdDateTo"});
+  return read_list_query(params, {"search", "bankId", "createdDateFrom", "createdDateTo", "templateId"});
 }
 
 Reply list_cheque_jobs(const RouteContext& context, const ListQuery& query) {
@@ -266,10 +271,12 @@ Reply list_cheque_jobs(const RouteContext& context, const ListQuery& query) {
   const std::string created_to = query.trimmed("createdDateTo");
   filter.created_from = normalize_date(created_from);
   filter.created_to = normalize_date(created_to);
+  filter.template_id = query.trimmed("templateId");
 
   const TextFinder search(lower_case(filter.search));
   const db::PageRequest page{query.page, query.page_size};
-  const bool unfiltered = filter.bank_id.empty() && filter.search.empty() && !filter.created_from && !filter.created_to;
+  const bool unfiltered = filter.bank_id.empty() && filter.search.empty() && !filter.created_from && !filter.created_to &&
+                          filter.template_id.empty();
   auto listed = unfiltered ? db::list_summaries<JobSummary>(*context.state.database, db::EveryRecord{}, page)
                            : db::list_summaries<JobSummary>(
                                  *context.state.database,
@@ -283,6 +290,8 @@ Reply list_cheque_jobs(const RouteContext& context, const ListQuery& query) {
   applied["bankId"] = filter.bank_id;
   applied["createdDateFrom"] = created_from;
   applied["createdDateTo"] = created_to;
+  // Said only when asked for, so a reader can tell that this filter was applied.
+  if (!filter.template_id.empty()) applied["templateId"] = filter.template_id;
   Json rest = Json::object();
   rest["pagination"] = to_json(jobs.pagination);
   rest["filters"] = Json{{"applied", std::move(applied)}, {"options", Json{{"banks", std::move(jobs.options)}}}};

@@ -7,10 +7,12 @@ import { Button, Card, CardContent } from '@/kit';
 import { BankEditorDialog } from './BankEditorDialog';
 import { BankList } from './BankList';
 import { administeredBanks, bankDeleteText } from './bankLists';
+import { deleteUsesText } from './deleteUses';
 import { EmptyState } from './EmptyState';
 import { ErrorPanel } from './ErrorPanel';
 import { SafetyPasswordDeleteDialog } from './SafetyPasswordDeleteDialog';
 import { SelectBankDialog } from './SelectBankDialog';
+import { useDeleteUses } from './useDeleteUses';
 import { useSafetyPasswordDelete } from './useSafetyPasswordDelete';
 
 export interface BankListScreenProps {
@@ -33,6 +35,8 @@ export function BankListScreen({ onOpenBank, onAddTemplate }: BankListScreenProp
     failureText: 'Failed to delete bank.',
     keepInputAfterRefusal: false,
   });
+
+  const uses = useDeleteUses(removal.target ? { bankId: removal.target.id } : null);
 
   if (banks.isPending) return <LoadingScreen title="Templates & Banks" />;
 
@@ -79,7 +83,13 @@ export function BankListScreen({ onOpenBank, onAddTemplate }: BankListScreenProp
         bank={editing}
       />
       <SelectBankDialog open={choosingBank} onOpenChange={setChoosingBank} banks={served} onSelectBank={onAddTemplate} />
-      <SafetyPasswordDeleteDialog state={removal} title="Delete bank?" description={bankDeleteText(removal.target)} />
+      <SafetyPasswordDeleteDialog
+        state={removal}
+        title="Delete bank?"
+        description={bankDeleteText(removal.target)}
+        uses={removal.target ? deleteUsesText(uses, 'bank') : undefined}
+        usesPending={uses.status === 'counting'}
+      />
     </section>
   );
 }

@@ -14,7 +14,9 @@ import { Button, Card, CardContent } from '@/kit';
 import { EmptyState } from './EmptyState';
 import { ErrorPanel } from './ErrorPanel';
 import { SafetyPasswordDeleteDialog } from './SafetyPasswordDeleteDialog';
+import { deleteUsesText } from './deleteUses';
 import { TemplateList } from './TemplateList';
+import { useDeleteUses } from './useDeleteUses';
 import { useSafetyPasswordDelete } from './useSafetyPasswordDelete';
 
 export interface BankTemplatesScreenProps {
@@ -43,6 +45,8 @@ export function BankTemplatesScreen({ bank, onCreateTemplate, onEditTemplate, on
     failureText: 'Failed to delete template.',
     keepInputAfterRefusal: true,
   });
+
+  const uses = useDeleteUses(removal.target ? { bankId: bank.id, templateId: removal.target.id } : null);
 
   if (templates.isPending) return <LoadingScreen title="Cheque Templates" />;
 
@@ -73,7 +77,13 @@ export function BankTemplatesScreen({ bank, onCreateTemplate, onEditTemplate, on
       ) : (
         <TemplateList templates={own} onEditTemplate={(template) => onEditTemplate(bank, template)} onDeleteTemplate={removal.ask} />
       )}
-      <SafetyPasswordDeleteDialog state={removal} title="Delete template?" description={templateDeleteText(removal.target)} />
+      <SafetyPasswordDeleteDialog
+        state={removal}
+        title="Delete template?"
+        description={templateDeleteText(removal.target)}
+        uses={removal.target ? deleteUsesText(uses, 'template') : undefined}
+        usesPending={uses.status === 'counting'}
+      />
     </section>
   );
 }

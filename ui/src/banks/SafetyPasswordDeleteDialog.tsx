@@ -18,12 +18,17 @@ export interface SafetyPasswordDeleteDialogProps<T> {
   state: SafetyPasswordDelete<T>;
   title: string;
   description: string;
+  /** What uses the record and what becomes of it, said under the description. */
+  uses?: string;
+  /** Delete waits while the uses are still being counted. */
+  usesPending?: boolean;
 }
 
 /** "Delete …?" with the safety password input when it is asked for; it cannot be closed while the delete runs. */
-export function SafetyPasswordDeleteDialog<T>({ state, title, description }: SafetyPasswordDeleteDialogProps<T>) {
+export function SafetyPasswordDeleteDialog<T>({ state, title, description, uses, usesPending = false }: SafetyPasswordDeleteDialogProps<T>) {
   const submit = (event: FormEvent) => {
     event.preventDefault();
+    if (usesPending) return;
     void state.confirm();
   };
   return (
@@ -37,7 +42,12 @@ export function SafetyPasswordDeleteDialog<T>({ state, title, description }: Saf
         <form className="grid gap-5" onSubmit={submit}>
           <AlertDialogHeader>
             <AlertDialogTitle>{title}</AlertDialogTitle>
-            <AlertDialogDescription>{description}</AlertDialogDescription>
+            <AlertDialogDescription asChild>
+              <div className="grid gap-2">
+                <p>{description}</p>
+                {uses ? <p data-slot="delete-uses">{uses}</p> : null}
+              </div>
+            </AlertDialogDescription>
           </AlertDialogHeader>
           {state.showPassword ? (
             <div className="grid gap-2">
@@ -64,7 +74,7 @@ export function SafetyPasswordDeleteDialog<T>({ state, title, description }: Saf
               Cancel
             </AlertDialogCancel>
             {/* A plain button: the primitive's action would close the dialog before the answer. */}
-            <Button type="submit" variant="destructive" disabled={!state.canDelete}>
+            <Button type="submit" variant="destructive" disabled={!state.canDelete || usesPending}>
               {state.pending ? <LoaderCircleIcon aria-hidden="true" className="animate-spin" /> : null}
               Delete
             </Button>

@@ -5,7 +5,7 @@
 import { queryOptions } from '@tanstack/react-query';
 import { listBanks } from './banks';
 import { listChequebooks } from './chequebooks';
-import { listChequeJobs, listPaymentVouchers } from './chequeJobs';
+import { countChequeJobs, listChequeJobs, listPaymentVouchers, type ChequeJobUse } from './chequeJobs';
 import { listChequeTemplates } from './chequeTemplates';
 import { listEveryGeneralCheque, listGeneralCheques } from './generalCheques';
 import { listPayees } from './payees';
@@ -81,6 +81,12 @@ export const chequeJobQueries = {
     queryOptions({
       queryKey: [...chequeJobQueries.all(), keyFilters] as const,
       queryFn: () => listChequeJobs(request),
+    }),
+  /** How many saved jobs hold a bank or a template: what a delete of it leaves. */
+  count: (use: ChequeJobUse) =>
+    queryOptions({
+      queryKey: [...chequeJobQueries.all(), 'count', use] as const,
+      queryFn: () => countChequeJobs(use),
     }),
 };
 

@@ -256,6 +256,8 @@ export interface ChequeJobFilters {
   pageSize?: number;
   search?: string;
   bankId?: string;
+  /** Jobs saved with this template (the Private host's list reads it). */
+  templateId?: string;
   createdDateFrom?: string;
   createdDateTo?: string;
 }

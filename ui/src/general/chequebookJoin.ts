@@ -4,6 +4,7 @@
 // or template is gone is marked, never read through.
 
 import type { Bank, Chequebook, ChequeTemplate } from '@/data';
+import { TEMPLATE_MISSING } from '@/marks/templateMissing';
 
 export type ChequebookState =
   /** Its bank and template are known: it can be opened. */
@@ -19,7 +20,7 @@ export interface JoinedChequebook {
   state: ChequebookState;
 }
 
-export const TEMPLATE_MISSING = 'Template missing';
+export { TEMPLATE_MISSING } from '@/marks/templateMissing';
 
 export interface TemplateList {
   templates: readonly ChequeTemplate[] | undefined;

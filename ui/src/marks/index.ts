@@ -5,4 +5,5 @@
 export * from './BankLogoTile';
 export * from './BankMark';
 export * from './bankInitials';
+export * from './templateMissing';
 export * from './templateSize';
