@@ -68,23 +68,38 @@ describe('an amount box', () => {
     expect(box.getAttribute('aria-describedby')).toBe(said.id);
   });
 
-  it('keeps the note while the amount stays as the sign left it, and drops it at the next change of the amount', () => {
+  it('keeps the note while the figure after the sign is typed and after the box is left; a change on a later visit drops it', () => {
     render(<Box places={2} />);
     const box = screen.getByLabelText<HTMLInputElement>('Amount');
-    fireEvent.change(box, { target: { value: '-5' } });
-    // A letter changes nothing: the amount, and so the note, stay.
+    fireEvent.focus(box);
+    // Key by key, as a user types "-5": the sign is left out, the 5 goes in after it.
+    fireEvent.change(box, { target: { value: '-' } });
+    fireEvent.change(box, { target: { value: '5' } });
+    // A letter changes nothing.
     fireEvent.change(box, { target: { value: '5x' } });
     expect([box.value, note() !== null]).toEqual(['5', true]);
+    fireEvent.blur(box);
+    expect(note()).not.toBeNull();
+    fireEvent.focus(box);
     fireEvent.change(box, { target: { value: '50' } });
     expect([box.value, note()]).toEqual(['50', null]);
     expect(box.hasAttribute('aria-describedby')).toBe(false);
-    // Back to the amount the sign was left out of: nothing was left out this time.
-    fireEvent.change(box, { target: { value: '5' } });
-    expect(note()).toBeNull();
-    fireEvent.change(box, { target: { value: '-5' } });
+  });
+
+  it.each([
+    ['the user empties the box', (box: HTMLInputElement) => fireEvent.change(box, { target: { value: '' } })],
+    ['the form puts another amount in', () => fireEvent.click(screen.getByRole('button', { name: 'Reset' }))],
+  ])('drops the note when %s', (_name, act) => {
+    render(<Box places={2} start="12" />);
+    const box = screen.getByLabelText<HTMLInputElement>('Amount');
+    fireEvent.focus(box);
+    fireEvent.change(box, { target: { value: '-12' } });
     expect(note()).not.toBeNull();
-    fireEvent.click(screen.getByRole('button', { name: 'Reset' }));
+    act(box);
     expect([box.value, note()]).toEqual(['', null]);
+    // A later figure typed without a sign brings no note back.
+    fireEvent.change(box, { target: { value: '12' } });
+    expect(note()).toBeNull();
   });
 
   it('says nothing of a sign for an amount typed without one', () => {

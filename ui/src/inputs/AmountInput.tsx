@@ -32,18 +32,30 @@ export function hasSubHundredth(text: string, decimalPlaces: number): boolean {
  * An amount box that groups thousands as the user types and keeps the caret
  * where it was. At 3 or 4 decimal places it refuses a keystroke that would
  * give a part below a hundredth, and says why. A minus sign typed or pasted
- * is left out, as every amount is positive, and the box says so under it
- * for as long as it holds the amount the sign was left out of: the next
- * change of the amount, by the user or by the form, takes the note away.
+ * is left out, as every amount is positive, and the box says so under it.
+ * The note stays while the user types on in that visit to the box (the
+ * figure after the sign) and after the box is left; it goes when the user
+ * changes the amount on a later visit, empties the box, or the form puts
+ * another amount in (a reset, another number of decimal places).
  */
-export function AmountInput({ value, decimalPlaces, currencyCode, onAmountChange, className, ...props }: AmountInputProps) {
+export function AmountInput({ value, decimalPlaces, currencyCode, onAmountChange, className, onFocus, ...props }: AmountInputProps) {
   const ref = useRef<HTMLInputElement>(null);
   const caret = useRef<number | null>(null);
   const noteId = useId();
-  // The amount the box held when a sign was left out of it, while it still holds it.
-  const [signLeftOutOf, setSignLeftOutOf] = useState<string | null>(null);
-  if (signLeftOutOf !== null && signLeftOutOf !== value) setSignLeftOutOf(null);
-  const noted = signLeftOutOf !== null;
+  // Counts the user's visits to the box: a note belongs to the visit its sign was typed in.
+  const visit = useRef(0);
+  // The note while it stands: its visit, and the amount the box last gave the form.
+  const [signNote, setSignNote] = useState<{ visit: number; amount: string } | null>(null);
+  if (signNote !== null && signNote.amount !== value) setSignNote(null);
+  const noted = signNote !== null;
+
+  /** The note after a change of the box to `formatted`, typed from `typed`. */
+  const noteAfter = (typed: string, formatted: string) => {
+    if (MINUS_SIGN.test(typed)) setSignNote({ visit: visit.current, amount: formatted });
+    else if (signNote !== null) {
+      setSignNote(formatted === '' || signNote.visit !== visit.current ? null : { ...signNote, amount: formatted });
+    }
+  };
 
   useLayoutEffect(() => {
     const input = ref.current;
@@ -64,6 +76,10 @@ export function AmountInput({ value, decimalPlaces, currencyCode, onAmountChange
         className={className}
         {...props}
         aria-describedby={describedBy}
+        onFocus={(event) => {
+          visit.current += 1;
+          onFocus?.(event);
+        }}
         onChange={(event) => {
           const typed = event.target.value;
           const formatted = formatAmountInput(typed, decimalPlaces);
@@ -77,7 +93,7 @@ export function AmountInput({ value, decimalPlaces, currencyCode, onAmountChange
             return;
           }
           const at = caretAfterFormatting(typed, caretAt, formatted);
-          if (MINUS_SIGN.test(typed)) setSignLeftOutOf(formatted);
+          noteAfter(typed, formatted);
           if (formatted === value) {
             // Nothing changes (a letter or a sign typed): the value React holds is the same, so put the text and caret back here.
             event.target.value = formatted;
@@ -90,8 +106,9 @@ export function AmountInput({ value, decimalPlaces, currencyCode, onAmountChange
           onAmountChange(formatted);
         }}
       />
+      {/* It wraps within its cell: the forms' table cells keep their texts on one line. */}
       {noted ? (
-        <p id={noteId} role="status" data-slot="amount-sign-note" className="text-xs leading-snug text-destructive">
+        <p id={noteId} role="status" data-slot="amount-sign-note" className="text-xs leading-snug whitespace-normal text-destructive">
           {MINUS_SIGN_NOTE}
         </p>
       ) : null}

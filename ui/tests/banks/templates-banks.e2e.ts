@@ -206,6 +206,45 @@ describe.skipIf(!hostRunnerAvailable())('templates and banks on a real Private h
     expect(await page().getByText('Harbour Payroll').count()).toBe(0);
   });
 
+  it('a delete confirmation says how many saved jobs and chequebooks use the template or bank, as the host counts them', async () => {
+    const bank = (await office.bankNamed('Harbour Trust'))!;
+    const [template] = await office.templates(String(bank.id));
+    const other = await office.addTemplate(String(bank.id), 'Harbour Dividends', { widthMm: 200, heightMm: 90 }, { safetyPassword: PASSWORD });
+    // Jobs hold their own copies of the bank and the template, as the job page saves them.
+    for (const [copy, voucherNo] of [[template, 'PV-1'], [template, 'PV-2'], [other, 'PV-3']] as const) {
+      await office.call('POST', '/api/app/cheque-jobs', { bank, template: copy, voucherNo, payee: 'Ann', cheques: [] });
+    }
+    await office.call('POST', '/api/app/chequebooks', { bankId: bank.id, templateId: template!.id, accountNumber: '0012-1' });
+    await reopen();
+    await openTemplatesAndBanks();
+    await page().getByRole('list', { name: 'Your banks' }).getByRole('listitem').filter({ hasText: 'Harbour Trust' })
+      .getByRole('button', { name: /Harbour Trust/ }).first().click();
+    const item = page().getByRole('list', { name: 'Cheque templates' }).getByRole('listitem').filter({ hasText: 'Harbour Current Account' });
+    await item.getByRole('button', { name: 'Delete template' }).click();
+    await confirmation()
+      .getByText(
+        '2 saved cheque jobs use it: each keeps its own copy of the template and still opens and prints as saved. ' +
+          '1 chequebook uses it: it stays, marked "Template missing", and writes no cheques until you choose another template for it.',
+      )
+      .waitFor();
+    await shot('delete-template-uses');
+    await confirmation().getByRole('button', { name: 'Cancel' }).click();
+    await confirmation().waitFor({ state: 'detached' });
+
+    await page().getByRole('button', { name: 'Banks' }).click();
+    await page().getByRole('button', { name: 'Delete Harbour Trust' }).click();
+    await confirmation()
+      .getByText(
+        '3 saved cheque jobs use it: each keeps its own copy of the bank and the template and still opens and prints as saved. ' +
+          '1 chequebook uses it: it stays, marked "Template missing", and writes no cheques until you choose another bank and template for it.',
+      )
+      .waitFor();
+    await confirmation().getByRole('button', { name: 'Cancel' }).click();
+    await confirmation().waitFor({ state: 'detached' });
+    // Leaves the bank with one template, as the next step expects.
+    await office.call('DELETE', '/api/app/cheque-templates', { templateId: other.id, safetyPassword: PASSWORD });
+  });
+
   it('a bank with templates asks for the password when the account requires one, and goes with its templates', async () => {
     await office.setSafetyPassword(true, PASSWORD);
     await reopen();
