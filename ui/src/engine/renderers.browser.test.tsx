@@ -16,7 +16,7 @@ import {
 import { renderChequePieces, type PrintPieces } from './render-pieces';
 import { ScaledChequePreview } from './ScaledChequePreview';
 import { cheque, field, printPreferences, template } from './test-fixtures';
-import { GLYPH_POINT_SIZES, glyphCheque, glyphTemplate, inkBounds, inkMismatches, inkRegion, pictureOfImage } from './testing/textInk';
+import { GLYPH_POINT_SIZES, glyphCheque, glyphTemplate, imageCanvas, inkBounds, inkMismatches, inkRegion, pictureOfImage } from './testing/textInk';
 
 beforeAll(async () => {
   await ensureChequeFont();
@@ -39,14 +39,8 @@ const probeTemplate = template({
 });
 
 async function pixels(dataUrl: string) {
-  const image = new Image();
-  image.src = dataUrl;
-  await image.decode();
-  const canvas = document.createElement('canvas');
-  canvas.width = image.naturalWidth;
-  canvas.height = image.naturalHeight;
+  const canvas = await imageCanvas(dataUrl);
   const context = canvas.getContext('2d')!;
-  context.drawImage(image, 0, 0);
   return {
     width: canvas.width,
     height: canvas.height,

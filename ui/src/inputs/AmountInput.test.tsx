@@ -58,6 +58,7 @@ describe('an amount box', () => {
     ['a lone minus', '', '-', ''],
     ['a pasted figure with the minus sign U+2212', '', '\u22121,250.50', '1,250.50'],
     ['a pasted figure with a trailing minus', '', '1250.5-', '1,250.5'],
+    ['a pasted figure with a full-width hyphen-minus', '', '\uFF0D75', '75'],
   ])('leaves the sign out of %s and says so under the box', (_name, start, typed, shown) => {
     render(<Box places={2} start={start} />);
     const box = screen.getByLabelText<HTMLInputElement>('Amount');

@@ -19,8 +19,10 @@ export const AMOUNT_REFUSED_TOAST = 'amount-refused';
 /** Said under an amount box whose typed or pasted text held a minus sign. */
 export const MINUS_SIGN_NOTE = 'Amounts are positive: the minus sign was left out.';
 
-// The hyphen-minus of a keyboard and the minus sign a pasted figure may carry.
-const MINUS_SIGN = /[-\u2212]/;
+// The hyphen-minus of a keyboard and the other minus signs a pasted figure
+// may carry (the minus sign, the small and the full-width hyphen-minus), as
+// the spreadsheet imports read them.
+const MINUS_SIGN = /[-\u2212\uFE63\uFF0D]/;
 
 /** Whether an amount text holds a part below a hundredth, which the amount in words cannot name. */
 export function hasSubHundredth(text: string, decimalPlaces: number): boolean {

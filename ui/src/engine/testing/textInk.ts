@@ -25,7 +25,8 @@ export function pictureOf(canvas: HTMLCanvasElement): Picture {
   return { width: canvas.width, height: canvas.height, data };
 }
 
-export async function pictureOfImage(url: string): Promise<Picture> {
+/** An image (a rendered PNG, a screen capture) decoded onto a canvas of its own size. */
+export async function imageCanvas(url: string): Promise<HTMLCanvasElement> {
   const image = new Image();
   image.src = url;
   await image.decode();
@@ -33,7 +34,11 @@ export async function pictureOfImage(url: string): Promise<Picture> {
   canvas.width = image.naturalWidth;
   canvas.height = image.naturalHeight;
   canvas.getContext('2d')!.drawImage(image, 0, 0);
-  return pictureOf(canvas);
+  return canvas;
+}
+
+export async function pictureOfImage(url: string): Promise<Picture> {
+  return pictureOf(await imageCanvas(url));
 }
 
 /** The ink's bounds, in image pixels, within a region given in image pixels of a picture drawn `scale` pixels per image pixel. */
