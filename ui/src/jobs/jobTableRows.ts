@@ -5,7 +5,7 @@ export const ROW_HEIGHT_PX = 48;
 /** The preview is 400 px tall in a cell with 12 px above and below. */
 export const PREVIEW_ROW_HEIGHT_PX = 424;
 /** A row with a note under a field (a text too long for its box) is this much taller: three lines of small type. */
-export const NOTE_HEIGHT_PX = 52;
+export const NOTE_HEIGHT_PX = 56;
 /** Rows drawn beyond each edge of the window: each costs a few milliseconds to draw. */
 export const OVERSCAN_ROWS = 4;
 
