@@ -3,11 +3,10 @@ import { QueryClientProvider } from '@tanstack/react-query';
 import { act, cleanup, fireEvent, render, screen, waitFor, within } from '@testing-library/react';
 import { Toaster, toast } from 'sonner';
 import { afterEach, beforeEach, describe, expect, it } from 'vitest';
-import { createQueryClient } from '@/data';
+import { createQueryClient, type AccountRecord } from '@/data';
 import { signIn } from '@/data/testing/accounts';
 import { useLoopbackServer } from '@/data/testing/loopbackServer';
 import { template as testTemplate } from '@/engine/test-fixtures';
-import { testRegistration } from '@/vouchers/testVoucher';
 import { ChequeJobPage } from './ChequeJobPage';
 
 const server = useLoopbackServer({ cors: true });
@@ -22,6 +21,7 @@ afterEach(() => {
   cleanup();
 });
 
+const registration = { deploymentMode: 'private', appType: 'REAL_ESTATE', accountName: 'Harbour', companyName: 'Harbour Lettings LLC' } as unknown as AccountRecord;
 const template = testTemplate({ id: 't1', name: 'Current Account', chequeWidthMm: 200, chequeHeightMm: 90, currency: 'AED' });
 const NOTE = 'Too long for its box: it would print past it on paper.';
 // The fixture's memo box is 350 of 1000 pixels wide at 12 pt: without a
@@ -34,7 +34,7 @@ function show() {
       <ChequeJobPage
         bank={{ id: 'b1', name: 'Harbour Trust Bank' }}
         template={template}
-        registration={testRegistration}
+        registration={registration}
         payees={[]}
         onSavePayee={async () => true}
         initialJob={null}
