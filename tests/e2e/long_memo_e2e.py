@@ -79,19 +79,21 @@ class LongMemo(PrintWalk):
         wait_for(self.refusal_shown, "Print All's refusal")
         self.shot("long-memo-02-print-all-refused.png")
         # No deck was laid out for the print, nothing was saved, nothing typed changed.
-        self.assertEqual(self.d.run_async("arguments[0](document.querySelectorAll('.print-deck .print-page').length)"), 0)
+        self.assertEqual(self.d.run_async("arguments[0](document.querySelectorAll('.print-deck[data-print-deck-root=\"true\"] .print-page').length)"), 0)
         saved = self.office.request("GET", "/api/app/cheque-jobs?search=V-MEMO")["jobs"]
         self.assertEqual([job["memo"] for job in saved], [""])
         self.assertEqual(self.memo_value(), LONG_MEMO)
-        self.d.run_async("document.querySelectorAll('[data-sonner-toast]').forEach((t) => t.remove()); arguments[0](true)")
+        # The toast goes by itself; the next refusal is then a toast of its own.
+        wait_for(lambda: not self.refusal_shown(), "the refusal's toast to go")
 
         self.w.press("//tr[@data-cheque-number='1']//button[@aria-label='Print cheque 1']")
         wait_for(self.refusal_shown, "Print's refusal")
-        self.assertEqual(self.d.run_async("arguments[0](document.querySelectorAll('.print-deck .print-page').length)"), 0)
+        self.assertEqual(self.d.run_async("arguments[0](document.querySelectorAll('.print-deck[data-print-deck-root=\"true\"] .print-page').length)"), 0)
 
         self.office.type_into("//*[@id='memo']", SHORT_MEMO)
         wait_for(lambda: not self.note_of_composer() and not self.note_of_row(), "the notes to go")
-        self.d.run_async("document.querySelectorAll('[data-sonner-toast]').forEach((t) => t.remove()); arguments[0](true)")
+        # The toast goes by itself; the next refusal is then a toast of its own.
+        wait_for(lambda: not self.refusal_shown(), "the refusal's toast to go")
         self.shot("long-memo-03-shortened.png")
 
         pdf = print_to_file(self.x_input, self.work, lambda: self.w.press("//button[normalize-space()='Print All']"),

@@ -194,7 +194,7 @@ function RowView(props: ChequeJobTableRowProps) {
         </td>
         {columns.map((column) => (
           <td key={column.key} className="px-2">
-            <div className="flex items-center gap-2">{cell(column)}</div>
+            <div className="flex min-h-8 items-center gap-2">{cell(column)}</div>
             {note(column)}
           </td>
         ))}
