@@ -68,6 +68,13 @@ describe('the cheque job page and a memo too long for its box', () => {
     ).toBeTruthy();
     fireEvent.click(within(row(3)).getByRole('button', { name: 'Print cheque 3' }));
     expect(await screen.findByText('Cheque 3 cannot be printed: its memo is too long for its box and would print past it on paper.')).toBeTruthy();
+    // Reprint refuses it too, and leaves its printed mark as it was.
+    act(() => void toast.dismiss());
+    await waitFor(() => expect(screen.queryByText(/cannot be printed/)).toBeNull());
+    fireEvent.click(within(row(1)).getByRole('checkbox', { name: 'Cheque 1 printed' }));
+    fireEvent.click(await within(row(1)).findByRole('button', { name: 'Reprint cheque 1' }));
+    expect(await screen.findByText('Cheque 1 cannot be printed: its memo is too long for its box and would print past it on paper.')).toBeTruthy();
+    expect(within(row(1)).getByRole('checkbox', { name: 'Cheque 1 printed' }).getAttribute('data-state')).toBe('checked');
     // Switched off, cheque 3's memo prints nothing; cheque 2 prints without a word.
     fireEvent.click(within(row(3)).getByRole('checkbox', { name: 'Print memo on cheque 3' }));
     act(() => void toast.dismiss());
