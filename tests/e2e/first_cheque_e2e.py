@@ -100,12 +100,15 @@ class FirstCheque(studio_e2e.StudioInTheWindow):
         [template] = studio_e2e.host("GET", f"/api/app/cheque-templates?bankId={bank['id']}", device_id)["templates"]
         [box] = [f for f in template["fields"] if f["key"] == "crossing"]
         mm_x, mm_y = template["chequeWidthMm"] / template["imageWidth"], template["chequeHeightMm"] / template["imageHeight"]
-        # The box and 40 image pixels around it, at 10 pixels a millimetre; nothing stored turns the print.
+        # The box and 40 image pixels above it, below it as far as halfway to the payee's box (whose words
+        # would count as the crossing's), at 10 pixels a millimetre; nothing stored turns the print.
+        [payee] = [f for f in template["fields"] if f["key"] == "payee"]
+        below = min(40, (payee["y"] - box["y"] - box["height"]) * template["imageHeight"] / 2)
         px = 10
         left = template["offsetLeftMm"] + box["x"] * template["chequeWidthMm"]
         top = template["offsetTopMm"] + (box["y"] * template["imageHeight"] - 40) * mm_y
         width_mm = box["width"] * template["chequeWidthMm"]
-        height_mm = (box["height"] * template["imageHeight"] + 80) * mm_y
+        height_mm = (box["height"] * template["imageHeight"] + 40 + below) * mm_y
         crop = subprocess.run(["pdftoppm", "-r", "254", "-f", "1", "-l", "1", "-x", str(int(left * px)), "-y", str(int(top * px)),
                                "-W", str(int(width_mm * px)), "-H", str(int(height_mm * px)), pdf],
                               capture_output=True, check=True).stdout
@@ -113,6 +116,9 @@ class FirstCheque(studio_e2e.StudioInTheWindow):
         self.assertEqual(magic, b"P6")
         w, h = int(w), int(h)
         pixels = pixels[-w * h * 3:]
+        # Kept before it is judged, so a failure can be looked at.
+        with open(os.path.join(self.screenshot_dir or self.work, "first-cheque-6-crossing.ppm"), "wb") as f:
+            f.write(crop)
         bar_rows, ink_rows = [], []
         for y in range(h):
             row = pixels[y * w * 3:(y + 1) * w * 3]
@@ -134,8 +140,6 @@ class FirstCheque(studio_e2e.StudioInTheWindow):
         crossing = [y for y in bar_rows if ink_top <= y <= ink_bottom]
         self.assertEqual(crossing, [], f"bar rows {crossing} among the words' ink rows {ink_top}–{ink_bottom}")
         self.assertTrue(any(y < ink_top for y in bar_rows) and any(y > ink_bottom for y in bar_rows), bar_rows)
-        with open(os.path.join(self.screenshot_dir or self.work, "first-cheque-6-crossing.ppm"), "wb") as f:
-            f.write(crop)
 
 
 if __name__ == "__main__":

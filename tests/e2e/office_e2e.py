@@ -18,7 +18,7 @@ def field(key, x, y, width, height, visible=True):
     return {"key": key, "label": key, "x": x, "y": y, "width": width, "height": height, "visible": visible}
 
 
-# The eight boxes of a new template.
+# The eight boxes of a new template, but for a crossing box as short (0.08 of the image) as many stored templates have.
 FIELDS = [
     field("payee", 0.18, 0.28, 0.55, 0.1),
     field("payee_line_2", 0.1, 0.35, 0.63, 0.08, visible=False),

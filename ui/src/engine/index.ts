@@ -16,6 +16,8 @@ export * from './field-texts';
 export * from './series';
 export * from './unspelled-amounts';
 export * from './field-plan';
+export * from './refused-cheques';
+export * from './past-boxes';
 export * from './render-png';
 export * from './print-pieces';
 export * from './render-pieces';

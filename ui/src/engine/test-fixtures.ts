@@ -11,7 +11,7 @@ export function field(key: string, overrides: Partial<TemplateField> = {}): Temp
   return { key, label: key, x: 0.1, y: 0.1, width: 0.5, height: 0.1, visible: true, ...overrides };
 }
 
-/** The eight default boxes of a new template. */
+/** The eight boxes of a new template, but for a crossing box as short (0.08 of the image) as many stored templates have. */
 export function defaultFields(): TemplateField[] {
   return [
     field('payee', { x: 0.18, y: 0.28, width: 0.55, height: 0.1 }),

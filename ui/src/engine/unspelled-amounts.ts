@@ -4,6 +4,7 @@
 
 import { normaliseDecimalPlaces, parseAmount } from './amounts';
 import { isFieldSuppressed } from './field-texts';
+import { chequesSubject } from './refused-cheques';
 import type { ChequeTemplate, JobCheque, PrintableFieldVisibility } from './types';
 import { minorInHundredths, type CurrencyWords } from './words';
 
@@ -29,11 +30,6 @@ export function chequesWithoutWords(
   });
 }
 
-function numberList(numbers: readonly number[]): string {
-  if (numbers.length === 1) return String(numbers[0]);
-  return `${numbers.slice(0, -1).join(', ')} and ${numbers[numbers.length - 1]}`;
-}
-
 /**
  * Why these cheques are not printed. `subject` names a lone cheque ("This
  * cheque" on a screen of one); otherwise the cheques go by their numbers.
@@ -46,7 +42,7 @@ export function withoutWordsMessage(
 ): string {
   const decimals = normaliseDecimalPlaces(decimalPlaces);
   const one = refused.length === 1;
-  const who = subject ?? (one ? `Cheque ${refused[0]!.number}` : `Cheques ${numberList(refused.map((cheque) => cheque.number))}`);
+  const who = chequesSubject(refused.map((cheque) => cheque.number), subject);
   const fraction = refused.some((cheque) => {
     const amount = parseAmount(cheque.amount, decimals);
     return amount !== undefined && minorInHundredths(amount.minor, decimals) === undefined;

@@ -4,6 +4,8 @@ import { BankLogoTile } from '@/marks/BankLogoTile';
 import { Input, Label, cn } from '@/kit';
 import { CrossingSelect } from '@/inputs/CrossingSelect';
 import { DatePickerPopover } from '@/inputs/DatePickerPopover';
+import { PastBoxNote } from '@/inputs/PastBoxNote';
+import type { TypedText } from '@/inputs/pastBoxTexts';
 import { PayeePicker } from '@/inputs/PayeePicker';
 import { filterPayees } from '@/inputs/payeeNames';
 import { ChequeNumberSelect } from './ChequeNumberSelect';
@@ -16,6 +18,8 @@ export interface EntryFormCardProps {
   /** "<template name> (<size>)" of the effective template. */
   templateText: string;
   showCrossing: boolean;
+  /** The printed texts that would run past their boxes. */
+  pastBox?: ReadonlySet<TypedText>;
   chequeNumbers: readonly number[];
   payees: readonly Payee[];
   onSavePayee: (input: PayeeInput) => Promise<boolean>;
@@ -40,6 +44,9 @@ export function EntryFormCard(props: EntryFormCardProps) {
   const [payeeQuery, setPayeeQuery] = useState('');
   const [payeeOpen, setPayeeOpen] = useState(false);
   const filtered = useMemo(() => filterPayees(payees, payeeQuery), [payees, payeeQuery]);
+  const past = (text: TypedText) => props.pastBox?.has(text) === true;
+  // The cheque prints the payee name, or the picked payee while that is empty: the note goes under the one printed.
+  const namePrinted = form.payeeName.trim() !== '';
 
   return (
     <div className="no-print relative z-10 flex flex-col gap-4 rounded-3xl border border-border bg-card p-5 shadow-sm">
@@ -71,14 +78,17 @@ export function EntryFormCard(props: EntryFormCardProps) {
             setPayee={onPickPayee}
             onSavePayee={onSavePayee}
           />
+          {past('payee') && !namePrinted ? <PastBoxNote /> : null}
         </Field>
         <Field label="Payee Name" htmlFor="general-cheque-payee-name">
           <Input
             id="general-cheque-payee-name"
             placeholder="Enter payee name to print"
             value={form.payeeName}
+            aria-describedby={past('payee') && namePrinted ? 'general-cheque-payee-name-past-box' : undefined}
             onChange={(event) => onSet('payeeName', event.target.value)}
           />
+          {past('payee') && namePrinted ? <PastBoxNote id="general-cheque-payee-name-past-box" /> : null}
         </Field>
         <Field label="Cheque No" htmlFor="general-cheque-number">
           <ChequeNumberSelect id="general-cheque-number" value={form.chequeNumber} choices={chequeNumbers} onChange={(value) => onSet('chequeNumber', value)} />
@@ -98,6 +108,7 @@ export function EntryFormCard(props: EntryFormCardProps) {
         {showCrossing ? (
           <Field label="Crossing" htmlFor="general-cheque-crossing">
             <CrossingSelect id="general-cheque-crossing" value={form.crossing} onChange={(value) => onSet('crossing', value)} />
+            {past('crossing') ? <PastBoxNote /> : null}
           </Field>
         ) : null}
         <Field label="Remark (Memo)" htmlFor="general-cheque-memo">
@@ -105,8 +116,10 @@ export function EntryFormCard(props: EntryFormCardProps) {
             id="general-cheque-memo"
             placeholder="Enter remark to print"
             value={form.memo}
+            aria-describedby={past('memo') ? 'general-cheque-memo-past-box' : undefined}
             onChange={(event) => onSet('memo', event.target.value)}
           />
+          {past('memo') ? <PastBoxNote id="general-cheque-memo-past-box" /> : null}
         </Field>
         <Field label="Amount" htmlFor="general-cheque-amount">
           <Input id="general-cheque-amount" readOnly placeholder="0.00" value={form.amount} className="tabular-nums" />

@@ -155,6 +155,36 @@ describe('the general cheque entry', () => {
     expect(saves()).toEqual([]);
   });
 
+  // The fixture's memo box is 350 of 1000 pixels wide at 12 pt: without a
+  // canvas a character is 0.58 em, so at half size (8 px) 71 characters fit.
+  it('says under the memo and the payee name that they would print past their boxes, and Print refuses the cheque and keeps them', async () => {
+    backEnd({});
+    show(book);
+    await waitFor(() => expect(saveButton().disabled).toBe(false));
+    const memo = document.getElementById('general-cheque-memo') as HTMLInputElement;
+    const payeeName = document.getElementById('general-cheque-payee-name') as HTMLInputElement;
+    const longMemo = 'Rent for the flat and its parking '.repeat(9).slice(0, 300);
+    fireEvent.change(memo, { target: { value: longMemo } });
+    const note = await screen.findByText('Too long for its box: it would print past it on paper.');
+    expect(memo.getAttribute('aria-describedby')).toBe(note.id);
+
+    fireEvent.click(screen.getByRole('button', { name: 'Print' }));
+    expect(await screen.findByText('This cheque cannot be printed: its memo is too long for its box and would print past it on paper.')).toBeTruthy();
+    expect(screen.queryByRole('dialog')).toBeNull();
+    expect(saves()).toEqual([]);
+    expect(memo.value).toBe(longMemo);
+
+    // A short memo fits; a long payee name now says so under it.
+    act(() => void toast.dismiss());
+    fireEvent.change(memo, { target: { value: longMemo.slice(0, 40) } });
+    fireEvent.change(payeeName, { target: { value: 'Harbour Holdings '.repeat(12) } });
+    await waitFor(() => expect(payeeName.getAttribute('aria-describedby')).toBe('general-cheque-payee-name-past-box'));
+    expect(memo.getAttribute('aria-describedby')).toBeNull();
+    expect(screen.getAllByText('Too long for its box: it would print past it on paper.')).toHaveLength(1);
+    fireEvent.change(payeeName, { target: { value: 'Harbour Holdings' } });
+    await waitFor(() => expect(screen.queryByText('Too long for its box: it would print past it on paper.')).toBeNull());
+  });
+
   it('a second press of Save while the first runs stores nothing more, says it saved, and later saves replace the saved cheque', async () => {
     const gate = held();
     backEnd({ saveGate: gate.gate });

@@ -23,11 +23,15 @@ import {
 } from '@/data';
 import {
   PrintDeck,
+  chequeTexts,
+  chequesPastTheirBoxes,
   chequesWithoutWords,
+  ensureChequeFont,
   findCurrency,
   formatChequeDate,
   generateChequeSeries,
   normaliseDecimalPlaces,
+  pastBoxesMessage,
   today as todayDate,
   withoutWordsMessage,
 } from '@/engine';
@@ -36,6 +40,7 @@ import { Button } from '@/kit';
 import { lazyScreen } from '@/kit/lazy-screen';
 import { BankMark } from '@/marks/BankMark';
 import { hasVisibleField } from '@/inputs/hasVisibleField';
+import { usePastBoxPlanner } from '@/inputs/pastBoxTexts';
 import { useChequePrinting } from '@/inputs/useChequePrinting';
 import { useVoucherPrinting } from '@/vouchers/useVoucherPrinting';
 import { useTemplateOverride } from '@/studio/useTemplateOverride';
@@ -147,6 +152,11 @@ function ChequeEntry({
     [effective, form],
   );
 
+  // The printed texts that would run past their boxes, said under their fields as they are typed.
+  const typedTexts = useMemo(() => [composed.payee, composed.crossing, composed.memo], [composed.payee, composed.crossing, composed.memo]);
+  const pastBoxOf = usePastBoxPlanner(effective, typedTexts);
+  const pastBox = pastBoxOf(composed);
+
   const { printTarget, printCheques } = useChequePrinting(effective);
   const { voucherPrintActive, printVoucher } = useVoucherPrinting();
 
@@ -177,9 +187,15 @@ function ChequeEntry({
   };
 
   const print = async () => {
-    const refused = chequesWithoutWords(effective, [composed]);
-    if (refused.length > 0) {
-      toast.error(withoutWordsMessage(refused, findCurrency(effective.currency), decimals, 'This cheque'));
+    // Refused before the save, said in a toast; what was typed stays as it is.
+    await ensureChequeFont(chequeTexts(composed));
+    const reasons: string[] = [];
+    const withoutWords = chequesWithoutWords(effective, [composed]);
+    if (withoutWords.length > 0) reasons.push(withoutWordsMessage(withoutWords, findCurrency(effective.currency), decimals, 'This cheque'));
+    const pastBoxes = chequesPastTheirBoxes(effective, [composed]);
+    if (pastBoxes.length > 0) reasons.push(pastBoxesMessage(pastBoxes, 'This cheque'));
+    if (reasons.length > 0) {
+      toast.error(reasons.join(' '));
       return;
     }
     if (!(await save())) return;
@@ -244,6 +260,7 @@ function ChequeEntry({
         bank={bank}
         templateText={`${effective.name} (${templateSizeLabel(effective)})`}
         showCrossing={hasVisibleField(effective, 'crossing')}
+        pastBox={pastBox}
         chequeNumbers={choices}
         payees={payees}
         onSavePayee={onSavePayee}

@@ -8,6 +8,8 @@ import { CurrencySelect } from '@/inputs/CurrencySelect';
 import { DatePickerPopover } from '@/inputs/DatePickerPopover';
 import { DecimalPlacesSelect } from '@/inputs/DecimalPlacesSelect';
 import { chequeCountFromDigits, choosePaymentMode, paymentModes, type ChequeJobValues, type JobDetailKey } from '@/inputs/jobValues';
+import { PastBoxNote } from '@/inputs/PastBoxNote';
+import type { TypedText } from '@/inputs/pastBoxTexts';
 import { PayeePicker } from '@/inputs/PayeePicker';
 
 type Setter<T> = (value: T) => void;
@@ -48,6 +50,8 @@ export interface ChequeJobComposerProps extends ComposerValues, ComposerSetters 
   isPayeeComboboxOpen: boolean;
   setIsPayeeComboboxOpen: Setter<boolean>;
   onSavePayee: (input: PayeeInput) => Promise<boolean>;
+  /** The job's texts that would print past their boxes on the effective template. */
+  pastBoxTexts?: ReadonlySet<TypedText>;
 }
 
 const CONTROL = 'h-8 w-full rounded-xl';
@@ -77,6 +81,7 @@ const capitalise = (mode: string) => mode.charAt(0).toUpperCase() + mode.slice(1
 function ComposerView(props: ChequeJobComposerProps) {
   const values = props;
   const { hasCrossingField, hasMemoField } = props;
+  const pastBox = (text: TypedText) => props.pastBoxTexts?.has(text) === true;
   // The count as typed, from the first keystroke until the field is left.
   const [typedCount, setTypedCount] = useState<string | null>(null);
   const contract = values.mode === 'contract';
@@ -100,6 +105,7 @@ function ComposerView(props: ChequeJobComposerProps) {
             onSavePayee={props.onSavePayee}
             triggerClassName={CONTROL}
           />
+          {pastBox('payee') ? <PastBoxNote /> : null}
         </Field>
         <Field label="Currency" htmlFor="currency">
           <CurrencySelect id="currency" value={values.currencyCode} onChange={props.setCurrencyCode} triggerClassName={CONTROL} />
@@ -116,11 +122,19 @@ function ComposerView(props: ChequeJobComposerProps) {
         {hasCrossingField ? (
           <Field label="Crossing" htmlFor="crossing">
             <CrossingSelect id="crossing" value={values.crossing} onChange={props.setCrossing} triggerClassName={CONTROL} />
+            {pastBox('crossing') ? <PastBoxNote /> : null}
           </Field>
         ) : null}
         {hasMemoField ? (
           <Field label="Remark (Memo)" htmlFor="memo">
-            <Input id="memo" className={CONTROL} value={values.memo} onChange={(event) => props.setMemo(event.target.value)} />
+            <Input
+              id="memo"
+              className={CONTROL}
+              value={values.memo}
+              aria-describedby={pastBox('memo') ? 'memo-past-box' : undefined}
+              onChange={(event) => props.setMemo(event.target.value)}
+            />
+            {pastBox('memo') ? <PastBoxNote id="memo-past-box" /> : null}
           </Field>
         ) : null}
       </div>

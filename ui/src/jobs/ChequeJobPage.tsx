@@ -14,12 +14,17 @@ import {
 } from '@/data';
 import {
   PrintDeck,
+  chequeTexts,
+  chequesPastTheirBoxes,
   chequesToPrint,
   chequesWithoutWords,
+  ensureChequeFont,
   findCurrency,
   formatChequeDate,
+  pastBoxesMessage,
   today as todayDate,
   withoutWordsMessage,
+  type JobCheque,
   type PrintTarget,
 } from '@/engine';
 import { BankMark } from '@/marks/BankMark';
@@ -34,6 +39,7 @@ import { chequeJobSaveBody, type SavedJobIdentity } from './chequeJobSaveBody';
 import { hasVisibleField } from '@/inputs/hasVisibleField';
 import { buildBacksideText } from '@/inputs/jobValues';
 import { filterPayees, findSavedPayeeId } from '@/inputs/payeeNames';
+import { usePastBoxPlanner } from '@/inputs/pastBoxTexts';
 import { ResetJobButton } from './ResetJobButton';
 import { useChequeJobState } from './useChequeJobState';
 import { useChequePrinting } from '@/inputs/useChequePrinting';
@@ -99,38 +105,51 @@ export function ChequeJobPage({ bank, template, registration, payees, onSavePaye
 
   const { printTarget, printCheques } = useChequePrinting(effective);
 
-  // The cheques of a print that would carry figures without words, said in a toast; the print does not start.
+  // The cheques of a print that would carry figures without words, or a text
+  // past its box, said in a toast; the print does not start and nothing typed changes.
   const shownCheques = useRef(cheques);
   shownCheques.current = cheques;
   const latestValues = useRef(values);
   latestValues.current = values;
   const refusesPrint = useCallback(
-    (target: Exclude<PrintTarget, null>) => {
+    async (target: Exclude<PrintTarget, null>) => {
       const { chequePrintableFieldVisibility: switches, currencyCode, decimalPlaces } = latestValues.current;
-      const refused = chequesWithoutWords(effective, chequesToPrint(shownCheques.current, target), (cheque) => switches[cheque.id]);
-      if (refused.length === 0) return false;
-      toast.error(withoutWordsMessage(refused, findCurrency(currencyCode), decimalPlaces));
+      const printed = chequesToPrint(shownCheques.current, target);
+      const switchesOf = (cheque: JobCheque) => switches[cheque.id];
+      // Measured in the face the print draws in, as the print will be.
+      await ensureChequeFont(printed.flatMap(chequeTexts));
+      const reasons: string[] = [];
+      const withoutWords = chequesWithoutWords(effective, printed, switchesOf);
+      if (withoutWords.length > 0) reasons.push(withoutWordsMessage(withoutWords, findCurrency(currencyCode), decimalPlaces));
+      const pastBoxes = chequesPastTheirBoxes(drawnTemplate, printed, switchesOf);
+      if (pastBoxes.length > 0) reasons.push(pastBoxesMessage(pastBoxes));
+      if (reasons.length === 0) return false;
+      toast.error(reasons.join(' '));
       return true;
     },
-    [effective],
+    [effective, drawnTemplate],
   );
 
   const { onSetPrinted } = job.chequeActions;
   const onPrintCheque = useCallback(
     (chequeId: string) => {
-      if (refusesPrint(chequeId)) return;
-      // A failure here (no print dialog) is not reported: the cheque simply stays unprinted.
-      printCheques(chequeId).catch(() => undefined);
+      void refusesPrint(chequeId).then((refused) => {
+        if (refused) return;
+        // A failure here (no print dialog) is not reported: the cheque simply stays unprinted.
+        printCheques(chequeId).catch(() => undefined);
+      });
     },
     [printCheques, refusesPrint],
   );
   const onReprintCheque = useCallback(
     (chequeId: string) => {
-      if (refusesPrint(chequeId)) return;
-      onSetPrinted(chequeId, false);
-      onPrintCheque(chequeId);
+      void refusesPrint(chequeId).then((refused) => {
+        if (refused) return;
+        onSetPrinted(chequeId, false);
+        printCheques(chequeId).catch(() => undefined);
+      });
     },
-    [onSetPrinted, onPrintCheque, refusesPrint],
+    [onSetPrinted, printCheques, refusesPrint],
   );
 
   const save = () => saveJob.mutateAsync(chequeJobSaveBody({ saved, bank, template: effective, values, cheques }));
@@ -141,7 +160,7 @@ export function ChequeJobPage({ bank, template, registration, payees, onSavePaye
 
   const printAll = async () => {
     // Refused before the save: Print All clears the job once it has printed.
-    if (refusesPrint('all')) return;
+    if (await refusesPrint('all')) return;
     try {
       await save();
     } catch {
@@ -164,6 +183,10 @@ export function ChequeJobPage({ bank, template, registration, payees, onSavePaye
   };
 
   const filteredPayees = useMemo(() => filterPayees(payees, payeeQuery), [payees, payeeQuery]);
+  // The job's own texts, as every cheque that keeps them prints them.
+  const jobTexts = useMemo(() => [values.payee, values.crossing, values.memo], [values.payee, values.crossing, values.memo]);
+  const pastBoxOfJob = usePastBoxPlanner(drawnTemplate, jobTexts);
+  const jobPastBox = pastBoxOfJob({ payee: values.payee, crossing: values.crossing, memo: values.memo });
 
   if (view === 'print-backside') {
     return (
@@ -234,6 +257,7 @@ export function ChequeJobPage({ bank, template, registration, payees, onSavePaye
           isPayeeComboboxOpen={payeeOpen}
           setIsPayeeComboboxOpen={setPayeeOpen}
           onSavePayee={onSavePayee}
+          pastBoxTexts={jobPastBox}
         />
         <div className="no-print min-w-[64rem]">
           <ChequeJobTable

@@ -4,6 +4,7 @@ import { afterEach, describe, expect, it, vi } from 'vitest';
 import '@/kit/theme.css';
 import type { ChequeJob, ChequeTemplate, Payee } from '@/data';
 import { defaultFields, field } from '@/engine/test-fixtures';
+import { ROW_HEIGHT_PX, chequeRowHeight } from './jobTableRows';
 import { JobTableHarness } from './testing/JobTableHarness';
 
 afterEach(() => {
@@ -80,21 +81,51 @@ describe('ChequeJobTable', () => {
 
   it('a column is dragged wider without limit and never narrower than its minimum', async () => {
     render(<Job job={{ payee: 'ACME Co Ltd', amount: '100.00', chequeCount: 1 }} />);
-    const handle = screen.getByRole('separator', { name: 'Resize Payee column' });
     const column = () => document.querySelectorAll('col')[1]!.getBoundingClientRect().width;
-    const x = handle.getBoundingClientRect().left + 6;
-    const frame = () => new Promise((resolve) => requestAnimationFrame(resolve));
-    const drag = async (dx: number) => {
-      handle.dispatchEvent(new MouseEvent('mousedown', { bubbles: true, clientX: x }));
-      await frame();
-      window.dispatchEvent(new MouseEvent('mousemove', { clientX: x + dx }));
-      await frame();
-      window.dispatchEvent(new MouseEvent('mouseup', { clientX: x + dx }));
-      await frame();
-    };
-    await drag(-200);
+    await dragColumn('Payee', -200);
     await vi.waitFor(() => expect(column()).toBe(192));
-    await drag(600);
+    await dragColumn('Payee', 600);
     await vi.waitFor(() => expect(column()).toBe(792));
   });
+
+  // The memo box is 560 of 1600 pixels at 12 pt: at half size about 110 characters fit.
+  it('says under a memo or payee that would print past its box, in that row, whose height holds the note', async () => {
+    const note = 'Too long for its box: it would print past it on paper.';
+    const long = 'Rent for the flat and its parking '.repeat(9).slice(0, 300);
+    render(<Job job={{ payee: 'ACME Co Ltd', amount: '100.00', chequeCount: 3, memo: long }} />);
+    await vi.waitFor(() => expect(screen.getAllByText(note)).toHaveLength(3));
+    const memo = within(row(2)).getByRole('textbox', { name: 'Memo of cheque 2' });
+    expect(memo.getAttribute('aria-describedby')).toBe(within(row(2)).getByText(note).id);
+    // At the memo column's narrowest the note still fits the row the table counts on.
+    await dragColumn('Memo', -400);
+    expect(row(1).getBoundingClientRect().height).toBe(chequeRowHeight(true));
+    expect(row(1).querySelector('[data-slot="past-box-note"]')!.getBoundingClientRect().bottom).toBeLessThanOrEqual(row(1).getBoundingClientRect().bottom);
+
+    await userEvent.clear(memo);
+    await userEvent.type(memo, 'Rent March');
+    await vi.waitFor(() => expect(within(row(2)).queryByText(note)).toBeNull());
+    expect(row(2).getBoundingClientRect().height).toBe(ROW_HEIGHT_PX);
+    // Switched off, the memo prints nothing on that cheque.
+    await userEvent.click(within(row(3)).getByRole('checkbox', { name: 'Print memo on cheque 3' }));
+    await vi.waitFor(() => expect(within(row(3)).queryByText(note)).toBeNull());
+    expect(within(row(1)).getByText(note)).toBeTruthy();
+  });
+
+  it('says it under the payee of a cheque whose payee would print past its box', async () => {
+    render(<Job job={{ payee: 'Harbour Holdings and Trading '.repeat(8), amount: '100.00', chequeCount: 1 }} />);
+    await vi.waitFor(() => expect(row(1).querySelectorAll('[data-slot="past-box-note"]')).toHaveLength(1));
+    expect(row(1).querySelector('[data-slot="past-box-note"]')!.id).toBe('cheque-payee-past-box-repeat-0');
+  });
 });
+
+async function dragColumn(title: string, dx: number) {
+  const handle = screen.getByRole('separator', { name: `Resize ${title} column` });
+  const x = handle.getBoundingClientRect().left + 6;
+  const frame = () => new Promise((resolve) => requestAnimationFrame(resolve));
+  handle.dispatchEvent(new MouseEvent('mousedown', { bubbles: true, clientX: x }));
+  await frame();
+  window.dispatchEvent(new MouseEvent('mousemove', { clientX: x + dx }));
+  await frame();
+  window.dispatchEvent(new MouseEvent('mouseup', { clientX: x + dx }));
+  await frame();
+}

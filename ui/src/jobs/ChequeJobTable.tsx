@@ -14,6 +14,7 @@ import {
 } from './jobTableColumns';
 import { rowOffsets, visibleRowRange } from './jobTableRows';
 import type { PrintSwitches } from '@/inputs/jobValues';
+import { usePastBoxPlanner } from '@/inputs/pastBoxTexts';
 import { isPrintableFieldCheckedForAll } from './printSwitches';
 
 export interface ChequeJobTableProps extends ChequeRowActions {
@@ -122,7 +123,17 @@ export function ChequeJobTable(props: ChequeJobTableProps) {
 
   const ids = useMemo(() => cheques.map((cheque) => cheque.id), [cheques]);
   const printed = useMemo(() => new Set(printedChequeIds), [printedChequeIds]);
-  const offsets = useMemo(() => rowOffsets(cheques.length, (index) => openPreviews.has(cheques[index]!.id)), [cheques, openPreviews]);
+  // Each cheque's typed texts that would print past their boxes, said under their fields.
+  const typedTexts = useMemo(() => cheques.flatMap((cheque) => [cheque.payee, cheque.crossing, cheque.memo]), [cheques]);
+  const pastBoxOf = usePastBoxPlanner(template, typedTexts);
+  const pastBoxes = useMemo(
+    () => cheques.map((cheque) => pastBoxOf(cheque, chequePrintableFieldVisibility[cheque.id])),
+    [cheques, pastBoxOf, chequePrintableFieldVisibility],
+  );
+  const offsets = useMemo(
+    () => rowOffsets(cheques.length, (index) => openPreviews.has(cheques[index]!.id), (index) => pastBoxes[index]!.size > 0),
+    [cheques, openPreviews, pastBoxes],
+  );
   const { start, end } = useDrawnRows(bodyRef, offsets);
 
   const headerChecked = (column: JobTableColumn) => isPrintableFieldCheckedForAll(chequePrintableFieldVisibility, ids, column.switchKeys);
@@ -187,10 +198,11 @@ export function ChequeJobTable(props: ChequeJobTableProps) {
               <td colSpan={colSpan} />
             </tr>
           ) : null}
-          {cheques.slice(start, end).map((cheque) => (
+          {cheques.slice(start, end).map((cheque, index) => (
             <ChequeJobTableRow
               key={cheque.id}
               cheque={cheque}
+              pastBox={pastBoxes[start + index]!}
               template={template}
               columns={columns}
               payees={payees}

@@ -7,7 +7,9 @@ import { CrossingSelect } from '@/inputs/CrossingSelect';
 import { DatePickerPopover } from '@/inputs/DatePickerPopover';
 import { InlineChequePreview } from './InlineChequePreview';
 import type { JobTableColumn } from './jobTableColumns';
-import { PREVIEW_ROW_HEIGHT_PX, ROW_HEIGHT_PX } from './jobTableRows';
+import { PREVIEW_ROW_HEIGHT_PX, chequeRowHeight } from './jobTableRows';
+import { PastBoxNote } from '@/inputs/PastBoxNote';
+import type { TypedText } from '@/inputs/pastBoxTexts';
 import { filterPayees, findSavedPayeeId } from '@/inputs/payeeNames';
 import { PayeePicker } from '@/inputs/PayeePicker';
 import { isPrintableFieldChecked } from './printSwitches';
@@ -36,6 +38,8 @@ export interface ChequeJobTableRowProps extends ChequeRowActions {
   /** This cheque's own switches. */
   switches: Record<string, boolean> | undefined;
   previewOpen: boolean;
+  /** This cheque's typed texts that would print past their boxes. */
+  pastBox?: ReadonlySet<TypedText>;
   payeeOpen: boolean;
   /** The table's payee search; empty unless this row's list is open. */
   payeeQuery: string;
@@ -68,6 +72,11 @@ function RowView(props: ChequeJobTableRowProps) {
   const switchMap = { [id]: switches ?? {} };
   const on = (keys: readonly string[]) => isPrintableFieldChecked(switchMap, id, keys);
   const toggle = (keys: readonly string[]) => () => props.onTogglePrintableField(id, keys);
+  const noted = (props.pastBox?.size ?? 0) > 0;
+  const note = (column: JobTableColumn) =>
+    (column.key === 'payee' || column.key === 'crossing' || column.key === 'memo') && props.pastBox?.has(column.key) ? (
+      <PastBoxNote id={`cheque-${column.key}-past-box-${id}`} className="mt-1" />
+    ) : null;
   const words = [cheque.amountWordsLine1, cheque.amountWordsLine2].filter((line) => line !== '').join(' ');
 
   const cell = (column: JobTableColumn) => {
@@ -138,6 +147,7 @@ function RowView(props: ChequeJobTableRowProps) {
               aria-label={`Memo of cheque ${n}`}
               placeholder="None"
               value={cheque.memo}
+              aria-describedby={props.pastBox?.has('memo') ? `cheque-memo-past-box-${id}` : undefined}
               onChange={(event) => props.onUpdateChequeMemo(id, event.target.value)}
               className={CELL}
             />
@@ -172,15 +182,24 @@ function RowView(props: ChequeJobTableRowProps) {
 
   return (
     <>
-      <tr data-cheque-row={id} data-cheque-number={n} style={{ height: ROW_HEIGHT_PX }} className="border-b border-border">
-        <td className="sticky left-0 z-10 bg-white px-2 text-center text-muted-foreground tabular-nums">{n}</td>
+      {/* A row with a note keeps its controls where every row has them, the note below. */}
+      <tr
+        data-cheque-row={id}
+        data-cheque-number={n}
+        style={{ height: chequeRowHeight(noted) }}
+        className={cn('border-b border-border', noted && '[&>td]:py-2 [&>td]:align-top')}
+      >
+        <td className="sticky left-0 z-10 bg-white px-2 text-center text-muted-foreground tabular-nums">
+          <span className={cn(noted && 'flex h-8 items-center justify-center')}>{n}</span>
+        </td>
         {columns.map((column) => (
           <td key={column.key} className="px-2">
-            <div className="flex items-center gap-2">{cell(column)}</div>
+            <div className="flex min-h-8 items-center gap-2">{cell(column)}</div>
+            {note(column)}
           </td>
         ))}
         <td className="sticky right-0 z-10 bg-white px-2">
-          <div className="flex items-center justify-end gap-1">
+          <div className="flex h-8 items-center justify-end gap-1">
             <Button type="button" size="xs" variant="ghost" aria-label={`${previewOpen ? 'Hide' : 'View'} cheque ${n}`} onClick={() => props.onTogglePreview(id)}>
               {previewOpen ? 'Hide' : 'View'}
             </Button>

@@ -1,6 +1,6 @@
 import { describe, expect, it } from 'vitest';
 import { jobTableColumns, resizedColumnWidth } from './jobTableColumns';
-import { OVERSCAN_ROWS, PREVIEW_ROW_HEIGHT_PX, ROW_HEIGHT_PX, rowOffsets, visibleRowRange } from './jobTableRows';
+import { NOTE_HEIGHT_PX, OVERSCAN_ROWS, PREVIEW_ROW_HEIGHT_PX, ROW_HEIGHT_PX, rowOffsets, visibleRowRange } from './jobTableRows';
 
 describe('job table columns', () => {
   it.each([
@@ -28,6 +28,12 @@ describe('drawn rows', () => {
   it('adds the preview row’s height under an open cheque', () => {
     expect(offsets.slice(0, 5)).toEqual([0, 48, 96, 96 + ROW_HEIGHT_PX + PREVIEW_ROW_HEIGHT_PX, 568 + 48]);
     expect(offsets[500]).toBe(500 * ROW_HEIGHT_PX + PREVIEW_ROW_HEIGHT_PX);
+  });
+
+  it('adds a note’s height to the rows that carry one, so the rows below are drawn where they stand', () => {
+    const noted = rowOffsets(500, (index) => index === 2, (index) => index % 2 === 1);
+    expect(noted.slice(0, 4)).toEqual([0, 48, 48 + 48 + NOTE_HEIGHT_PX, 96 + NOTE_HEIGHT_PX + 48 + PREVIEW_ROW_HEIGHT_PX]);
+    expect(noted[500]).toBe(500 * ROW_HEIGHT_PX + 250 * NOTE_HEIGHT_PX + PREVIEW_ROW_HEIGHT_PX);
   });
 
   it.each([

@@ -4,15 +4,22 @@
 export const ROW_HEIGHT_PX = 48;
 /** The preview is 400 px tall in a cell with 12 px above and below. */
 export const PREVIEW_ROW_HEIGHT_PX = 424;
+/** A row with a note under a field (a text too long for its box) is this much taller: three lines of small type. */
+export const NOTE_HEIGHT_PX = 56;
 /** Rows drawn beyond each edge of the window: each costs a few milliseconds to draw. */
 export const OVERSCAN_ROWS = 4;
 
+/** A cheque's own row, without its preview. */
+export function chequeRowHeight(noted: boolean): number {
+  return ROW_HEIGHT_PX + (noted ? NOTE_HEIGHT_PX : 0);
+}
+
 /** Row i starts at offsets[i]; offsets[n] is the height of all rows. */
-export function rowOffsets(rowCount: number, previewOpen: (index: number) => boolean): number[] {
+export function rowOffsets(rowCount: number, previewOpen: (index: number) => boolean, noted: (index: number) => boolean = () => false): number[] {
   const offsets = new Array<number>(rowCount + 1);
   offsets[0] = 0;
   for (let index = 0; index < rowCount; index += 1) {
-    offsets[index + 1] = offsets[index]! + ROW_HEIGHT_PX + (previewOpen(index) ? PREVIEW_ROW_HEIGHT_PX : 0);
+    offsets[index + 1] = offsets[index]! + chequeRowHeight(noted(index)) + (previewOpen(index) ? PREVIEW_ROW_HEIGHT_PX : 0);
   }
   return offsets;
 }

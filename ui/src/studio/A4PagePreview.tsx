@@ -10,7 +10,7 @@ import { A4_PREVIEW_UNMEASURED_WIDTH_PX, a4PreviewLayout, previewFieldDrawings }
 import type { PrintGeometry } from './printGeometry';
 import type { ProcessedChequeImage } from './processedChequeImage';
 import { TEMPLATE_FONT_FAMILY } from './templateFields';
-import { useChequeFontLoaded } from './useChequeFontLoaded';
+import { useChequeFontLoaded } from '@/engine/useChequeFontLoaded';
 import { useMeasuredWidth } from './useMeasuredWidth';
 import { useProxiedImage } from './useProxiedImage';
 

@@ -145,6 +145,33 @@ describe('AlignFieldsStep', () => {
     expect(memo.textWidth > memo.textBox.width).toBe(memoText === longMemo);
   });
 
+  // In the loaded face, at the new template's 18 pt: its own crossing box
+  // keeps the bars on its edges; the box it used to start with (0.08 of the
+  // image, 19 pixels) is too short, and both the box and its row say so.
+  it.each([
+    ['a new template’s crossing box', undefined, null],
+    ['a crossing box 0.08 of the image high', 0.08, 'Too short for its text: its bars would print outside it on paper'],
+  ])('%s at 18 pt', async (_name, height, said) => {
+    const fields = defaultTemplateFields().map((field) => (field.key === 'crossing' && height !== undefined ? { ...field, height } : field));
+    await ensureChequeFont(['A/C Payee']);
+    render(<Harness width={720} initial={fields} values={{ crossing: 'A/C Payee' }} />);
+    await vi.waitFor(() => expect(stage()).toBeDefined());
+    const box = node('#field-crossing');
+    const outline = box.findOne<Konva.Rect>('.field-outline')!;
+    const bars = box.find<Konva.Rect>('.crossing-bar');
+    await vi.waitFor(() => expect(bars).toHaveLength(2));
+    if (said === null) {
+      expect(screen.queryByText(/Too short for its text/)).toBeNull();
+      expect(bars[0]!.y()).toBeCloseTo(0, 6);
+      expect(bars[1]!.y() + bars[1]!.height()).toBeCloseTo(outline.height(), 6);
+      expect(outline.stroke()).not.toBe('#d92d20');
+    } else {
+      await vi.waitFor(() => expect(screen.getByText(said)).toBeTruthy());
+      expect(bars[1]!.y() + bars[1]!.height()).toBeGreaterThan(outline.height() + 1);
+      expect(outline.stroke()).toBe('#d92d20');
+    }
+  });
+
   it('picks a box lying wholly under another by its row, draws it on top and lets it be dragged', async () => {
     // The memo box inside the second line of words, drawn before it is.
     const fields = defaultTemplateFields().map((field) => (field.key === 'memo' ? { ...field, x: 0.2, y: 0.51, width: 0.2, height: 0.07 } : field));

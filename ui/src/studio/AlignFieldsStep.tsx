@@ -16,7 +16,7 @@ import type { ProcessedChequeImage } from './processedChequeImage';
 import { fitWarning, planSampleFields } from './samplePlan';
 import { StepCard } from './StepCard';
 import { StepSummaryBar } from './StepSummaryBar';
-import { useChequeFontLoaded } from './useChequeFontLoaded';
+import { useChequeFontLoaded } from '@/engine/useChequeFontLoaded';
 import { useMeasuredWidth } from './useMeasuredWidth';
 import { useProxiedImage } from './useProxiedImage';
 

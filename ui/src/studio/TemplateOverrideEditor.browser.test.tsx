@@ -166,6 +166,17 @@ describe('TemplateOverrideEditor', () => {
     expect(text.fontSize()).toBeCloseTo(((36 * 96) / 72 / 2) * (1000 / 560), 6);
   });
 
+  // A walked office's crossing box: 0.08 of a 245-pixel image for a 12 pt text.
+  it('the Crossing card says when its box is too short for the bars to stay on its edges', async () => {
+    const short = defaultTemplateFields().map((field) => (field.key === 'crossing' ? { ...field, y: 0.08, height: 0.08 } : field));
+    renderEditor(1000, { ...template, imageUrl: plainImageUrl(560, 245, '#eef3f8'), imageHeight: 245, fontSize: 12, fields: short });
+    await vi.waitFor(() => expect(stage()).toBeDefined());
+    const said = 'Too short for its text: its bars would print outside it on paper';
+    await vi.waitFor(() => expect(within(card('Crossing')).getByText(said)).toBeTruthy());
+    expect(within(card('Memo')).queryByText(said)).toBeNull();
+    expect(node('#field-crossing').findOne<Konva.Rect>('.field-outline')!.stroke()).toBe('#d92d20');
+  });
+
   it('Reset asks nothing; Escape drops the edits and the next opening starts from the template', async () => {
     const outcome = renderEditor(1000);
     await vi.waitFor(() => expect(stage()).toBeDefined());

@@ -43,7 +43,7 @@ import { overrideSampleTexts } from './overrideSamples';
 import { overrideMinimumBox } from './overrideStage';
 import { fitWarning, planSampleFields } from './samplePlan';
 import { normaliseTemplateFields } from './templateFields';
-import { useChequeFontLoaded } from './useChequeFontLoaded';
+import { useChequeFontLoaded } from '@/engine/useChequeFontLoaded';
 import { useMeasuredWidth } from './useMeasuredWidth';
 import { useProxiedImage } from './useProxiedImage';
 

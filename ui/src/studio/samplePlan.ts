@@ -3,6 +3,7 @@
 // says so when the print would shrink its text past reading.
 
 import { planFieldTexts, type PlannedField, type PlanTemplate } from '@/engine/field-plan';
+import { barsOutsideItsBox, runsPastItsBox } from '@/engine/past-boxes';
 import type { TextMeasurer } from '@/engine/measure';
 import type { InkMeasurer } from '@/engine/ink';
 import { FONT_SIZE_MIN_PT } from './alignFieldsRules';
@@ -30,10 +31,9 @@ export function planSampleFields(
 export function fitWarning(planned: PlannedField): string | null {
   if (planned.text.trim() === '') return null;
   // The fitting shrinks once and never below half the size: what is still too wide there runs past the box.
-  // (Above the floor, a text measured again at its shrunk size may come out a fraction of a pixel wider
-  // than its width, as WebKitGTK's advances do: that stays inside the box's margin.)
-  const atFloor = planned.drawnFontSizePx <= planned.textBox.fontSize / 2 + 1e-9;
-  if (atFloor && planned.textWidth > planned.textBox.width) return 'Too long for its box: runs past it on paper';
+  if (runsPastItsBox(planned)) return 'Too long for its box: runs past it on paper';
+  // The bars move out to clear the letters, so a crossing box shorter than its text puts them outside it.
+  if (barsOutsideItsBox(planned)) return 'Too short for its text: its bars would print outside it on paper';
   const points = planned.drawnFontSizePx * POINTS_PER_PIXEL;
   if (points < READABLE_FONT_PT - 1e-6) return `Shrinks to ${Math.floor(points * 10) / 10} pt on paper: too small to read`;
   return null;

@@ -1,5 +1,9 @@
 import { describe, expect, it } from 'vitest';
+import { estimateTextInk } from '@/engine/ink';
+import { barsOutsideItsBox } from '@/engine/past-boxes';
 import type { TemplateField } from '@/engine/types';
+import { planSampleFields } from './samplePlan';
+import { DEFAULT_FONT_SIZE_PT } from './wizardRules';
 import {
   defaultTemplateFields,
   fontSizeToEditorPixels,
@@ -20,9 +24,21 @@ describe('defaultTemplateFields', () => {
       { key: 'amount_words_line_2', label: 'Amount in words line 2', x: 0.1, y: 0.5, width: 0.72, height: 0.1, visible: true },
       { key: 'amount_numbers', label: 'Amount (numbers)', x: 0.78, y: 0.28, width: 0.18, height: 0.1, visible: true },
       { key: 'date', label: 'Date', x: 0.72, y: 0.14, width: 0.24, height: 0.1, visible: true },
-      { key: 'crossing', label: 'Crossing', x: 0.08, y: 0.08, width: 0.28, height: 0.08, visible: true },
+      { key: 'crossing', label: 'Crossing', x: 0.08, y: 0.04, width: 0.28, height: 0.19, visible: true },
       { key: 'memo', label: 'Memo', x: 0.1, y: 0.58, width: 0.35, height: 0.08, visible: true },
     ]);
+  });
+
+  // The bars lie on the box's edges only while the text's ink, at its size,
+  // leaves them room; the face's own extremes stand for any crossing text.
+  it.each([224, 238, 245, 279, 320])('a new crossing box on an image 560 × %i keeps its bars on its edges at 18 pt', (imageHeight) => {
+    const tpl = { fields: defaultTemplateFields(), imageWidth: 560, imageHeight, fontSize: DEFAULT_FONT_SIZE_PT };
+    for (const crossing of ['A/C Payee', 'Non Negotiable']) {
+      const planned = planSampleFields(tpl, { crossing }, { measureInk: estimateTextInk }).find((field) => field.key === 'crossing')!;
+      expect(barsOutsideItsBox(planned)).toBe(false);
+      expect(planned.bars!.top).toBe(0);
+      expect(planned.bars!.bottomTop + planned.bars!.thickness).toBeCloseTo(planned.box.height, 9);
+    }
   });
 
   it('hands out fresh objects on every call, so an edit never leaks into the next template', () => {

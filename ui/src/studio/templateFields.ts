@@ -26,7 +26,9 @@ const DEFAULT_FIELDS: readonly DefaultField[] = [
   { key: 'amount_words_line_2', label: 'Amount in words line 2', x: 0.1, y: 0.5, width: 0.72, height: 0.1, visible: true },
   { key: 'amount_numbers', label: 'Amount (numbers)', x: 0.78, y: 0.28, width: 0.18, height: 0.1, visible: true },
   { key: 'date', label: 'Date', x: 0.72, y: 0.14, width: 0.24, height: 0.1, visible: true },
-  { key: 'crossing', label: 'Crossing', x: 0.08, y: 0.08, width: 0.28, height: 0.08, visible: true },
+  // Tall enough for "A/C Payee" or "Non Negotiable" at the default 18 pt with the bars on the box's
+  // edges, on every cheque image at least 0.4 as high as wide (224 of its 560 pixels).
+  { key: 'crossing', label: 'Crossing', x: 0.08, y: 0.04, width: 0.28, height: 0.19, visible: true },
   { key: 'memo', label: 'Memo', x: 0.1, y: 0.58, width: 0.35, height: 0.08, visible: true },
 ];
 

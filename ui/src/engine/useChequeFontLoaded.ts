@@ -3,7 +3,7 @@
 // fallback face is worked out again.
 
 import { useEffect, useState } from 'react';
-import { ensureChequeFont } from '@/engine/measure';
+import { ensureChequeFont } from './measure';
 
 export function useChequeFontLoaded(texts: readonly string[]): number {
   const [loads, setLoads] = useState(0);
