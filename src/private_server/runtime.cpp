@@ -13,7 +13,13 @@ std::size_t Runtime::default_blocking_threads() {
 }
 
 namespace {
-// The connection worker the calling thread is, if it is one.
+// The connection worker the calling thread is, if it is one: written once,
+// by the worker's own thread before its io_context runs anything, never
+// again, and null on every other thread. It points at the Runtime's own
+// record (Worker::load); it holds no state of its own, only which worker a
+// thread is. holds_up_no_connection and WorkerTaskMark read it on every
+// request, inside request coroutines, where it costs one thread-local load
+// and no argument through the session's run_body and run_on_store.
 thread_local WorkerLoad* current_worker = nullptr;
 constexpr std::size_t CONTROL_THREADS = 2;
 }  // namespace
