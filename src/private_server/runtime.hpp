@@ -109,7 +109,8 @@ class Runtime {
 
   // The control context: listeners, timers, strands of the server's
   // bookkeeping, the store's queue. Two threads, so a queued store task in
-  // progress on one never stalls the accept loop.
+  // progress on one never stalls the accept loop (one only, when the system
+  // allowed no second: the accept loop then waits for the task).
   asio::io_context& io() { return io_; }
   asio::thread_pool& blocking() { return blocking_.pool(); }
   std::size_t blocking_threads() const { return blocking_.threads(); }
@@ -167,7 +168,8 @@ class Runtime {
   // Each returns false when the system refuses the thread.
   bool add_worker(const ThreadStarter& start);
   bool add_control_thread(const ThreadStarter& start);
-  // Ends every thread started so far, after what their queues hold.
+  // Ends every thread started so far: the control context and the workers
+  // at once, the two pools after what they hold. Once.
   void stop();
 
   RuntimeThreads wanted_;
