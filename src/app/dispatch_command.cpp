@@ -70,7 +70,7 @@ bool dispatch_command(shell::Invoke& call) {
     // The whole call, responder included, moves into the task; it answers
     // when the host command ends.
     auto task = std::make_shared<shell::Invoke>(std::move(call));
-    task->app.spawn([task, run = host->run] { run(*task); });
+    if (!task->app.spawn([task, run = host->run] { run(*task); })) run_host_command_without_worker(*task, *host);
     return true;
   }
   return false;

@@ -3,6 +3,7 @@
 #include <array>
 
 #include "app/command_args.hpp"
+#include "private_server/host_log.hpp"
 #include "private_server/host_manager.hpp"
 
 namespace vellumo::app {
@@ -44,6 +45,13 @@ constexpr std::array<NamedCommand, 3> HOST_COMMANDS = {{
 }  // namespace
 
 std::span<const NamedCommand> host_commands() { return HOST_COMMANDS; }
+
+void run_host_command_without_worker(shell::Invoke& call, const NamedCommand& command) {
+  if (command.run != with_manager<start_private_server>) return command.run(call);
+  server::host_log().error("The Private host did not start: {} (no worker thread for the command)",
+                           server::NO_MORE_THREADS);
+  call.responder.reject(std::string(server::NO_MORE_THREADS));
+}
 
 void manage_host_state(shell::Builder& builder) {
   builder.manage(std::make_shared<server::PrivateServerManager>());

@@ -14,6 +14,13 @@ namespace vellumo::app {
 // PrivateServerManager and answers the call.
 std::span<const NamedCommand> host_commands();
 
+// One of host_commands() when the shell's run time could start no worker
+// thread for it (the system's thread limit). No worker has ever run, so no
+// host has started and the manager is empty: a stop or a status answers at
+// once on the calling thread; a start, which would open the database and
+// serve, is refused with the host's words and logged.
+void run_host_command_without_worker(shell::Invoke& call, const NamedCommand& command);
+
 // Registers the host manager (empty: no host running) as managed state.
 void manage_host_state(shell::Builder& builder);
 

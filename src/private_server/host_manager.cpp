@@ -67,20 +67,44 @@ void FairMutex::unlock() {
 
 PrivateServerManager::PrivateServerManager() : PrivateServerManager(app_data_directory) {}
 
-PrivateServerManager::PrivateServerManager(DataDirResolver resolver) : resolver_(std::move(resolver)) {}
+PrivateServerManager::PrivateServerManager(DataDirResolver resolver, ThreadStarter start)
+    : resolver_(std::move(resolver)), start_thread_(std::move(start)) {}
 
 PrivateServerManager::~PrivateServerManager() {
   if (commands_) commands_->join();
 }
 
-Runtime& PrivateServerManager::runtime() {
-  if (!runtime_) runtime_ = std::make_unique<Runtime>();
-  return *runtime_;
+Result<Runtime*> PrivateServerManager::runtime() {
+  if (runtime_) return runtime_.get();
+  auto runtime = std::make_unique<Runtime>(0, 0, start_thread_);
+  RuntimeThreads got = runtime->started();
+  RuntimeThreads wanted = runtime->wanted();
+  if (!runtime->can_run()) {
+    // Its destructor ends the threads it did get; the next start tries again.
+    host_log().error("The Private host did not start: {} (threads started: {} of {} connection workers, {} of {} "
+                     "control, {} of {} blocking, {} of {} readers)",
+                     NO_MORE_THREADS, got.workers, wanted.workers, got.control, wanted.control, got.blocking,
+                     wanted.blocking, got.readers, wanted.readers);
+    return fail(std::string(NO_MORE_THREADS));
+  }
+  if (!(got == wanted)) {
+    host_log().warn("The Private host runs on fewer threads than it asked for: the system refused more ({} of {} "
+                    "connection workers, {} of {} control, {} of {} blocking, {} of {} readers)",
+                    got.workers, wanted.workers, got.control, wanted.control, got.blocking, wanted.blocking,
+                    got.readers, wanted.readers);
+  }
+  runtime_ = std::move(runtime);
+  return runtime_.get();
 }
 
-boost::asio::thread_pool& command_thread(PrivateServerManager& manager) {
-  std::call_once(manager.command_once_, [&] { manager.commands_ = std::make_unique<boost::asio::thread_pool>(1); });
-  return *manager.commands_;
+boost::asio::thread_pool* command_thread(PrivateServerManager& manager) {
+  std::lock_guard guard(manager.command_mutex_);
+  if (!manager.commands_) {
+    auto commands = std::make_unique<StartedPool>(1, manager.start_thread_);
+    if (commands->threads() == 0) return nullptr;  // refused: the next command tries again
+    manager.commands_ = std::move(commands);
+  }
+  return &manager.commands_->pool();
 }
 
 OrderedJson stopped_status() {
@@ -158,7 +182,9 @@ Result<OrderedJson> start_private_server(PrivateServerManager& manager, bool lan
 
   tcp::endpoint bind_address(lan_access ? boost::asio::ip::address_v4::any() : boost::asio::ip::address_v4::loopback(),
                              PRIVATE_HOST_PORT);
-  Runtime& runtime = manager.runtime();
+  auto started = manager.runtime();
+  if (!started) return fail(std::move(started).error());
+  Runtime& runtime = **started;
   tcp::acceptor listener(runtime.io());
   boost::system::error_code ec;
   listener.open(bind_address.protocol(), ec);
@@ -207,9 +233,14 @@ OrderedJson private_server_status(PrivateServerManager& manager) {
 }
 
 boost::asio::awaitable<Result<OrderedJson>> co_start_private_server(PrivateServerManager& manager, bool lan_access) {
+  boost::asio::thread_pool* commands = command_thread(manager);
+  if (!commands) {
+    host_log().error("The Private host did not start: {} (no command thread)", NO_MORE_THREADS);
+    co_return fail(std::string(NO_MORE_THREADS));
+  }
   // Result<T> has no default value, which co_spawn needs for its result slot.
   auto answer = co_await boost::asio::co_spawn(
-      command_thread(manager),
+      *commands,
       [&manager, lan_access]() -> boost::asio::awaitable<std::optional<Result<OrderedJson>>> {
         co_return start_private_server(manager, lan_access);
       },
@@ -217,16 +248,22 @@ boost::asio::awaitable<Result<OrderedJson>> co_start_private_server(PrivateServe
   co_return std::move(*answer);
 }
 
+// Without a command thread a stop or a status runs on the caller's thread:
+// neither can be refused, and neither starts a thread.
 boost::asio::awaitable<OrderedJson> co_stop_private_server(PrivateServerManager& manager) {
+  boost::asio::thread_pool* commands = command_thread(manager);
+  if (!commands) co_return stop_private_server(manager);
   co_return co_await boost::asio::co_spawn(
-      command_thread(manager),
+      *commands,
       [&manager]() -> boost::asio::awaitable<OrderedJson> { co_return stop_private_server(manager); },
       boost::asio::use_awaitable);
 }
 
 boost::asio::awaitable<OrderedJson> co_private_server_status(PrivateServerManager& manager) {
+  boost::asio::thread_pool* commands = command_thread(manager);
+  if (!commands) co_return private_server_status(manager);
   co_return co_await boost::asio::co_spawn(
-      command_thread(manager),
+      *commands,
       [&manager]() -> boost::asio::awaitable<OrderedJson> { co_return private_server_status(manager); },
       boost::asio::use_awaitable);
 }

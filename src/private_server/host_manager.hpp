@@ -11,6 +11,12 @@
 // order, as the desktop shell's command tasks expect. Coroutines use the
 // co_* forms, which run the command on the manager's own command thread and
 // resume the caller when it is done, without blocking a worker.
+//
+// Threads: the host's run time is started by the first start, through the
+// manager's ThreadStarter. When the system allows it too few threads to
+// serve at all, the start answers NO_MORE_THREADS (runtime.hpp) and logs
+// it, and the next start tries again; with fewer than it asked for, it
+// serves on those and logs how many it got.
 
 #include <condition_variable>
 #include <cstdint>
@@ -28,8 +34,10 @@
 #include <nlohmann/json.hpp>
 
 #include "common/result.hpp"
+#include "common/thread_start.hpp"
 #include "private_server/http_server.hpp"
 #include "private_server/runtime.hpp"
+#include "private_server/started_pool.hpp"
 
 namespace vellumo::server {
 
@@ -66,7 +74,9 @@ class PrivateServerManager {
   using DataDirResolver = std::function<Result<std::filesystem::path>()>;
 
   PrivateServerManager();
-  explicit PrivateServerManager(DataDirResolver resolver);
+  // `start` starts every thread of the host's run time and the command
+  // thread (tests hand in one that refuses some).
+  explicit PrivateServerManager(DataDirResolver resolver, ThreadStarter start = try_start_thread);
   ~PrivateServerManager();
   PrivateServerManager(const PrivateServerManager&) = delete;
   PrivateServerManager& operator=(const PrivateServerManager&) = delete;
@@ -75,18 +85,21 @@ class PrivateServerManager {
   friend Result<OrderedJson> start_private_server(PrivateServerManager&, bool);
   friend OrderedJson stop_private_server(PrivateServerManager&);
   friend OrderedJson private_server_status(PrivateServerManager&);
-  friend boost::asio::thread_pool& command_thread(PrivateServerManager&);
+  friend boost::asio::thread_pool* command_thread(PrivateServerManager&);
 
-  Runtime& runtime();  // created on first use, under the lock
+  // Created on first use, under the lock; NO_MORE_THREADS when it could not
+  // get a thread of each kind.
+  Result<Runtime*> runtime();
 
   // Destroyed in reverse order: queued commands finish, then the host's
   // shutdown sender fires into the run time, which is torn down last.
   DataDirResolver resolver_;
+  ThreadStarter start_thread_;
   std::unique_ptr<Runtime> runtime_;
   FairMutex lock_;
   std::optional<RunningPrivateHost> host_;
-  std::once_flag command_once_;
-  std::unique_ptr<boost::asio::thread_pool> commands_;
+  std::mutex command_mutex_;  // commands_, made once its thread has started
+  std::unique_ptr<StartedPool> commands_;
 };
 
 // The status of a running host: running, lanAccess, bindAddress, localUrl,

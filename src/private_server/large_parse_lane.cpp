@@ -11,8 +11,9 @@ std::size_t LargeParseLane::default_at_once() {
   return std::clamp<std::size_t>(std::thread::hardware_concurrency() / 4, 1, 4);
 }
 
-LargeParseLane::LargeParseLane(asio::thread_pool& pool, std::size_t at_once)
-    : pool_(pool), at_once_(at_once ? at_once : default_at_once()) {}
+LargeParseLane::LargeParseLane(asio::thread_pool& pool, std::size_t at_once, std::size_t pool_threads)
+    : pool_(pool),
+      at_once_(std::min(at_once ? at_once : default_at_once(), std::max<std::size_t>(1, pool_threads - 1))) {}
 
 void LargeParseLane::push(std::unique_ptr<QueuedTask> task) {
   {

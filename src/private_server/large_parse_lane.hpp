@@ -9,6 +9,7 @@
 // the reader threads, and so the host's own workstation, always find one.
 
 #include <cstddef>
+#include <cstdint>
 #include <deque>
 #include <memory>
 #include <mutex>
@@ -28,8 +29,11 @@ namespace vellumo::server {
 
 class LargeParseLane : public std::enable_shared_from_this<LargeParseLane> {
  public:
-  // `at_once` 0 picks default_at_once().
-  LargeParseLane(asio::thread_pool& pool, std::size_t at_once);
+  // `at_once` 0 picks default_at_once(). With `pool_threads`, the pool's
+  // count of threads, fewer than those: a pool that the system allowed few
+  // threads keeps one for the file operations and passwords (one, when it
+  // has one only).
+  LargeParseLane(asio::thread_pool& pool, std::size_t at_once, std::size_t pool_threads = SIZE_MAX);
 
   // A quarter of the cores, 1 to 4.
   static std::size_t default_at_once();

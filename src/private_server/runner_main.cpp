@@ -5,8 +5,9 @@
 //   {"command":"stop_private_server"}
 //   {"command":"private_server_status"}
 // Each answer is the host status or {"error":"…"}. End of input stops the
-// host and exits. Log records go to standard error: standard output carries
-// only answers.
+// host and exits: status 0, or 1 when the last start failed (the host was
+// not serving then, so a script that only starts it learns so). Log records
+// go to standard error: standard output carries only answers.
 
 #include <iostream>
 #include <string>
@@ -40,7 +41,8 @@ std::string type_phrase(const json& value) {
   }
 }
 
-OrderedJson run_command(vellumo::server::PrivateServerManager& manager, const std::string& line) {
+// `start_failed`: set by each start, to whether it answered an error.
+OrderedJson run_command(vellumo::server::PrivateServerManager& manager, const std::string& line, bool& start_failed) {
   json command = json::parse(line, nullptr, false);
   if (command.is_discarded() || !command.is_object()) return error_answer("A JSON object is required.");
   auto name = command.find("command");
@@ -56,6 +58,7 @@ OrderedJson run_command(vellumo::server::PrivateServerManager& manager, const st
       lan = flag->get<bool>();
     }
     auto status = vellumo::server::start_private_server(manager, lan);
+    start_failed = !status;
     if (!status) return error_answer(status.error().message);
     return *status;
   }
@@ -70,10 +73,12 @@ int main() {
   spdlog::set_default_logger(spdlog::stderr_color_mt("vellumo-private-host"));
   vellumo::server::PrivateServerManager manager;
   std::string line;
+  bool start_failed = false;
   while (std::getline(std::cin, line)) {
     if (line.find_first_not_of(" \t\r") == std::string::npos) continue;
-    std::cout << run_command(manager, line).dump(-1, ' ', false, json::error_handler_t::replace) << std::endl;
+    std::cout << run_command(manager, line, start_failed).dump(-1, ' ', false, json::error_handler_t::replace)
+              << std::endl;
   }
   vellumo::server::stop_private_server(manager);
-  return 0;
+  return start_failed ? 1 : 0;
 }

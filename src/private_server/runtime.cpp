@@ -13,7 +13,13 @@ std::size_t Runtime::default_blocking_threads() {
 }
 
 namespace {
-// The connection worker the calling thread is, if it is one.
+// The connection worker the calling thread is, if it is one: written once,
+// by the worker's own thread before its io_context runs anything, never
+// again, and null on every other thread. It points at the Runtime's own
+// record (Worker::load); it holds no state of its own, only which worker a
+// thread is. holds_up_no_connection and WorkerTaskMark read it on every
+// request, inside request coroutines, where it costs one thread-local load
+// and no argument through the session's run_body and run_on_store.
 thread_local WorkerLoad* current_worker = nullptr;
 constexpr std::size_t CONTROL_THREADS = 2;
 }  // namespace
@@ -30,23 +36,82 @@ WorkerTaskMark::~WorkerTaskMark() {
   if (load_) load_->tasks.fetch_sub(1, std::memory_order_relaxed);
 }
 
-Runtime::Runtime(std::size_t workers, std::size_t blocking_threads)
-    : work_(asio::make_work_guard(io_)),
-      blocking_(blocking_threads ? blocking_threads : default_blocking_threads()) {
-  std::size_t count = std::max<std::size_t>(2, workers ? workers : default_workers());
-  workers_.reserve(count);
-  for (std::size_t i = 0; i < count; ++i) {
-    auto worker = std::make_unique<Worker>();
-    worker->thread = std::thread([w = worker.get()] {
-      current_worker = &w->load;
-      w->io.run();
-    });
-    workers_.push_back(std::move(worker));
+Runtime::Runtime(std::size_t workers, std::size_t blocking_threads, const ThreadStarter& start)
+    : wanted_{std::max<std::size_t>(2, workers ? workers : default_workers()), CONTROL_THREADS,
+              blocking_threads ? blocking_threads : default_blocking_threads(), READER_THREADS},
+      work_(asio::make_work_guard(io_)),
+      blocking_(0, start),
+      readers_(0, start) {
+  workers_.reserve(wanted_.workers);
+  control_.reserve(wanted_.control);
+  try {
+    // One of each kind first, so that a low limit leaves a run time that
+    // serves on few threads rather than one with many workers and no pool.
+    if (!add_worker(start) || !add_control_thread(start) || !blocking_.add_thread(start) ||
+        !readers_.add_thread(start)) {
+      return;
+    }
+    // Then the rest in turns, until the first refusal: the limit is reached.
+    for (bool more = true; more;) {
+      more = false;
+      RuntimeThreads now = started();
+      if (now.workers < wanted_.workers) {
+        if (!add_worker(start)) return;
+        more = true;
+      }
+      if (now.control < wanted_.control) {
+        if (!add_control_thread(start)) return;
+        more = true;
+      }
+      if (now.readers < wanted_.readers) {
+        if (!readers_.add_thread(start)) return;
+        more = true;
+      }
+      if (now.blocking < wanted_.blocking) {
+        if (!blocking_.add_thread(start)) return;
+        more = true;
+      }
+    }
+  } catch (...) {
+    // Not one started thread may be left joinable when the members go.
+    stop();
+    throw;
   }
-  for (std::size_t i = 0; i < CONTROL_THREADS; ++i) control_.emplace_back([this] { io_.run(); });
 }
 
-Runtime::~Runtime() {
+bool Runtime::add_worker(const ThreadStarter& start) {
+  auto worker = std::make_unique<Worker>();
+  auto thread = start([w = worker.get()] {
+    current_worker = &w->load;
+    w->io.run();
+  });
+  if (!thread) return false;
+  worker->thread = std::move(*thread);
+  workers_.push_back(std::move(worker));  // reserved: cannot throw
+  return true;
+}
+
+bool Runtime::add_control_thread(const ThreadStarter& start) {
+  auto thread = start([this] { io_.run(); });
+  if (!thread) return false;
+  control_.push_back(std::move(*thread));  // reserved: cannot throw
+  return true;
+}
+
+bool Runtime::can_run() const {
+  RuntimeThreads now = started();
+  return now.workers > 0 && now.control > 0 && now.blocking > 0 && now.readers > 0;
+}
+
+RuntimeThreads Runtime::started() const {
+  return {workers_.size(), control_.size(), blocking_.threads(), readers_.threads()};
+}
+
+Runtime::~Runtime() { stop(); }
+
+void Runtime::stop() {
+  if (stopped_) return;
+  stopped_ = true;
   // Servers are stopped by their shutdown signals before this; whatever is
   // still queued here belongs to a process that is going away.
   work_.reset();

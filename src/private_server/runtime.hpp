@@ -8,6 +8,11 @@
 // StoreOwner below); and a blocking pool for the work that must not hold up
 // either: file reads and writes, password derivation, the summaries
 // prepared at start.
+//
+// Under a process or thread limit the system may refuse some of these
+// threads: the run time then runs on those it got, as long as it has one of
+// each kind (can_run); with fewer it cannot serve at all, and a host start
+// answers NO_MORE_THREADS.
 
 #include <atomic>
 #include <cstddef>
@@ -17,6 +22,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <type_traits>
 #include <utility>
@@ -35,6 +41,8 @@
 #include <boost/asio/use_awaitable.hpp>
 
 #include "common/result.hpp"
+#include "common/thread_start.hpp"
+#include "private_server/started_pool.hpp"
 
 namespace vellumo::server {
 
@@ -67,23 +75,48 @@ class WorkerTaskMark {
 // connection only (the caller's).
 bool holds_up_no_connection();
 
+// A host start's answer when the run time cannot run.
+inline constexpr std::string_view NO_MORE_THREADS =
+    "The Private host could not start: this computer allows it no more threads.";
+
+// How many threads of each kind a run time has, or asked for.
+struct RuntimeThreads {
+  std::size_t workers = 0;
+  std::size_t control = 0;
+  std::size_t blocking = 0;
+  std::size_t readers = 0;
+
+  friend bool operator==(const RuntimeThreads&, const RuntimeThreads&) = default;
+};
+
 class Runtime {
  public:
   // 0 picks the sizes below (default_workers, default_blocking_threads). At
-  // least two connection workers.
-  explicit Runtime(std::size_t workers = 0, std::size_t blocking_threads = 0);
+  // least two connection workers. Threads are started through `start`: one
+  // of each kind first, then the rest in turns, until all run or the system
+  // refuses one (the run time keeps those it got).
+  explicit Runtime(std::size_t workers = 0, std::size_t blocking_threads = 0,
+                   const ThreadStarter& start = try_start_thread);
   ~Runtime();
   Runtime(const Runtime&) = delete;
   Runtime& operator=(const Runtime&) = delete;
 
+  // True when it got at least one thread of each kind: it serves, perhaps on
+  // fewer threads than it asked for (started() below wanted()).
+  bool can_run() const;
+  RuntimeThreads started() const;
+  RuntimeThreads wanted() const { return wanted_; }
+
   // The control context: listeners, timers, strands of the server's
   // bookkeeping, the store's queue. Two threads, so a queued store task in
-  // progress on one never stalls the accept loop.
+  // progress on one never stalls the accept loop (one only, when the system
+  // allowed no second: the accept loop then waits for the task).
   asio::io_context& io() { return io_; }
-  asio::thread_pool& blocking() { return blocking_; }
+  asio::thread_pool& blocking() { return blocking_.pool(); }
+  std::size_t blocking_threads() const { return blocking_.threads(); }
   // The routes that only read (Runs::on_reader): as many threads as the
   // store has readers, so a read never waits for a file copy or a password.
-  asio::thread_pool& readers() { return readers_; }
+  asio::thread_pool& readers() { return readers_.pool(); }
   static constexpr std::size_t READER_THREADS = 4;
 
   // The connection workers. A connection is moved onto the one pick_worker
@@ -97,8 +130,9 @@ class Runtime {
 
   // How many reader tasks may run on connection workers at once
   // (WorkerSlots): all workers but one, which stays free of reads for the
-  // new connections given to it, however long a read takes.
-  std::size_t worker_reader_slots() const { return workers_.size() - 1; }
+  // new connections given to it, however long a read takes (none when the
+  // system allowed one worker only).
+  std::size_t worker_reader_slots() const { return workers_.empty() ? 0 : workers_.size() - 1; }
 
   // One worker per core, 2 to 4: more made guarded reads no faster on an
   // 8-core machine (the clients share it), each idle one is another thread
@@ -131,12 +165,21 @@ class Runtime {
     std::thread thread;
   };
 
+  // Each returns false when the system refuses the thread.
+  bool add_worker(const ThreadStarter& start);
+  bool add_control_thread(const ThreadStarter& start);
+  // Ends every thread started so far: the control context and the workers
+  // at once, the two pools after what they hold. Once.
+  void stop();
+
+  RuntimeThreads wanted_;
   asio::io_context io_;
   asio::executor_work_guard<asio::io_context::executor_type> work_;
-  asio::thread_pool blocking_;
-  asio::thread_pool readers_{READER_THREADS};
+  StartedPool blocking_;
+  StartedPool readers_;
   std::vector<std::thread> control_;
   std::vector<std::unique_ptr<Worker>> workers_;
+  bool stopped_ = false;
 };
 
 // A task of any type, kept by value in a queue until a thread runs it.

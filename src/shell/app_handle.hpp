@@ -30,7 +30,8 @@ class AppHandle {
   // complete before the first call arrives and never changes).
   template <class T>
   std::shared_ptr<T> state() const { return core_->state.get<T>(); }
-  void spawn(std::function<void()> task) const { core_->runtime.spawn(std::move(task)); }
+  // False when no worker thread could run it (Runtime::spawn).
+  [[nodiscard]] bool spawn(std::function<void()> task) const { return core_->runtime.spawn(std::move(task)); }
   void exit(int status) const { core_->exit(status); }
 
  private:

@@ -25,6 +25,7 @@
 #include "private_server/database/sqlite.hpp"
 #include "private_server/host_manager.hpp"
 #include "temp_dir.hpp"
+#include "thread_allowance.hpp"
 
 namespace vellumo::server {
 namespace {
@@ -202,6 +203,41 @@ TEST_F(Lifecycle, TheCoroutineFormsAnswerLikeTheBlockingOnes) {
   // Commands run in arrival order: the status sees the started host.
   EXPECT_EQ(status.get().dump(), loopback_status());
   EXPECT_EQ(stopped.get().dump(), STOPPED);
+}
+
+// A thread limit: with one thread short of one of each kind the host cannot
+// serve, and says so; raised to one of each, the next start serves.
+TEST_F(Lifecycle, AStartThatGetsTooFewThreadsAnswersSoAndTheNextStartServesWithOneOfEach) {
+  test::ThreadAllowance allowance(3);
+  PrivateServerManager limited([this]() -> Result<std::filesystem::path> { return dir.path() / "com.vellumo.desktop"; },
+                               allowance.starter());
+  auto refused = start_private_server(limited, false);
+  ASSERT_FALSE(refused);
+  EXPECT_EQ(refused.error().message, NO_MORE_THREADS);
+  EXPECT_EQ(private_server_status(limited).dump(), STOPPED);
+
+  // No command thread either: the coroutine start is refused alike, and a
+  // status runs on the caller's thread.
+  allowance.allow(0);
+  boost::asio::io_context io;
+  auto co_refused = boost::asio::co_spawn(
+      io,
+      [&]() -> boost::asio::awaitable<std::string> {
+        auto answer = co_await co_start_private_server(limited, false);
+        co_return answer ? answer->dump() : answer.error().message;
+      },
+      boost::asio::use_future);
+  auto co_status = boost::asio::co_spawn(io, co_private_server_status(limited), boost::asio::use_future);
+  io.run();
+  EXPECT_EQ(co_refused.get(), NO_MORE_THREADS);
+  EXPECT_EQ(co_status.get().dump(), STOPPED);
+
+  allowance.allow(4);
+  auto started = start_private_server(limited, false);
+  ASSERT_TRUE(started) << started.error();
+  EXPECT_EQ(started->dump(), loopback_status());
+  EXPECT_EQ(test::http_request(PRIVATE_HOST_PORT, HttpRequest::get("/health")).status, 200);
+  EXPECT_EQ(stop_private_server(limited).dump(), STOPPED);
 }
 
 }  // namespace

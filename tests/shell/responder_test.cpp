@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "shell/invoke.hpp"
+#include "thread_allowance.hpp"
 
 using namespace vellumo::shell;
 
@@ -67,8 +68,37 @@ TEST(Channel, NumbersMessagesInTheOrderSentAcrossThreads) {
 TEST(Runtime, RunsSpawnedTasksOffTheCallingThread) {
   Runtime runtime(2);
   std::promise<std::thread::id> ran;
-  runtime.spawn([&] { ran.set_value(std::this_thread::get_id()); });
+  ASSERT_TRUE(runtime.spawn([&] { ran.set_value(std::this_thread::get_id()); }));
   auto future = ran.get_future();
   ASSERT_EQ(future.wait_for(std::chrono::seconds(10)), std::future_status::ready);
   EXPECT_NE(future.get(), std::this_thread::get_id());
+}
+
+// A thread limit: with no worker the task is refused, never dropped in
+// silence; with fewer workers than asked for every task still runs, and a
+// later spawn starts the missing ones once the system allows them.
+TEST(Runtime, RunsItsTasksOnTheWorkersItGotAndRefusesThemOnlyWithNone) {
+  vellumo::test::ThreadAllowance allowance(0);
+  Runtime runtime(3, allowance.starter());
+  EXPECT_FALSE(runtime.spawn([] {}));
+
+  allowance.allow(1);
+  std::promise<void> first_held;
+  std::promise<void> release;
+  auto held = first_held.get_future();
+  ASSERT_TRUE(runtime.spawn([&] {
+    first_held.set_value();
+    release.get_future().wait();
+  }));
+  held.wait();
+  std::promise<void> queued;
+  ASSERT_TRUE(runtime.spawn([&] { queued.set_value(); }));  // waits for the one worker
+  release.set_value();
+  queued.get_future().wait();
+
+  allowance.allow(5);
+  std::promise<void> later;
+  ASSERT_TRUE(runtime.spawn([&] { later.set_value(); }));
+  later.get_future().wait();
+  EXPECT_EQ(allowance.left(), 3) << "the two missing workers were not started, or more than asked for";
 }

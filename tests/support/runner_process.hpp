@@ -8,14 +8,22 @@
 //   auto status = runner.command(R"({"command":"start_private_server"})");
 //   runner.kill_now();   // SIGKILL, as a power cut would end it
 //
+// A root test may run it as another user under a limit of that user's
+// processes and threads, with its standard error in a file:
+//   RunnerProcess runner(dir, RunnerIdentity{uid, gid, 12}, "/tmp/x/err.log");
+//
 // Ended by its own pid only.
 
+#include <fcntl.h>
+#include <grp.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -24,9 +32,18 @@
 
 namespace vellumo::test {
 
+// The user the runner runs as (no supplementary groups), and the most
+// processes and threads that user may have at once (RLIMIT_NPROC).
+struct RunnerIdentity {
+  uid_t uid;
+  gid_t gid;
+  rlim_t max_threads;
+};
+
 class RunnerProcess {
  public:
-  explicit RunnerProcess(const std::string& xdg_data_home) {
+  explicit RunnerProcess(const std::string& xdg_data_home, std::optional<RunnerIdentity> as = std::nullopt,
+                         const std::string& stderr_path = {}) {
     // Built before the fork: the child only calls async-signal-safe
     // functions (the test process may have threads).
     std::vector<std::string> env_text;
@@ -39,6 +56,13 @@ class RunnerProcess {
     envp.push_back(nullptr);
     char* argv[] = {const_cast<char*>(VELLUMO_RUNNER_PATH), nullptr};
 
+    int err = -1;
+    if (!stderr_path.empty()) {
+      err = open(stderr_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+      if (err < 0) throw std::runtime_error("open " + stderr_path);
+    }
+    const rlimit limit{as ? as->max_threads : 0, as ? as->max_threads : 0};
+
     int to_child[2], from_child[2];
     if (pipe(to_child) != 0 || pipe(from_child) != 0) throw std::runtime_error("pipe");
     pid_ = fork();
@@ -50,9 +74,17 @@ class RunnerProcess {
       close(to_child[1]);
       close(from_child[0]);
       close(from_child[1]);
+      if (err >= 0) dup2(err, 2);
+      // The limit first, while still root; the groups and the group before
+      // the user, which gives up the right to change them.
+      if (as && (setrlimit(RLIMIT_NPROC, &limit) != 0 || setgroups(0, nullptr) != 0 ||
+                 setresgid(as->gid, as->gid, as->gid) != 0 || setresuid(as->uid, as->uid, as->uid) != 0)) {
+        _exit(126);
+      }
       execve(VELLUMO_RUNNER_PATH, argv, envp.data());
       _exit(127);
     }
+    if (err >= 0) close(err);
     close(to_child[0]);
     close(from_child[1]);
     in_ = fdopen(to_child[1], "w");

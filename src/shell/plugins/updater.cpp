@@ -67,11 +67,12 @@ class UpdaterPlugin final : public Plugin {
         return true;
       }
       auto responder = std::make_shared<Responder>(std::move(call.responder));
-      call.app.spawn([service = service_, responder] {
+      bool spawned = call.app.spawn([service = service_, responder] {
         auto offer = service->check();
         if (!offer) return responder->reject(offer.error());
         responder->resolve(*offer ? updater::UpdateService::describe(**offer) : nlohmann::ordered_json(nullptr));
       });
+      if (!spawned) responder->reject(std::string(NO_WORKER_THREAD));
       return true;
     }
     if (command == "download_and_install") {
@@ -85,11 +86,12 @@ class UpdaterPlugin final : public Plugin {
                                             : Channel::from_arg(call.caller, *on_event);
       if (!channel) return reject(call, "invalid args `onEvent` for command `download_and_install`: " + channel.error().message);
       auto responder = std::make_shared<Responder>(std::move(call.responder));
-      call.app.spawn([service = service_, responder, id = rid->get<std::uint64_t>(), events = std::move(*channel)] {
+      bool spawned = call.app.spawn([service = service_, responder, id = rid->get<std::uint64_t>(), events = std::move(*channel)] {
         auto installed = service->download_and_install(id, [&events](const nlohmann::ordered_json& event) { events.send(event); });
         if (!installed) return responder->reject(installed.error());
         responder->resolve(nullptr);
       });
+      if (!spawned) responder->reject(std::string(NO_WORKER_THREAD));
       return true;
     }
     // download and install separately are admitted but have no caller in the
