@@ -64,10 +64,41 @@ void forget_session(const std::shared_ptr<ServerCore>& core, std::uint64_t id, s
       if (auto peer = core->lan_peers.find(*lan); peer != core->lan_peers.end() && --peer->second.open == 0) {
         core->lan_peers.erase(peer);
       }
+      core->strangers.leave(*lan, id);
     }
     if (core->lan_connections < core->options.max_lan_connections) core->lan_cap_logged = false;
     core->drained_timer.cancel();
   });
+}
+
+// Whether a stranger's new connection `id` from `key` gets a place in the
+// stranger pool; the connection whose place it took is closed. Refusals are
+// logged at most once a minute: a flood's places turn over every few
+// seconds, so the pool is full and not full again many times a second.
+bool place_stranger(ServerCore& core, const asio::ip::address& key, std::uint64_t id) {
+  const auto admission = core.strangers.admit(key, id);
+  if (admission.verdict != StrangerPool::Verdict::admitted) {
+    const auto now = std::chrono::steady_clock::now();
+    if (now >= core.next_stranger_log) {
+      core.next_stranger_log = now + std::chrono::minutes(1);
+      if (admission.verdict == StrangerPool::Verdict::peer_full) {
+        host_log().warn("Private host: {}, where no paired workstation has been seen, holds its share of {} "
+                        "connections: further ones from it are closed until one ends",
+                        key.to_string(), core.options.max_stranger_connections_per_peer);
+      } else {
+        host_log().warn("Private host: addresses where no paired workstation has been seen hold all {} of their "
+                        "connections: one holding none takes the oldest of the one holding the most",
+                        core.options.max_stranger_connections);
+      }
+    }
+    return false;
+  }
+  if (admission.displaced) {
+    if (auto found = core.sessions.find(*admission.displaced); found != core.sessions.end()) {
+      if (auto session = found->second.lock()) asio::post(session->executor(), [session] { session->displace(); });
+    }
+  }
+  return true;
 }
 
 // Once the body budget is all back: gives the heap's free pages back after
@@ -90,7 +121,8 @@ void return_memory_soon(const std::shared_ptr<ServerCore>& core) {
 // kept to within this of its time.
 std::chrono::steady_clock::duration sweep_period(const ServerOptions& options) {
   using namespace std::chrono_literals;
-  auto shortest = std::min(options.idle_timeout, options.header_timeout);
+  auto shortest = std::min({options.idle_timeout, options.header_timeout, options.stranger_idle_timeout,
+                            options.stranger_header_timeout, options.stranger_body_timeout});
   return std::clamp<std::chrono::steady_clock::duration>(shortest / 4, 10ms, 1s);
 }
 
@@ -166,6 +198,14 @@ asio::awaitable<void> accept_loop(std::shared_ptr<ServerCore> core) {
       socket.close(ignored);
       continue;
     }
+    const std::uint64_t id = core->next_session++;
+    const bool stranger = lan && !core->paired_peers.contains(key);
+    // Refused the same way as over the cap.
+    if (stranger && !place_stranger(*core, key, id)) {
+      if (core->lan_peers[key].open == 0) core->lan_peers.erase(key);
+      socket.close(ignored);
+      continue;
+    }
     std::optional<asio::ip::address> counted;
     if (lan) {
       ++core->lan_connections;
@@ -190,11 +230,10 @@ asio::awaitable<void> accept_loop(std::shared_ptr<ServerCore> core) {
     if (moving) {
       host_log().warn("Private host could not serve a connection: {}", moving.message());
       socket.close(ignored);
-      if (counted) forget_session(core, core->next_session++, counted);
+      if (counted) forget_session(core, id, counted);
       continue;
     }
-    auto session = std::make_shared<Session>(core, std::move(moved), core->runtime.worker_load(worker));
-    std::uint64_t id = core->next_session++;
+    auto session = std::make_shared<Session>(core, std::move(moved), core->runtime.worker_load(worker), id, stranger);
     core->sessions.emplace(id, session);
     if (!core->sweeping) {
       core->sweeping = true;

@@ -33,6 +33,11 @@ ServerOptions with_lan_cap(std::size_t cap) {
   ServerOptions options;
   options.max_lan_connections = cap;
   options.is_lan_peer = [](const boost::asio::ip::address& peer) { return peer == LAN_PEER; };
+  // No workstation is paired at the LAN peers here, so their connections are
+  // strangers'; they keep the usual deadlines, since only the caps are tested.
+  options.stranger_idle_timeout = options.idle_timeout;
+  options.stranger_header_timeout = options.header_timeout;
+  options.stranger_body_timeout = std::chrono::minutes(2);
   return options;
 }
 
