@@ -16,6 +16,7 @@
 #include "private_server/api/rules/peer_key.hpp"
 #include "private_server/host_log.hpp"
 #include "private_server/http_server.hpp"
+#include "private_server/loopback_listener.hpp"
 #include "private_server/server_core.hpp"
 
 namespace vellumo::server {
@@ -144,12 +145,12 @@ asio::awaitable<void> sweep_deadlines(std::shared_ptr<ServerCore> core) {
   core->sweeping = false;
 }
 
-asio::awaitable<void> accept_loop(std::shared_ptr<ServerCore> core) {
+asio::awaitable<void> accept_loop(std::shared_ptr<ServerCore> core, tcp::acceptor& acceptor) {
   asio::steady_timer backoff(core->strand);
   error_code last_failure;
   while (!core->stopping) {
     error_code ec;
-    auto socket = co_await core->acceptor.async_accept(core->io, asio::redirect_error(asio::use_awaitable, ec));
+    auto socket = co_await acceptor.async_accept(core->io, asio::redirect_error(asio::use_awaitable, ec));
     if (core->stopping) break;
     if (ec) {
       // Accept failures are per connection (a peer that reset, descriptors
@@ -254,13 +255,17 @@ asio::awaitable<void> accept_loop(std::shared_ptr<ServerCore> core) {
           forget_session(core, id, counted);
         });
   }
-  core->accepting = false;
+  --core->accepting;
   core->drained_timer.cancel();
 }
 
 // Waits for the shutdown signal, then drains the server.
 asio::awaitable<void> run_private_host(std::shared_ptr<ServerCore> core) {
-  asio::co_spawn(core->strand, accept_loop(core), asio::detached);
+  for (tcp::acceptor* acceptor : {&core->acceptor, core->loopback_acceptor ? &*core->loopback_acceptor : nullptr}) {
+    if (!acceptor) continue;
+    ++core->accepting;
+    asio::co_spawn(core->strand, accept_loop(core, *acceptor), asio::detached);
+  }
   if (!core->shutdown_requested) {
     error_code ec;
     co_await core->shutdown_timer.async_wait(asio::redirect_error(asio::use_awaitable, ec));
@@ -269,10 +274,14 @@ asio::awaitable<void> run_private_host(std::shared_ptr<ServerCore> core) {
   error_code ignored;
   core->acceptor.cancel(ignored);
   core->acceptor.close(ignored);
+  if (core->loopback_acceptor) {
+    core->loopback_acceptor->cancel(ignored);
+    core->loopback_acceptor->close(ignored);
+  }
   for (auto& [id, weak] : core->sessions) {
     if (auto session = weak.lock()) asio::post(session->executor(), [session] { session->close_if_idle(); });
   }
-  while (core->accepting || !core->sessions.empty()) {
+  while (core->accepting > 0 || !core->sessions.empty()) {
     error_code ec;
     core->drained_timer.expires_at(std::chrono::steady_clock::time_point::max());
     co_await core->drained_timer.async_wait(asio::redirect_error(asio::use_awaitable, ec));
@@ -289,7 +298,9 @@ ServingHost spawn_private_host(Runtime& runtime, tcp::acceptor listener, Router 
   fix_heap_thresholds();
   error_code ec;
   auto local = listener.local_endpoint(ec);
+  auto loopback = loopback_listener_beside(listener, runtime.io());
   auto core = std::make_shared<ServerCore>(runtime, std::move(listener), std::move(router), std::move(options));
+  core->loopback_acceptor = std::move(loopback);
   core->budget = std::make_shared<BodyBudget>(core->options.body_budget_bytes, [weak = std::weak_ptr<ServerCore>(core)] {
     if (auto alive = weak.lock()) return_memory_soon(alive);
   });

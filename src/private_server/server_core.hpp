@@ -73,6 +73,8 @@ struct ServerCore {
   // Serialises the listener's bookkeeping below.
   asio::strand<asio::io_context::executor_type> strand;
   tcp::acceptor acceptor;
+  // 127.0.0.1 on the same port beside a 0.0.0.0 acceptor (loopback_listener.hpp).
+  std::optional<tcp::acceptor> loopback_acceptor;
   // Released once the last connection has ended; sessions read it only
   // while they run.
   std::optional<Router> router;
@@ -81,7 +83,8 @@ struct ServerCore {
 
   // Strand only.
   bool shutdown_requested = false;
-  bool accepting = true;
+  // Accept loops still running (one per acceptor).
+  std::size_t accepting = 0;
   asio::steady_timer shutdown_timer;
   asio::steady_timer drained_timer;
   std::map<std::uint64_t, std::weak_ptr<Session>> sessions;
