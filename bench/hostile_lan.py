@@ -429,13 +429,14 @@ result = status
     served = {}
     for name, ip, device in (("seen", seen, "desk-seen"), ("unseen", unseen, "desk-unseen")):
         served[name] = peer(ip, f"""
-served = 0
+served, slowest = 0, 0.0
 for i in range(5):
     started = time.monotonic()
     status, _ = request(HOST_IP, "GET", "/api/app/validate", headers={{"X-Device-Id": "{device}"}}, source=source, timeout=10)
     served += status == 200
+    slowest = max(slowest, time.monotonic() - started)
     time.sleep(max(0.0, 1 - (time.monotonic() - started)))
-result = served
+result = [served, round(slowest * 1000, 1)]
 """)
     started, tries, paired_after, answers = time.monotonic(), 0, None, {}
     while paired_after is None and time.monotonic() - started < 60:
@@ -452,8 +453,10 @@ result = status
     flood = [json.loads(p.communicate()[0].strip().splitlines()[-1]) for p in floods]
     held = watch.finish()
     total = {k: sum(f[k] for f in flood) for k in flood[0]}
-    return {"scenario": "strangers", "flood_opens_per_address_per_s": flood_rate or "no limit", "flood": total, "seen_workstation_served_of_5": served["seen"],
-            "unseen_workstation_served_of_5": served["unseen"], "new_workstation_paired_after_s": paired_after,
+    return {"scenario": "strangers", "flood_opens_per_address_per_s": flood_rate or "no limit", "flood": total,
+            "seen_workstation_served_of_5": served["seen"][0], "seen_workstation_slowest_ms": served["seen"][1],
+            "unseen_workstation_served_of_5": served["unseen"][0], "unseen_workstation_slowest_ms": served["unseen"][1],
+            "new_workstation_paired_after_s": paired_after,
             "pairing_tries": tries, "pairing_answers": answers, **held}
 
 
