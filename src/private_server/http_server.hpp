@@ -117,7 +117,9 @@ struct ServingHost {
 };
 
 // Spawns the server task (run_private_host) on the run time. `listener` is
-// bound and listening, created on `runtime.io()`. The router, and with it the
+// bound and listening, created on `runtime.io()`; when it listens on
+// 0.0.0.0, loopback gets a listener of its own beside it
+// (loopback_listener.hpp). The router, and with it the
 // database handle, is released when the task ends.
 ServingHost spawn_private_host(Runtime& runtime, boost::asio::ip::tcp::acceptor listener, Router router,
                                ServerOptions options = {});
