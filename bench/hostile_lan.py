@@ -20,6 +20,19 @@ Scenarios (--only NAME to run some):
   bodies    8 paired LAN clients send 10 MiB JSON bodies, 20 s, then the same
             with JSON bombs (10 MiB of nested empty objects): loopback p50/p99;
             RSS after 30 s idle.
+  strangers one peer holding 64 addresses (10.232.0.100 to .163), no
+            workstation paired at any: each keeps up to 300 slow pairing
+            requests open (Content-Length 200, the header at once, then a
+            byte of the body every 3 s), reopening each one 0.1 s after the
+            host closes it, opening at most --flood-rate a second from each
+            address (50, as slowhttptest by default; 0: as fast as it
+            can), for 90 s. From 15 s on: a workstation paired and
+            seen at 10.232.0.4 asks /api/app/validate on 5 fresh
+            connections, one a second (served n of 5); so does one paired
+            through the host's own machine and first seen during the flood,
+            at 10.232.0.6; a new workstation at 10.232.0.5 pairs with the
+            code the host shows, trying every 2 s: seconds until it has
+            paired. Loopback p50/p99 and peak RSS over the whole flood.
 Prints one JSON object per scenario.
 """
 
@@ -35,6 +48,10 @@ import time
 
 HOST_IP = "10.232.0.1"
 PEER_IPS = ["10.232.0.2", "10.232.0.3"]
+# The strangers scenario's: a workstation paired and seen, a new one, one
+# paired before and not seen yet; the flood's 64 addresses.
+DESK_IPS = ["10.232.0.4", "10.232.0.5", "10.232.0.6"]
+FLOOD_IPS = [f"10.232.0.{100 + i}" for i in range(64)]
 PORT = 3584
 HOST_DEVICE = "win-bench-host"
 TEN_MIB = 10 * 1024 * 1024
@@ -165,8 +182,108 @@ def slow_read(source, target, seconds):
     s.close()
 
 
+def hold_slow_pairs(sources, per_source, seconds, rate, length=200, every=3.0, reopen_after=0.1):
+    """From each source, keeps up to per_source slow pairing requests open for `seconds`, opening at most
+    `rate` a second from each (0: no limit)."""
+    import resource
+    import selectors
+    resource.setrlimit(resource.RLIMIT_NOFILE, (resource.getrlimit(resource.RLIMIT_NOFILE)[1],) * 2)
+    head = (f"POST /api/private/pair HTTP/1.1\r\nHost: {HOST_IP}:{PORT}\r\nContent-Type: application/json\r\n"
+            f"Content-Length: {length}\r\n\r\n{{").encode()
+    sel = selectors.DefaultSelector()
+    slots = {}  # socket -> [source, state, next byte or reopen time]
+    waiting = []  # (reopen time, source)
+    have = {src: 0 for src in sources}
+    stats = {"connects": 0, "closed_by_host": 0, "peak_holding": 0, "holding_at_end": 0}
+    holding = 0
+
+    def close(s):
+        nonlocal holding
+        src, state, _ = slots.pop(s)
+        if state == "holding":
+            holding -= 1
+            stats["closed_by_host"] += 1
+        sel.unregister(s)
+        s.close()
+        have[src] -= 1
+        waiting.append((time.monotonic() + reopen_after, src))
+
+    budget = {src: float(per_source) for src in sources}  # opens allowed now, refilled at `rate` a second
+    last_refill = time.monotonic()
+
+    def open_one(src):
+        if rate:
+            if budget[src] < 1:
+                return False
+            budget[src] -= 1
+        s = socket.socket()
+        s.setblocking(False)
+        s.setsockopt(socket.IPPROTO_IP, 24, 1)  # IP_BIND_ADDRESS_NO_PORT: the port is chosen at connect
+        try:
+            s.bind((src, 0))
+            s.connect_ex((HOST_IP, PORT))
+        except OSError:
+            s.close()
+            return False
+        stats["connects"] += 1
+        slots[s] = [src, "connecting", 0]
+        sel.register(s, selectors.EVENT_WRITE)
+        have[src] += 1
+        return True
+
+    end = time.monotonic() + seconds
+    for src in sources:
+        while have[src] < per_source and open_one(src):
+            pass
+    while time.monotonic() < end:
+        now = time.monotonic()
+        if rate:
+            for src in sources:
+                budget[src] = min(float(per_source), budget[src] + rate * (now - last_refill))
+            last_refill = now
+        still = []
+        for when, src in waiting:
+            if when <= now and have[src] < per_source:
+                if not open_one(src):
+                    still.append((now + reopen_after, src))
+            else:
+                still.append((when, src))
+        waiting = still
+        for key, _ in sel.select(timeout=0.05):
+            s = key.fileobj
+            slot = slots[s]
+            if slot[1] == "connecting":
+                if s.getsockopt(socket.SOL_SOCKET, socket.SO_ERROR):
+                    close(s)
+                    continue
+                try:
+                    s.send(head)
+                except OSError:
+                    close(s)
+                    continue
+                slot[1], slot[2] = "holding", time.monotonic() + every
+                holding += 1
+                sel.modify(s, selectors.EVENT_READ)
+            else:
+                close(s)  # the host closed it, or answered: its place is gone either way
+        now = time.monotonic()
+        for s, slot in list(slots.items()):
+            if slot[1] == "holding" and slot[2] <= now:
+                slot[2] = now + every
+                try:
+                    s.send(b" ")
+                except OSError:
+                    close(s)
+        stats["peak_holding"] = max(stats["peak_holding"], holding)
+    stats["holding_at_end"] = holding
+    for s in list(slots):
+        s.close()
+    return stats
+
+
 def peer_main(source, code):
     env = {"source": source, "request": request, "slow_body": slow_body, "slow_read": slow_read,
+           "hold_slow_pairs": hold_slow_pairs,
            "threading": threading, "time": time, "socket": socket, "json": json, "TEN_MIB": TEN_MIB,
            "HOST_IP": HOST_IP, "PORT": PORT, "result": None}
     exec(code, env)
@@ -295,6 +412,54 @@ result = counts
     return {"scenario": kind, "answers": counts, **held, "rss_30s_idle_mb": round(rss_mb(pid), 1)}
 
 
+def scenario_strangers(pid, flood_rate):
+    seen, newcomer, unseen = DESK_IPS
+    status = peer(seen, f"""
+status, body = request(HOST_IP, "POST", "/api/private/pair", json.dumps({{"deviceId": "desk-seen", "pairingCode": "{pairing_code()}"}}).encode(), source=source)
+assert status == 200, body
+status, body = request(HOST_IP, "GET", "/api/app/validate", headers={{"X-Device-Id": "desk-seen"}}, source=source)
+result = status
+""")
+    assert status == 200, status
+    pair_device("desk-unseen")
+    watch = Watch(pid)
+    floods = [peer_start(FLOOD_IPS[0], f"result = hold_slow_pairs({FLOOD_IPS[i::4]!r}, 300, 90, {flood_rate})")
+              for i in range(4)]
+    time.sleep(15)
+    served = {}
+    for name, ip, device in (("seen", seen, "desk-seen"), ("unseen", unseen, "desk-unseen")):
+        served[name] = peer(ip, f"""
+served, slowest = 0, 0.0
+for i in range(5):
+    started = time.monotonic()
+    status, _ = request(HOST_IP, "GET", "/api/app/validate", headers={{"X-Device-Id": "{device}"}}, source=source, timeout=10)
+    served += status == 200
+    slowest = max(slowest, time.monotonic() - started)
+    time.sleep(max(0.0, 1 - (time.monotonic() - started)))
+result = [served, round(slowest * 1000, 1)]
+""")
+    started, tries, paired_after, answers = time.monotonic(), 0, None, {}
+    while paired_after is None and time.monotonic() - started < 60:
+        tries += 1
+        status = peer(newcomer, f"""
+status, _ = request(HOST_IP, "POST", "/api/private/pair", json.dumps({{"deviceId": "desk-new", "pairingCode": "{pairing_code()}"}}).encode(), source=source, timeout=10)
+result = status
+""")
+        answers[status] = answers.get(status, 0) + 1
+        if status == 200:
+            paired_after = round(time.monotonic() - started, 1)
+        else:
+            time.sleep(2)
+    flood = [json.loads(p.communicate()[0].strip().splitlines()[-1]) for p in floods]
+    held = watch.finish()
+    total = {k: sum(f[k] for f in flood) for k in flood[0]}
+    return {"scenario": "strangers", "flood_opens_per_address_per_s": flood_rate or "no limit", "flood": total,
+            "seen_workstation_served_of_5": served["seen"][0], "seen_workstation_slowest_ms": served["seen"][1],
+            "unseen_workstation_served_of_5": served["unseen"][0], "unseen_workstation_slowest_ms": served["unseen"][1],
+            "new_workstation_paired_after_s": paired_after,
+            "pairing_tries": tries, "pairing_answers": answers, **held}
+
+
 NETNS = f"vellumo-bench-{os.getpid()}"
 
 
@@ -303,6 +468,8 @@ def main():
     ap.add_argument("--runner")
     ap.add_argument("--only", action="append")
     ap.add_argument("--peer", nargs=2)
+    ap.add_argument("--flood-rate", type=int, default=50,
+                    help="strangers: connections each flood address opens a second at most (0: no limit)")
     args = ap.parse_args()
     if args.peer:
         peer_main(*args.peer)
@@ -316,7 +483,7 @@ def main():
         run("ip", "link", "set", "vbp0", "netns", NETNS)
         run("ip", "addr", "add", f"{HOST_IP}/24", "dev", "vbh0")
         run("ip", "link", "set", "vbh0", "up")
-        for ip in PEER_IPS:
+        for ip in PEER_IPS + DESK_IPS + FLOOD_IPS:
             run("ip", "netns", "exec", NETNS, "ip", "addr", "add", f"{ip}/24", "dev", "vbp0")
         run("ip", "netns", "exec", NETNS, "ip", "link", "set", "vbp0", "up")
         run("ip", "netns", "exec", NETNS, "ip", "link", "set", "lo", "up")
@@ -345,7 +512,7 @@ def main():
         print(json.dumps({"rss_at_start_mb": round(rss_mb(pid), 1)}), flush=True)
         scenarios = {"memory": lambda: scenario_memory(pid, asset), "places": lambda: scenario_places(pid),
                      "pairing": lambda: scenario_pairing(pid), "bodies": lambda: scenario_bodies(pid, "bodies"),
-                     "bombs": lambda: scenario_bodies(pid, "bombs")}
+                     "bombs": lambda: scenario_bodies(pid, "bombs"), "strangers": lambda: scenario_strangers(pid, args.flood_rate)}
         for name, fn in scenarios.items():
             if args.only and name not in args.only:
                 continue

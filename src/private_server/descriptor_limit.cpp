@@ -40,4 +40,8 @@ std::size_t lan_connection_cap(std::uint64_t soft_limit) {
 
 std::size_t lan_connections_per_peer(std::size_t cap) { return std::min(cap, std::max<std::size_t>(16, cap / 16)); }
 
+std::size_t stranger_connection_cap(std::size_t lan_cap) { return lan_cap / 8; }
+
+std::size_t stranger_connections_per_peer(std::size_t pool) { return std::min<std::size_t>(16, pool); }
+
 }  // namespace vellumo::server

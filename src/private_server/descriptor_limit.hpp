@@ -36,4 +36,16 @@ std::size_t lan_connection_cap(std::uint64_t soft_limit);
 // can then leaves the places of fifteen others.
 std::size_t lan_connections_per_peer(std::size_t cap);
 
+// The places that strangers' connections share (stranger_pool.hpp): an
+// eighth of the LAN cap, so that seven eighths stay the paired
+// workstations' whatever strangers do. 512 at a cap of 4,096, 96 at 768.
+// Far more than pairing ever needs: one short request per new workstation.
+std::size_t stranger_connection_cap(std::size_t lan_cap);
+
+// One stranger address's share of those: 16, as the LAN share's least (a
+// paired workstation's page is a stranger's until the host has seen it
+// since its start, and opens a browser's connections), never more than the
+// pool.
+std::size_t stranger_connections_per_peer(std::size_t pool);
+
 }  // namespace vellumo::server

@@ -30,8 +30,12 @@ ServerOptions connection_options() {
   ServerOptions options;
   options.max_lan_connections = lan_connection_cap(raise_descriptor_limit());
   options.max_lan_connections_per_peer = lan_connections_per_peer(options.max_lan_connections);
-  host_log().info("Private host accepts up to {} LAN connections at once, {} from one address",
-                  options.max_lan_connections, options.max_lan_connections_per_peer);
+  options.max_stranger_connections = stranger_connection_cap(options.max_lan_connections);
+  options.max_stranger_connections_per_peer = stranger_connections_per_peer(options.max_stranger_connections);
+  host_log().info("Private host accepts up to {} LAN connections at once, {} from one address; of them {} from "
+                  "addresses where no paired workstation has been seen, {} from one such address",
+                  options.max_lan_connections, options.max_lan_connections_per_peer,
+                  options.max_stranger_connections, options.max_stranger_connections_per_peer);
   return options;
 }
 

@@ -68,6 +68,21 @@ struct ServerOptions {
   // Of those, from one address (api::peer_key: an IPv6 peer's /64): one over
   // it is closed at once too, so one machine cannot hold every place.
   std::size_t max_lan_connections_per_peer = 48;
+  // Of the LAN connections, those from strangers: addresses that no paired
+  // workstation has used since the host started (stranger_pool.hpp). They
+  // share this many places, one address holding at most the second figure
+  // of them, so the paired workstations keep the rest of the cap however
+  // many addresses one peer uses. An address becomes a workstation's with
+  // its first request that the device guard admits: that connection leaves
+  // the pool, and the address's later connections never enter it.
+  std::size_t max_stranger_connections = 96;  // an eighth of the cap at 768
+  std::size_t max_stranger_connections_per_peer = 16;
+  // A stranger's deadlines, for the wait for a request, its header and its
+  // body: what a stranger may send fits in a few KiB (a pairing request is
+  // at most 64 KiB), so a slow sender's place turns over in seconds.
+  std::chrono::milliseconds stranger_idle_timeout = std::chrono::seconds(5);
+  std::chrono::milliseconds stranger_header_timeout = std::chrono::seconds(5);
+  std::chrono::milliseconds stranger_body_timeout = std::chrono::seconds(5);
   // How long a kept-alive connection waits for the next request's first byte
   // (browsers reopen a connection the server has closed).
   std::chrono::milliseconds idle_timeout = std::chrono::seconds(30);
@@ -102,7 +117,9 @@ struct ServingHost {
 };
 
 // Spawns the server task (run_private_host) on the run time. `listener` is
-// bound and listening, created on `runtime.io()`. The router, and with it the
+// bound and listening, created on `runtime.io()`; when it listens on
+// 0.0.0.0, loopback gets a listener of its own beside it
+// (loopback_listener.hpp). The router, and with it the
 // database handle, is released when the task ends.
 ServingHost spawn_private_host(Runtime& runtime, boost::asio::ip::tcp::acceptor listener, Router router,
                                ServerOptions options = {});

@@ -16,6 +16,7 @@
 #include "private_server/api/rules/peer_key.hpp"
 #include "private_server/host_log.hpp"
 #include "private_server/http_server.hpp"
+#include "private_server/loopback_listener.hpp"
 #include "private_server/server_core.hpp"
 
 namespace vellumo::server {
@@ -64,10 +65,41 @@ void forget_session(const std::shared_ptr<ServerCore>& core, std::uint64_t id, s
       if (auto peer = core->lan_peers.find(*lan); peer != core->lan_peers.end() && --peer->second.open == 0) {
         core->lan_peers.erase(peer);
       }
+      core->strangers.leave(*lan, id);
     }
     if (core->lan_connections < core->options.max_lan_connections) core->lan_cap_logged = false;
     core->drained_timer.cancel();
   });
+}
+
+// Whether a stranger's new connection `id` from `key` gets a place in the
+// stranger pool; the connection whose place it took is closed. Refusals are
+// logged at most once a minute: a flood's places turn over every few
+// seconds, so the pool is full and not full again many times a second.
+bool place_stranger(ServerCore& core, const asio::ip::address& key, std::uint64_t id) {
+  const auto admission = core.strangers.admit(key, id);
+  if (admission.verdict != StrangerPool::Verdict::admitted) {
+    const auto now = std::chrono::steady_clock::now();
+    if (now >= core.next_stranger_log) {
+      core.next_stranger_log = now + std::chrono::minutes(1);
+      if (admission.verdict == StrangerPool::Verdict::peer_full) {
+        host_log().warn("Private host: {}, where no paired workstation has been seen, holds its share of {} "
+                        "connections: further ones from it are closed until one ends",
+                        key.to_string(), core.options.max_stranger_connections_per_peer);
+      } else {
+        host_log().warn("Private host: addresses where no paired workstation has been seen hold all {} of their "
+                        "connections: one holding none takes the oldest of the one holding the most",
+                        core.options.max_stranger_connections);
+      }
+    }
+    return false;
+  }
+  if (admission.displaced) {
+    if (auto found = core.sessions.find(*admission.displaced); found != core.sessions.end()) {
+      if (auto session = found->second.lock()) asio::post(session->executor(), [session] { session->displace(); });
+    }
+  }
+  return true;
 }
 
 // Once the body budget is all back: gives the heap's free pages back after
@@ -90,7 +122,8 @@ void return_memory_soon(const std::shared_ptr<ServerCore>& core) {
 // kept to within this of its time.
 std::chrono::steady_clock::duration sweep_period(const ServerOptions& options) {
   using namespace std::chrono_literals;
-  auto shortest = std::min(options.idle_timeout, options.header_timeout);
+  auto shortest = std::min({options.idle_timeout, options.header_timeout, options.stranger_idle_timeout,
+                            options.stranger_header_timeout, options.stranger_body_timeout});
   return std::clamp<std::chrono::steady_clock::duration>(shortest / 4, 10ms, 1s);
 }
 
@@ -112,12 +145,12 @@ asio::awaitable<void> sweep_deadlines(std::shared_ptr<ServerCore> core) {
   core->sweeping = false;
 }
 
-asio::awaitable<void> accept_loop(std::shared_ptr<ServerCore> core) {
+asio::awaitable<void> accept_loop(std::shared_ptr<ServerCore> core, tcp::acceptor& acceptor) {
   asio::steady_timer backoff(core->strand);
   error_code last_failure;
   while (!core->stopping) {
     error_code ec;
-    auto socket = co_await core->acceptor.async_accept(core->io, asio::redirect_error(asio::use_awaitable, ec));
+    auto socket = co_await acceptor.async_accept(core->io, asio::redirect_error(asio::use_awaitable, ec));
     if (core->stopping) break;
     if (ec) {
       // Accept failures are per connection (a peer that reset, descriptors
@@ -166,6 +199,14 @@ asio::awaitable<void> accept_loop(std::shared_ptr<ServerCore> core) {
       socket.close(ignored);
       continue;
     }
+    const std::uint64_t id = core->next_session++;
+    const bool stranger = lan && !core->paired_peers.contains(key);
+    // Refused the same way as over the cap.
+    if (stranger && !place_stranger(*core, key, id)) {
+      if (core->lan_peers[key].open == 0) core->lan_peers.erase(key);
+      socket.close(ignored);
+      continue;
+    }
     std::optional<asio::ip::address> counted;
     if (lan) {
       ++core->lan_connections;
@@ -190,11 +231,10 @@ asio::awaitable<void> accept_loop(std::shared_ptr<ServerCore> core) {
     if (moving) {
       host_log().warn("Private host could not serve a connection: {}", moving.message());
       socket.close(ignored);
-      if (counted) forget_session(core, core->next_session++, counted);
+      if (counted) forget_session(core, id, counted);
       continue;
     }
-    auto session = std::make_shared<Session>(core, std::move(moved), core->runtime.worker_load(worker));
-    std::uint64_t id = core->next_session++;
+    auto session = std::make_shared<Session>(core, std::move(moved), core->runtime.worker_load(worker), id, stranger);
     core->sessions.emplace(id, session);
     if (!core->sweeping) {
       core->sweeping = true;
@@ -215,13 +255,17 @@ asio::awaitable<void> accept_loop(std::shared_ptr<ServerCore> core) {
           forget_session(core, id, counted);
         });
   }
-  core->accepting = false;
+  --core->accepting;
   core->drained_timer.cancel();
 }
 
 // Waits for the shutdown signal, then drains the server.
 asio::awaitable<void> run_private_host(std::shared_ptr<ServerCore> core) {
-  asio::co_spawn(core->strand, accept_loop(core), asio::detached);
+  for (tcp::acceptor* acceptor : {&core->acceptor, core->loopback_acceptor ? &*core->loopback_acceptor : nullptr}) {
+    if (!acceptor) continue;
+    ++core->accepting;
+    asio::co_spawn(core->strand, accept_loop(core, *acceptor), asio::detached);
+  }
   if (!core->shutdown_requested) {
     error_code ec;
     co_await core->shutdown_timer.async_wait(asio::redirect_error(asio::use_awaitable, ec));
@@ -230,10 +274,14 @@ asio::awaitable<void> run_private_host(std::shared_ptr<ServerCore> core) {
   error_code ignored;
   core->acceptor.cancel(ignored);
   core->acceptor.close(ignored);
+  if (core->loopback_acceptor) {
+    core->loopback_acceptor->cancel(ignored);
+    core->loopback_acceptor->close(ignored);
+  }
   for (auto& [id, weak] : core->sessions) {
     if (auto session = weak.lock()) asio::post(session->executor(), [session] { session->close_if_idle(); });
   }
-  while (core->accepting || !core->sessions.empty()) {
+  while (core->accepting > 0 || !core->sessions.empty()) {
     error_code ec;
     core->drained_timer.expires_at(std::chrono::steady_clock::time_point::max());
     co_await core->drained_timer.async_wait(asio::redirect_error(asio::use_awaitable, ec));
@@ -250,7 +298,9 @@ ServingHost spawn_private_host(Runtime& runtime, tcp::acceptor listener, Router 
   fix_heap_thresholds();
   error_code ec;
   auto local = listener.local_endpoint(ec);
+  auto loopback = loopback_listener_beside(listener, runtime.io());
   auto core = std::make_shared<ServerCore>(runtime, std::move(listener), std::move(router), std::move(options));
+  core->loopback_acceptor = std::move(loopback);
   core->budget = std::make_shared<BodyBudget>(core->options.body_budget_bytes, [weak = std::weak_ptr<ServerCore>(core)] {
     if (auto alive = weak.lock()) return_memory_soon(alive);
   });

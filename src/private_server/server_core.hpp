@@ -9,6 +9,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <variant>
 
 #include <boost/asio/ip/tcp.hpp>
@@ -23,6 +24,7 @@
 #include "private_server/large_parse_lane.hpp"
 #include "private_server/router.hpp"
 #include "private_server/runtime.hpp"
+#include "private_server/stranger_pool.hpp"
 
 namespace vellumo::server::detail {
 
@@ -47,6 +49,7 @@ struct ServerCore {
         shutdown_timer(strand, std::chrono::steady_clock::time_point::max()),
         drained_timer(strand, std::chrono::steady_clock::time_point::max()),
         sweep_timer(strand),
+        strangers(options.max_stranger_connections, options.max_stranger_connections_per_peer),
         memory_timer(strand) {}
 
   const ServerOptions options;
@@ -71,6 +74,8 @@ struct ServerCore {
   // Serialises the listener's bookkeeping below.
   asio::strand<asio::io_context::executor_type> strand;
   tcp::acceptor acceptor;
+  // 127.0.0.1 on the same port beside a 0.0.0.0 acceptor (loopback_listener.hpp).
+  std::optional<tcp::acceptor> loopback_acceptor;
   // Released once the last connection has ended; sessions read it only
   // while they run.
   std::optional<Router> router;
@@ -79,7 +84,8 @@ struct ServerCore {
 
   // Strand only.
   bool shutdown_requested = false;
-  bool accepting = true;
+  // Accept loops still running (one per acceptor).
+  std::size_t accepting = 0;
   asio::steady_timer shutdown_timer;
   asio::steady_timer drained_timer;
   std::map<std::uint64_t, std::weak_ptr<Session>> sessions;
@@ -99,6 +105,15 @@ struct ServerCore {
     bool share_logged = false;
   };
   std::map<asio::ip::address, PeerConnections> lan_peers;
+  // The LAN connections from addresses no paired workstation has used yet,
+  // and when a refusal of one may next be logged.
+  StrangerPool strangers;
+  std::chrono::steady_clock::time_point next_stranger_log{};
+  // The addresses (peer keys) whose requests the device guard has admitted
+  // since the host started: their connections are no strangers'. At most
+  // MAX_PAIRED_PEERS; past that a new one stays a stranger's.
+  static constexpr std::size_t MAX_PAIRED_PEERS = 4096;
+  std::set<asio::ip::address> paired_peers;
 
   // Set once by spawn_private_host, before the first connection.
   std::shared_ptr<BodyBudget> budget;
@@ -110,7 +125,9 @@ struct ServerCore {
 class Session : public std::enable_shared_from_this<Session> {
  public:
   // `socket` is on the io_context of the connection worker whose load is `load`.
-  Session(std::shared_ptr<ServerCore> core, tcp::socket socket, WorkerLoad& load);
+  // `id` is the connection's key in core->sessions; `stranger`, whether it
+  // holds a place in core->strangers.
+  Session(std::shared_ptr<ServerCore> core, tcp::socket socket, WorkerLoad& load, std::uint64_t id, bool stranger);
   ~Session();
   asio::awaitable<void> run();
   // On the session's executor: closes the connection when it waits for a
@@ -124,6 +141,9 @@ class Session : public std::enable_shared_from_this<Session> {
     return deadline_.load(std::memory_order_relaxed) < now.time_since_epoch().count();
   }
   void expire();
+  // On the session's executor: closes the connection at once, whatever it
+  // is doing (its place in the stranger pool was given to another address).
+  void displace();
 
  private:
   struct Answer;
@@ -160,6 +180,14 @@ class Session : public std::enable_shared_from_this<Session> {
                                    const api::AssetFile& file);
   asio::awaitable<void> drain(boost::beast::flat_buffer& buffer);
   api::RouteContext context_for(const Parser& parser) const;
+  // After the device guard of a route with `access` has admitted a request:
+  // a stranger's connection becomes a paired workstation's (it leaves the
+  // stranger pool, and its address joins core->paired_peers).
+  void mark_workstation(Access access);
+  // The deadlines of this connection's kind (ServerOptions).
+  std::chrono::milliseconds idle_timeout() const;
+  std::chrono::milliseconds header_timeout() const;
+  std::chrono::steady_clock::duration body_timeout() const;
   // Bounds the reads or the write that follow until the next call. No timer
   // per operation (a timer armed and cancelled on every read and write cost
   // a quarter of a guarded read's futex calls): the server's sweep closes
@@ -179,6 +207,9 @@ class Session : public std::enable_shared_from_this<Session> {
   std::atomic<std::chrono::steady_clock::rep> deadline_{std::chrono::steady_clock::time_point::max().time_since_epoch().count()};
   asio::ip::address peer_;
   bool idle_ = false;
+  const std::uint64_t id_;
+  // Session only; the listener's accounting follows through admitted().
+  bool stranger_;
 };
 
 }  // namespace vellumo::server::detail

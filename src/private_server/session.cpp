@@ -20,6 +20,7 @@
 #include <boost/beast/http/read.hpp>
 #include <boost/beast/http/write.hpp>
 
+#include "private_server/api/rules/peer_key.hpp"
 #include "private_server/host_log.hpp"
 #include "private_server/request_framing.hpp"
 #include "private_server/request_body_read.hpp"
@@ -114,11 +115,13 @@ Response outcome_response(Result<Reply>&& outcome) {
 }
 
 // The route's declared guard, then its body, in one task; the body reads the
-// admitted device as context.device.
+// admitted device as context.device. `passed` tells the session whether the
+// guard admitted the request.
 template <class Body>
-Reply guarded(Access access, api::RouteContext& context, const Body& body) {
+Reply guarded(Access access, api::RouteContext& context, bool& passed, const Body& body) {
   auto admitted = admit(access, context);
   if (!admitted) return std::move(admitted).error();
+  passed = true;
   context.device = std::move(*admitted);
   return body(context);
 }
@@ -232,8 +235,9 @@ Session::Answer Session::outcome_answer(Result<Reply>&& outcome) {
   return Answer{outcome_response(std::move(outcome)), false, std::move(file)};
 }
 
-Session::Session(std::shared_ptr<ServerCore> core, tcp::socket socket, WorkerLoad& load)
-    : core_(std::move(core)), socket_(std::move(socket)), load_(load) {
+Session::Session(std::shared_ptr<ServerCore> core, tcp::socket socket, WorkerLoad& load, std::uint64_t id,
+                 bool stranger)
+    : core_(std::move(core)), socket_(std::move(socket)), load_(load), id_(id), stranger_(stranger) {
   load_.connections.fetch_add(1, std::memory_order_relaxed);
   error_code ec;
   auto remote = socket_.remote_endpoint(ec);
@@ -261,6 +265,38 @@ void Session::expire() {
   socket_.cancel(ignored);
 }
 
+void Session::displace() {
+  error_code ignored;
+  socket_.shutdown(tcp::socket::shutdown_both, ignored);
+  socket_.cancel(ignored);
+}
+
+void Session::mark_workstation(Access access) {
+  // Open routes admit anyone; the other guards pass a LAN peer only as a
+  // paired workstation.
+  if (!stranger_ || access == Access::open) return;
+  stranger_ = false;
+  asio::post(core_->strand, [core = core_, id = id_, key = api::peer_key(peer_)] {
+    core->strangers.leave(key, id);
+    // An unreadable peer's key (the unspecified address) stands for no one.
+    if (!key.is_unspecified() && core->paired_peers.size() < ServerCore::MAX_PAIRED_PEERS) {
+      core->paired_peers.insert(key);
+    }
+  });
+}
+
+std::chrono::milliseconds Session::idle_timeout() const {
+  return stranger_ ? core_->options.stranger_idle_timeout : core_->options.idle_timeout;
+}
+
+std::chrono::milliseconds Session::header_timeout() const {
+  return stranger_ ? core_->options.stranger_header_timeout : core_->options.header_timeout;
+}
+
+std::chrono::steady_clock::duration Session::body_timeout() const {
+  return stranger_ ? std::chrono::steady_clock::duration(core_->options.stranger_body_timeout) : BODY_TIMEOUT;
+}
+
 asio::awaitable<void> Session::run() {
   beast::flat_buffer buffer(READ_BUFFER_LIMIT);
   bool waited = false;  // read_when_ready's
@@ -275,11 +311,11 @@ asio::awaitable<void> Session::run() {
     // first byte (unless a pipelined one is buffered already), then the
     // header from that byte on.
     if (buffer.size() == 0) {
-      expires_after(core_->options.idle_timeout);
+      expires_after(idle_timeout());
       ec = co_await read_when_ready(socket_, buffer, beast::read_size(buffer, HEADER_LIMIT), waited);
       if (ec) break;
     }
-    expires_after(core_->options.header_timeout);
+    expires_after(header_timeout());
     ec = co_await read_request_header(socket_, buffer, parser);
     disarm();
     idle_ = false;
@@ -367,7 +403,7 @@ asio::awaitable<Session::BodyRead> Session::read_body(Parser& parser, beast::fla
   if (!limit_body(parser, limit)) co_return BodyRead::too_large;
   if (!co_await invite_body(parser.get())) co_return BodyRead::broken;
   error_code ec;
-  expires_after(BODY_TIMEOUT);
+  expires_after(body_timeout());
   ec = co_await read_request_body(socket_, buffer, parser);
   disarm();
   if (ec == http::error::body_limit) co_return BodyRead::too_large;
@@ -479,6 +515,8 @@ asio::awaitable<std::optional<Session::Answer>> Session::before_body(Incoming& i
     auto admitted = co_await run_body(*core_, Runs::on_store, [&] { return admit(in.access, context); });
     if (!admitted) co_return Answer{task_failed(admitted.error()), true};
     if (!*admitted) co_return Answer{to_response(std::move(*admitted).error()), true};
+    // Before the body is read: a workstation's body gets a workstation's deadline.
+    mark_workstation(in.access);
   }
   const std::size_t bytes = length ? static_cast<std::size_t>(*length) : limit;
   auto lease = co_await core_->budget->take(bytes, core_->options.body_budget_wait);
@@ -502,7 +540,7 @@ asio::awaitable<std::optional<Session::Answer>> Session::drop_body(Incoming& in)
   sink.body_limit(MAX_BODY_BYTES);
   std::vector<char> scratch(16384);
   error_code ec;
-  expires_after(BODY_TIMEOUT);
+  expires_after(body_timeout());
   while (!sink.is_done()) {
     sink.get().body().data = scratch.data();
     sink.get().body().size = scratch.size();
@@ -533,7 +571,9 @@ asio::awaitable<Session::Answer> Session::serve(const NoBodyRoute& route, Incomi
   api::RouteContext context = context_for(in.parser);
   // A body that arrives anyway is read and dropped so the connection stays usable.
   if (auto refusal = co_await drop_body(in)) co_return std::move(*refusal);
-  auto outcome = co_await run_body(*core_, in.runs, [&] { return guarded(in.access, context, route); });
+  bool passed = false;
+  auto outcome = co_await run_body(*core_, in.runs, [&] { return guarded(in.access, context, passed, route); });
+  if (passed) mark_workstation(in.access);
   co_return outcome_answer(std::move(outcome));
 }
 
@@ -573,9 +613,11 @@ asio::awaitable<Session::Answer> Session::serve(const JsonRoute& route, Incoming
   if (auto* refusal = std::get_if<Answer>(&parsed)) co_return std::move(*refusal);
   api::Json& value = std::get<api::Json>(parsed);
   api::RouteContext context = context_for(in.parser);
+  bool passed = false;
   auto outcome = co_await run_body(*core_, in.runs, [&] {
-    return guarded(in.access, context, [&](const RouteContext& admitted) { return route(admitted, value); });
+    return guarded(in.access, context, passed, [&](const RouteContext& device) { return route(device, value); });
   });
+  if (passed) mark_workstation(in.access);
   // Freeing a large value's nodes takes as long as making them.
   if (large) core_->large_parses->post(ReleaseOnPool{std::move(in.lease), std::move(value)});
   co_return outcome_answer(std::move(outcome));
@@ -585,11 +627,13 @@ asio::awaitable<Session::Answer> Session::serve(const QueryRoute& route, Incomin
   api::RouteContext context = context_for(in.parser);
   if (auto refusal = co_await drop_body(in)) co_return std::move(*refusal);
   api::QueryParams params = decode_query(in.target);
+  bool passed = false;
   auto outcome = co_await run_body(*core_, in.runs, [&]() -> Reply {
     auto decoded = route(params);
     if (auto* refusal = std::get_if<api::Refusal>(&decoded)) return std::move(*refusal);
-    return guarded(in.access, context, std::get<QueryBody>(decoded));
+    return guarded(in.access, context, passed, std::get<QueryBody>(decoded));
   });
+  if (passed) mark_workstation(in.access);
   co_return outcome_answer(std::move(outcome));
 }
 
@@ -598,9 +642,11 @@ asio::awaitable<Session::Answer> Session::serve(const PathRoute& route, Incoming
   if (auto refusal = co_await drop_body(in)) co_return std::move(*refusal);
   auto decoded = decode_path_segment(in.segment);
   if (!decoded) co_return Answer{refused(Errc::bad_input, "Invalid URL: the path is not valid UTF-8.")};
+  bool passed = false;
   auto outcome = co_await run_body(*core_, in.runs, [&] {
-    return guarded(in.access, context, [&](const RouteContext& admitted) { return route(admitted, *decoded); });
+    return guarded(in.access, context, passed, [&](const RouteContext& device) { return route(device, *decoded); });
   });
+  if (passed) mark_workstation(in.access);
   co_return outcome_answer(std::move(outcome));
 }
 
@@ -616,6 +662,7 @@ asio::awaitable<Session::Answer> Session::serve(const StagedRoute& route, Incomi
   if (!admitted) co_return Answer{task_failed(admitted.error()), in.has_body};
   if (!*admitted) co_return Answer{to_response(std::move(*admitted).error()), in.has_body};
   context.device = std::move(**admitted);
+  mark_workstation(in.access);
   if (in.has_body && !in.parser.is_done()) {
     const auto length = in.parser.content_length();
     if (!length || in.buffer.size() < *length) {

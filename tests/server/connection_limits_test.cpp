@@ -10,11 +10,13 @@
 #include <thread>
 
 #include <boost/asio/ip/address.hpp>
+#include <boost/asio/ip/tcp.hpp>
 #include <boost/system/system_error.hpp>
 #include <gtest/gtest.h>
 
 #include "host_fixture.hpp"
 #include "private_server/descriptor_limit.hpp"
+#include "private_server/loopback_listener.hpp"
 
 namespace vellumo::server {
 namespace {
@@ -33,6 +35,11 @@ ServerOptions with_lan_cap(std::size_t cap) {
   ServerOptions options;
   options.max_lan_connections = cap;
   options.is_lan_peer = [](const boost::asio::ip::address& peer) { return peer == LAN_PEER; };
+  // No workstation is paired at the LAN peers here, so their connections are
+  // strangers'; they keep the usual deadlines, since only the caps are tested.
+  options.stranger_idle_timeout = options.idle_timeout;
+  options.stranger_header_timeout = options.header_timeout;
+  options.stranger_body_timeout = std::chrono::minutes(2);
   return options;
 }
 
@@ -168,6 +175,57 @@ TEST(ConnectionLimits, AHeaderMustArriveWholeWithinTheHeaderTimeEvenOnAConnectio
   auto res = split.send_raw("TP/1.1\r\nHost: 127.0.0.1\r\n\r\n");
   EXPECT_EQ(res.status, 200u);
   EXPECT_EQ(health_status(split), 200u);
+}
+
+// The host's own workstation never waits in the accept queue that LAN peers
+// fill: beside a 0.0.0.0 listener, connections to 127.0.0.1 reach a
+// listener of their own, and no other listener can take the port.
+TEST(ConnectionLimits, BesideAWildcardListenerLoopbackHasAQueueOfItsOwnAndThePortStaysTheHosts) {
+  using boost::asio::ip::tcp;
+  namespace ip = boost::asio::ip;
+  boost::asio::io_context io;
+  auto listening = [&](const ip::address& address, unsigned short port) {
+    tcp::acceptor acceptor(io);
+    acceptor.open(tcp::v4());
+    acceptor.set_option(tcp::acceptor::reuse_address(true));
+    acceptor.bind({address, port});
+    acceptor.listen();
+    return acceptor;
+  };
+  tcp::acceptor wildcard = listening(ip::address_v4::any(), 0);
+  const unsigned short port = wildcard.local_endpoint().port();
+  auto loopback = loopback_listener_beside(wildcard, io);
+  ASSERT_TRUE(loopback);
+  EXPECT_EQ(loopback->local_endpoint(), tcp::endpoint(ip::address_v4::loopback(), port));
+
+  wildcard.non_blocking(true);
+  loopback->non_blocking(true);
+  auto accepted_by = [&](tcp::acceptor& acceptor) {
+    boost::system::error_code ec;
+    // The connection is queued once connect() has returned; accept finds it at once.
+    acceptor.accept(ec);
+    return !ec;
+  };
+  tcp::socket to_loopback(io), to_other(io);
+  to_loopback.connect({ip::address_v4::loopback(), port});
+  EXPECT_FALSE(accepted_by(wildcard));
+  EXPECT_TRUE(accepted_by(*loopback));
+  to_other.connect({LAN_PEER, port});
+  EXPECT_FALSE(accepted_by(*loopback));
+  EXPECT_TRUE(accepted_by(wildcard));
+
+  // A second listener on the port, on either address, with or without
+  // SO_REUSEADDR, is refused as before.
+  for (const auto& address : {ip::address(ip::address_v4::any()), ip::address(ip::address_v4::loopback())}) {
+    EXPECT_THROW(listening(address, port), boost::system::system_error) << address;
+    tcp::acceptor plain(io);
+    plain.open(tcp::v4());
+    EXPECT_THROW(plain.bind({address, port}), boost::system::system_error) << address;
+  }
+
+  // Only a wildcard listener gets one.
+  tcp::acceptor local = listening(ip::address_v4::loopback(), 0);
+  EXPECT_FALSE(loopback_listener_beside(local, io));
 }
 
 TEST(ConnectionLimits, TheLanCapLeavesTheReserveFreeOfTheDescriptorLimit) {
