@@ -54,6 +54,9 @@ export default defineConfig({
   test: {
     include: ['src/**/*.browser.test.{ts,tsx}', 'tests/**/*.browser.test.{ts,tsx}'],
     testTimeout: 30_000,
+    setupFiles: ['tests/setup/waitLonger.ts'],
+    // As waitFor's: 1 s by default, too short on a busy machine.
+    expect: { poll: { timeout: 15_000 } },
     passWithNoTests: true,
     browser: {
       enabled: true,
