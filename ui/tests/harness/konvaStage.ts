@@ -89,9 +89,10 @@ export async function stageNode(page: Page, stage: string, selector: string): Pr
  * The stage's own size once the screen has settled. A stage follows the width
  * of its box, and that box moves while the screen still changes (a step
  * folding away, the page's scroll bar coming or going), so a size read the
- * moment the canvas appears may be one the stage leaves a frame later. Read
- * until two reads in a row agree, each spanning two frames, with the canvas
- * drawn at that size.
+ * moment the canvas appears may be one the stage leaves a frame later, and a
+ * card rising into place moves the canvas under the mouse. Read until two
+ * reads in a row agree, each spanning two frames in which neither the stage
+ * nor its canvas moved, with the canvas drawn at the stage's size.
  */
 export async function settledStageSize(page: Page, stage: string): Promise<{ width: number; height: number }> {
   const read = () =>
@@ -102,7 +103,8 @@ export async function settledStageSize(page: Page, stage: string): Promise<{ wid
         const host = document.querySelector(`[data-stage="${stageName}"]`);
         const found = host && konva?.stages.find((candidate) => host.contains(candidate.container()));
         const canvas = host?.querySelector('canvas')?.getBoundingClientRect();
-        return found && canvas ? { width: found.width(), height: found.height(), canvasWidth: canvas.width, canvasHeight: canvas.height } : null;
+        if (!found || !canvas) return null;
+        return { width: found.width(), height: found.height(), canvasX: canvas.x, canvasY: canvas.y, canvasWidth: canvas.width, canvasHeight: canvas.height };
       };
       const before = size();
       for (let frame = 0; frame < 2; frame += 1) await new Promise((resolve) => requestAnimationFrame(resolve));

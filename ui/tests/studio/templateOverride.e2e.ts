@@ -14,8 +14,9 @@ import {
   CLOUD_STAND_IN_URL,
   dragOnStage,
   hostRunnerAvailable,
-  stageNode,
   scenarioSteps,
+  settledStageSize,
+  stageNode,
   startHarness,
   uiRoot,
   type Harness,
@@ -47,8 +48,10 @@ const dialog = () => page.getByRole('dialog');
 async function openEditor() {
   await page.getByRole('button', { name: 'Edit cheque template' }).click();
   await dialog().getByRole('heading', { name: 'Edit cheque template' }).waitFor();
-  // The stage is measured once the dialog has opened; boxes are read after that.
+  // The stage is measured once the dialog has opened; boxes are read after that, and the mouse
+  // finds the stage where it stays once the dialog's entrance has ended.
   await expect.poll(async () => (await stageNode(page, 'override-editor', '#field-memo')).x).toBeGreaterThan(0);
+  await settledStageSize(page, 'override-editor');
 }
 
 describe.skipIf(!hostRunnerAvailable())('the template override editor on a real Private host', () => {
