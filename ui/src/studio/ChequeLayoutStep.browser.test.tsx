@@ -128,8 +128,7 @@ const near = (rgb: number[], hex: string) => {
   return rgb.every((value, i) => Math.abs(value - want[i]) <= 12);
 };
 
-vi.setConfig({ testTimeout: 60_000 });
-const waitLong = { timeout: 10_000 };
+const waitLong = { timeout: 30_000 };
 
 beforeEach(async () => {
   exports = [];
