@@ -30,6 +30,18 @@ describe('DateRangeFilter', () => {
     expect(onChange).toHaveBeenLastCalledWith({ from: '2026-01-05', to: '2026-01-10' });
   });
 
+  it('a second day picked before the screen has applied the first makes the range of both', async () => {
+    // The screen holds the first pick back, as a list's non-urgent update still rendering does.
+    const onChange = vi.fn();
+    render(<DateRangeFilter fromValue="" toValue="" placeholder="Issue date" onChange={onChange} />);
+    await userEvent.click(screen.getByRole('button', { name: 'Issue date' }));
+    await userEvent.click(await dayButton(3));
+    await userEvent.click(await dayButton(20));
+    const [range] = onChange.mock.lastCall as [{ from: string; to: string }];
+    expect([range.from.slice(-3), range.to.slice(-3)]).toEqual(['-03', '-20']);
+    expect(range.from.slice(0, 7)).toBe(range.to.slice(0, 7));
+  });
+
   it('a filter that is only pointed at fetches the calendar and opens as before', async () => {
     const onChange = vi.fn();
     render(<DateRangeFilter fromValue="" toValue="" placeholder="Created date" onChange={onChange} />);
