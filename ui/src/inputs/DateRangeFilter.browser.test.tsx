@@ -1,6 +1,7 @@
 import '@/kit/theme.css';
 
 import { cleanup, render, screen } from '@testing-library/react';
+import { useState } from 'react';
 import { userEvent } from 'vitest/browser';
 import { afterEach, describe, expect, it, vi } from 'vitest';
 
@@ -40,6 +41,38 @@ describe('DateRangeFilter', () => {
     const [range] = onChange.mock.lastCall as [{ from: string; to: string }];
     expect([range.from.slice(-3), range.to.slice(-3)]).toEqual(['-03', '-20']);
     expect(range.from.slice(0, 7)).toBe(range.to.slice(0, 7));
+  });
+
+  it('once the screen has applied a pick, its values hold again: a reset from outside starts the next range afresh', async () => {
+    const onChange = vi.fn();
+    function Screen() {
+      const [range, setRange] = useState({ from: '', to: '' });
+      return (
+        <>
+          <DateRangeFilter
+            fromValue={range.from}
+            toValue={range.to}
+            placeholder="Issue date"
+            onChange={(next) => {
+              onChange(next);
+              setRange(next);
+            }}
+          />
+          <button type="button" onClick={() => setRange({ from: '', to: '' })}>
+            Reset
+          </button>
+        </>
+      );
+    }
+    render(<Screen />);
+    await userEvent.click(screen.getByRole('button', { name: 'Issue date' }));
+    await userEvent.click(await dayButton(3));
+    await userEvent.keyboard('{Escape}');
+    await userEvent.click(screen.getByRole('button', { name: 'Reset' }));
+    await userEvent.click(screen.getByRole('button', { name: 'Issue date' }));
+    await userEvent.click(await dayButton(20));
+    const [range] = onChange.mock.lastCall as [{ from: string; to: string }];
+    expect(range.from.slice(-3)).toBe('-20');
   });
 
   it('a filter that is only pointed at fetches the calendar and opens as before', async () => {

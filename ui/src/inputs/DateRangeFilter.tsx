@@ -30,11 +30,16 @@ export function DateRangeFilter({ fromValue, toValue, placeholder = 'Pick a date
   // lists as a non-urgent update, and a second click that comes before that
   // update has rendered (a busy machine, a long list) would otherwise start
   // the range again from its own day and lose the first. A pick stands until
-  // the values handed in change: then they hold, a reset from outside too.
-  const shownValues = `${fromValue}|${toValue}`;
-  const [pick, setPick] = useState<{ over: string; range: DateRange | undefined } | null>(null);
-  const selected: DateRange | undefined =
-    pick !== null && pick.over === shownValues ? pick.range : from || to ? { from, to } : undefined;
+  // the values handed in next change: from then on they hold, whether they
+  // are the pick itself or a reset from outside.
+  const values = `${fromValue}|${toValue}`;
+  const [pick, setPick] = useState<{ range: DateRange | undefined } | null>(null);
+  const [pickedOver, setPickedOver] = useState(values);
+  if (pickedOver !== values) {
+    setPickedOver(values);
+    setPick(null);
+  }
+  const selected: DateRange | undefined = pick !== null ? pick.range : from || to ? { from, to } : undefined;
   return (
     <Popover>
       <PopoverTrigger asChild>
@@ -56,7 +61,7 @@ export function DateRangeFilter({ fromValue, toValue, placeholder = 'Pick a date
             defaultMonth={from}
             selected={selected}
             onSelect={(range) => {
-              setPick({ over: shownValues, range });
+              setPick({ range });
               onChange({ from: toIsoDate(range?.from), to: toIsoDate(range?.to) });
             }}
           />
