@@ -261,8 +261,9 @@ describe.skipIf(!hostRunnerAvailable())('the template studio on a real Private h
   step('step 2: a dragged box stops at the stage edge; a resized one stays inside the stage', async () => {
     const align = stepRegion('Align printable texts');
     await align.locator('[data-stage="align-fields"] canvas').first().waitFor();
-    // Measured once the screen has settled: step 1 folding away can take the
-    // page's scroll bar with it, and the stage follows its box's width.
+    // Measured once the screen has settled: the card rises into place, step 1
+    // folding away can take the page's scroll bar with it, and the stage
+    // follows its box's width.
     const { width: W, height: H } = await settledStageSize(page, 'align-fields');
     // The corrected image is 560 × 280: the stage keeps its 2:1 shape, to the pixel its height is rounded to.
     expect(Math.abs(H - W / 2)).toBeLessThanOrEqual(1);
