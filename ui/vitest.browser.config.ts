@@ -53,7 +53,13 @@ export default defineConfig({
   },
   test: {
     include: ['src/**/*.browser.test.{ts,tsx}', 'tests/**/*.browser.test.{ts,tsx}'],
-    testTimeout: 30_000,
+    // A bound on a whole test, not a wait: a test of twenty clicks took more
+    // than 30 s on a machine busy on every core, each click a round trip to
+    // the browser.
+    testTimeout: 120_000,
+    setupFiles: ['tests/setup/waitLonger.ts'],
+    // As waitFor's: 1 s by default, too short on a busy machine.
+    expect: { poll: { timeout: 15_000 } },
     passWithNoTests: true,
     browser: {
       enabled: true,

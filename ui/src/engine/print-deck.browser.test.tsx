@@ -109,8 +109,8 @@ describe('PrintDeck', () => {
     expect(await Promise.all(earlier.map(readable))).toEqual(earlier.map(() => false));
     expect(await Promise.all(third.map(readable))).toEqual([true, true, true]);
     unmount();
-    await new Promise((resolve) => setTimeout(resolve, 10));
-    expect(await Promise.all(third.map(readable))).toEqual([false, false, false]);
+    // Let go a turn after the screen closes (a development remount keeps them).
+    await vi.waitFor(async () => expect(await Promise.all(third.map(readable))).toEqual([false, false, false]));
   });
 
   it('prints a page whose image cannot be read from its HTML form and reads not ready', async () => {

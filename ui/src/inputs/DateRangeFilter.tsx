@@ -1,6 +1,6 @@
 import { CalendarIcon } from 'lucide-react';
 import type { DateRange } from 'react-day-picker';
-import { Suspense } from 'react';
+import { Suspense, useState } from 'react';
 import { Button, Popover, PopoverContent, PopoverTrigger, cn } from '@/kit';
 import { lazyScreen } from '@/kit/lazy-screen';
 import { dateRangeLabel, parseIsoDate, toIsoDate } from './dateRange';
@@ -26,7 +26,20 @@ export interface DateRangeFilterProps {
 export function DateRangeFilter({ fromValue, toValue, placeholder = 'Pick a date range', className, onChange }: DateRangeFilterProps) {
   const from = parseIsoDate(fromValue);
   const to = parseIsoDate(toValue);
-  const selected: DateRange | undefined = from || to ? { from, to } : undefined;
+  // The calendar shows each pick at once. The screens apply a range to their
+  // lists as a non-urgent update, and a second click that comes before that
+  // update has rendered (a busy machine, a long list) would otherwise start
+  // the range again from its own day and lose the first. A pick stands until
+  // the values handed in next change: from then on they hold, whether they
+  // are the pick itself or a reset from outside.
+  const values = `${fromValue}|${toValue}`;
+  const [pick, setPick] = useState<{ range: DateRange | undefined } | null>(null);
+  const [pickedOver, setPickedOver] = useState(values);
+  if (pickedOver !== values) {
+    setPickedOver(values);
+    setPick(null);
+  }
+  const selected: DateRange | undefined = pick !== null ? pick.range : from || to ? { from, to } : undefined;
   return (
     <Popover>
       <PopoverTrigger asChild>
@@ -47,7 +60,10 @@ export function DateRangeFilter({ fromValue, toValue, placeholder = 'Pick a date
             numberOfMonths={2}
             defaultMonth={from}
             selected={selected}
-            onSelect={(range) => onChange({ from: toIsoDate(range?.from), to: toIsoDate(range?.to) })}
+            onSelect={(range) => {
+              setPick({ range });
+              onChange({ from: toIsoDate(range?.from), to: toIsoDate(range?.to) });
+            }}
           />
         </Suspense>
       </PopoverContent>

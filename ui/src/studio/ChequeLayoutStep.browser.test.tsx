@@ -128,8 +128,7 @@ const near = (rgb: number[], hex: string) => {
   return rgb.every((value, i) => Math.abs(value - want[i]) <= 12);
 };
 
-vi.setConfig({ testTimeout: 60_000 });
-const waitLong = { timeout: 10_000 };
+const waitLong = { timeout: 30_000 };
 
 beforeEach(async () => {
   exports = [];
@@ -174,12 +173,16 @@ describe('preparing the cheque image', () => {
     expectWithinPixel(handle, onStage(CHEQUE.x, CHEQUE.y));
 
     // Mouse events land on whole pixels: the corners sit within a stage pixel (1.7 photo pixels) of the cheque's.
-    await vi.waitFor(() => expect(Math.abs(lastExport().height - 280)).toBeLessThanOrEqual(1), waitLong);
+    // The cheque's size at 96 dpi: 1200 × 600 px. Read off the last corner's own image: when frames come slowly
+    // an image of that corner on its way is handed on first, and may already be about as tall.
+    await vi.waitFor(() => {
+      expect(Math.abs(lastExport().height - 280)).toBeLessThanOrEqual(1);
+      const size = derivedPrintGeometry(lastExport());
+      expect(Math.abs(size.chequeWidthMm - 317.5)).toBeLessThan(1);
+      expect(Math.abs(size.chequeHeightMm - 158.75)).toBeLessThan(1);
+    }, waitLong);
     expect(lastExport().width).toBe(560);
-    // The cheque's size at 96 dpi: 1200 × 600 px.
     const size = derivedPrintGeometry(lastExport());
-    expect(Math.abs(size.chequeWidthMm - 317.5)).toBeLessThan(1);
-    expect(Math.abs(size.chequeHeightMm - 158.75)).toBeLessThan(1);
     await saveCorrected(lastExport(), '3b-corrected-cheque.png');
     const data = await pixelsOf(lastExport());
     expect(near(pixel(data, 280, 160), CHEQUE_COLOURS[0])).toBe(true);
@@ -243,7 +246,15 @@ describe('preparing the cheque image', () => {
     await choose(await chequePhoto());
     await vi.waitFor(() => expect(exports.length).toBeGreaterThan(0), waitLong);
     await dragNodeTo(QUAD_EDITOR_STAGE_NAME, 'corner-tl', onStage(CHEQUE.x, CHEQUE.y));
-    await vi.waitFor(() => expect(lastExport().height).not.toBe(420), waitLong);
+    // The image of the corner where it was dropped (one of it on its way may come first when frames are slow):
+    // its edges, averaged, in photo pixels, the corner within a stage pixel of its spot.
+    const across = (Math.hypot(PHOTO.width - CHEQUE.x, CHEQUE.y) + PHOTO.width) / 2;
+    const down = (Math.hypot(CHEQUE.x, PHOTO.height - CHEQUE.y) + PHOTO.height) / 2;
+    await vi.waitFor(() => {
+      const region = lastExport().chequeRegion!;
+      expect(Math.abs(region.widthPx - across)).toBeLessThanOrEqual(2);
+      expect(Math.abs(region.heightPx - down)).toBeLessThanOrEqual(2);
+    }, waitLong);
     const before = lastExport();
     const increase = screen.getByRole('button', { name: 'Increase view' }) as HTMLButtonElement;
     for (let press = 0; press < 6; press += 1) await userEvent.click(increase);

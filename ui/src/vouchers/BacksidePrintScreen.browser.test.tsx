@@ -59,11 +59,13 @@ describe('the backside screen', () => {
     show();
     expect(screen.getByText('Current cheque size: 200.0 x 90.0 mm')).toBeTruthy();
     const holder = document.querySelector<HTMLElement>('[data-slot="backside-canvas"]')!;
-    const width = Math.min(860, Math.floor(holder.clientWidth));
+    // Read with the canvas, not before it: the card's width may still change as the screen fills (a scroll bar).
+    const allowed = () => Math.min(860, Math.floor(holder.clientWidth));
     const shown = () => document.querySelector<HTMLCanvasElement>('[data-slot="backside-canvas"] canvas')!;
     // The canvas comes with its library, loaded on the screen's first showing.
     await vi.waitFor(() => expect(shown()).not.toBeNull(), { timeout: 15_000 });
-    await vi.waitFor(() => expect(shown().getBoundingClientRect().width).toBe(width));
+    await vi.waitFor(() => expect(shown().getBoundingClientRect().width).toBe(allowed()));
+    const width = allowed();
     expect(shown().getBoundingClientRect().height).toBeCloseTo((width * 720) / 1600, 0);
 
     // The editing canvas does draw its tools: a dark handle on the box's top-left corner.

@@ -7,8 +7,8 @@
 import { mkdir } from 'node:fs/promises';
 import { join } from 'node:path';
 import type { Page } from 'playwright-core';
-import { afterAll, beforeAll, describe, expect, it } from 'vitest';
-import { catalogKeys, startHarness, type Harness, type Workstation } from '../harness';
+import { afterAll, beforeAll, describe, expect } from 'vitest';
+import { catalogKeys, scenarioSteps, startHarness, type Harness, type Workstation } from '../harness';
 import { buildAppPage, screenshotDir } from './appPage';
 
 const HOST_DEVICE_ID = 'win-4c4c4544-0031-3510-8052-b4c04f4d3732';
@@ -69,7 +69,9 @@ afterAll(async () => {
 });
 
 describe('the office’s first day', () => {
-  it('the host’s workstation sets itself up; a failed image pauses the catalog copy with its reason', async () => {
+  const step = scenarioSteps();
+
+  step('the host’s workstation sets itself up; a failed image pauses the catalog copy with its reason', async () => {
     const [failingKey] = catalogKeys().slice(-1);
     harness.cloud!.fail({ path: '/api/app/private-asset', status: 502, key: failingKey, body: { error: 'The catalog service is busy.' } });
     await hostDesk.open('/');
@@ -84,7 +86,7 @@ describe('the office’s first day', () => {
 
     await page.getByTestId('app-shell').waitFor();
     const banner = page.getByTestId('catalog-sync-banner');
-    await expect.poll(() => banner.textContent(), { timeout: 20_000 }).toContain('Catalog download paused');
+    await expect.poll(() => banner.textContent()).toContain('Catalog download paused');
     expect(await banner.textContent()).toContain('The catalog service is busy. It will retry the next time VELLUMO starts.');
     await shot(page, 'catalog-paused');
     const statuses = (await catalogEvents(hostDesk)).map((e) => e.status);
@@ -95,12 +97,12 @@ describe('the office’s first day', () => {
     expect(stored).toMatchObject({ deploymentMode: 'private', deviceId: HOST_DEVICE_ID, companyName: 'Harbour Lettings LLC', deviceName: 'FRONT-DESK' });
   });
 
-  it('the next start copies only the missing images and reports the catalog ready', async () => {
+  step('the next start copies only the missing images and reports the catalog ready', async () => {
     const before = await keysOnHost();
     expect(before.length).toBeLessThan(catalogKeys().length);
     harness.cloud!.reset();
     await hostDesk.open('/');
-    await hostDesk.page.getByText('Offline banks and cheque templates are ready.').waitFor({ timeout: 20_000 });
+    await hostDesk.page.getByText('Offline banks and cheque templates are ready.').waitFor();
     const downloaded = [...harness.cloud!.downloads.keys()].sort();
     expect(downloaded).toEqual(catalogKeys().filter((key) => !before.includes(key)).sort());
     expect([...harness.cloud!.downloads.values()].every((count) => count === 1)).toBe(true);
@@ -110,7 +112,7 @@ describe('the office’s first day', () => {
     await shot(hostDesk.page, 'shell');
   });
 
-  it('Settings shows the Private host panel; sharing on shows the address and the pairing code', async () => {
+  step('Settings shows the Private host panel; sharing on shows the address and the pairing code', async () => {
     const page = hostDesk.page;
     await navigate(hostDesk, 'Payees Directory');
     await page.getByLabel('Payee name').fill('Dubai Electricity & Water');
@@ -131,7 +133,7 @@ describe('the office’s first day', () => {
     await shot(page, 'settings-private-host');
   });
 
-  it('a second workstation is refused a wrong code, joins with the right one and sees the payee', async () => {
+  step('a second workstation is refused a wrong code, joins with the right one and sees the payee', async () => {
     backDesk = await harness.workstation({ machineId: DESK_DEVICE_ID, deviceName: 'BACK-OFFICE' });
     await backDesk.page.setViewportSize({ width: 1200, height: 800 });
     await backDesk.open('/');
@@ -157,10 +159,10 @@ describe('the office’s first day', () => {
     await navigate(backDesk, 'Payees Directory');
     await page.getByRole('list', { name: 'Payees' }).getByText('Dubai Electricity & Water').waitFor();
     // Pairing rotated the code the host shows.
-    await expect.poll(() => hostDesk.page.getByTestId('private-host-pairing-code').textContent(), { timeout: 15_000 }).not.toBe(code);
+    await expect.poll(() => hostDesk.page.getByTestId('private-host-pairing-code').textContent()).not.toBe(code);
   });
 
-  it('sharing off: the second workstation’s next request shows the overlay over its unsaved work', async () => {
+  step('sharing off: the second workstation’s next request shows the overlay over its unsaved work', async () => {
     await navigate(hostDesk, 'Settings');
     const sharing = hostDesk.page.getByRole('switch', { name: 'Share this Private host with other workstations' });
     await sharing.click();
@@ -178,7 +180,7 @@ describe('the office’s first day', () => {
     await shot(page, 'host-unavailable');
   });
 
-  it('sharing on again: the second workstation recovers by itself with its work kept', async () => {
+  step('sharing on again: the second workstation recovers by itself with its work kept', async () => {
     await hostDesk.page.getByRole('switch', { name: 'Share this Private host with other workstations' }).click();
     await hostDesk.page.getByText(sharingOnToast).waitFor();
     await backDesk.page.getByText('Private host unavailable').waitFor({ state: 'detached', timeout: RECOVERY_MS });
@@ -187,7 +189,7 @@ describe('the office’s first day', () => {
     await backDesk.page.getByRole('list', { name: 'Payees' }).getByText('Emirates Facilities Management').waitFor();
   });
 
-  it('the host stops: its own workstation restarts it and both recover within about 10 s', async () => {
+  step('the host stops: its own workstation restarts it and both recover within about 10 s', async () => {
     const startsBefore = hostDesk.bridge.calls.filter((c) => c.command === 'start_private_server').length;
     await harness.host!.command('stop_private_server');
     await navigate(hostDesk, 'Payees Directory');
@@ -208,7 +210,7 @@ describe('the office’s first day', () => {
     expect(startsAfter.at(-1)!.args).toEqual({ lanAccess: true });
   });
 
-  it('both log out: the welcome screen returns, the host workstation stops its host, device ids stay', async () => {
+  step('both log out: the welcome screen returns, the host workstation stops its host, device ids stay', async () => {
     for (const desk of [backDesk, hostDesk]) {
       await navigate(desk, 'Settings');
       await desk.page.getByRole('button', { name: 'Logout' }).click();

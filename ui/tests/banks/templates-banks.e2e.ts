@@ -6,8 +6,8 @@
 import { mkdir } from 'node:fs/promises';
 import { join } from 'node:path';
 import type { Page } from 'playwright-core';
-import { afterAll, beforeAll, describe, expect, it } from 'vitest';
-import { hostRunnerAvailable, makePng, startHarness, type Harness, type Workstation } from '../harness';
+import { afterAll, beforeAll, describe, expect } from 'vitest';
+import { hostRunnerAvailable, makePng, scenarioSteps, startHarness, type Harness, type Workstation } from '../harness';
 import { buildAppPage, screenshotDir } from '../app/appPage';
 import { HOST_DEVICE_ID, OfficeHost, registration } from './officeHost';
 
@@ -36,7 +36,7 @@ async function chooseLogo(png: Buffer): Promise<string> {
   const preview = dialog().getByAltText('Bank logo preview');
   const before = (await preview.count()) === 0 ? null : await preview.getAttribute('src');
   await page().setInputFiles('#bank-logo', { name: 'logo.png', mimeType: 'image/png', buffer: png });
-  await expect.poll(async () => ((await preview.count()) === 0 ? null : preview.getAttribute('src')), { timeout: 10_000 }).not.toBe(before);
+  await expect.poll(async () => ((await preview.count()) === 0 ? null : preview.getAttribute('src'))).not.toBe(before);
   await expect.poll(() => dialog().getByRole('button', { name: 'Replace logo' }).isEnabled()).toBe(true);
   return (await preview.getAttribute('src'))!;
 }
@@ -44,7 +44,7 @@ async function chooseLogo(png: Buffer): Promise<string> {
 /** Starts the page afresh, so the start-up probe stores the host's current account record. */
 async function reopen() {
   await desk.open('/');
-  await page().getByTestId('app-shell').waitFor({ timeout: 20_000 });
+  await page().getByTestId('app-shell').waitFor();
 }
 
 /** "Delete <bank>", the confirmation's text, no password asked, "Delete": the bank is gone on the host. */
@@ -78,7 +78,9 @@ describe.skipIf(!hostRunnerAvailable())('templates and banks on a real Private h
     await harness?.close();
   });
 
-  it('an empty office: printing and Templates & Banks both lead to adding a bank', async () => {
+  const step = scenarioSteps();
+
+  step('an empty office: printing and Templates & Banks both lead to adding a bank', async () => {
     await page().getByText('No banks found.').waitFor();
     expect(await page().getByRole('button', { name: 'Add bank' }).count()).toBe(1);
     await shot('print-no-banks');
@@ -89,7 +91,7 @@ describe.skipIf(!hostRunnerAvailable())('templates and banks on a real Private h
     await shot('empty-office');
   });
 
-  it('the first bank is added with its logo and leads on to its templates', async () => {
+  step('the first bank is added with its logo and leads on to its templates', async () => {
     await page().getByRole('button', { name: 'Add bank' }).last().click();
     await dialog().getByRole('heading', { name: 'Add bank' }).waitFor();
     await page().getByLabel('Bank name').fill('  Harbour   Trust Bank ');
@@ -116,7 +118,7 @@ describe.skipIf(!hostRunnerAvailable())('templates and banks on a real Private h
     await shot('bank-list-first-bank');
   });
 
-  it('editing keeps the stored logo, cleans up the uploads it did not keep, and replaces it on save', async () => {
+  step('editing keeps the stored logo, cleans up the uploads it did not keep, and replaces it on save', async () => {
     const stored = (await office.bankNamed('Harbour Trust Bank'))!;
     const storedLogo = String(stored.logoUrl);
 
@@ -133,10 +135,10 @@ describe.skipIf(!hostRunnerAvailable())('templates and banks on a real Private h
     await page().getByRole('button', { name: 'Edit Harbour Trust' }).click();
     const first = await chooseLogo(makePng(120, 60, [200, 30, 30]));
     const second = await chooseLogo(makePng(120, 60, [30, 160, 60]));
-    await expect.poll(() => office.serves(first), { timeout: 10_000 }).toBe(false);
+    await expect.poll(() => office.serves(first)).toBe(false);
     expect(await office.serves(second)).toBe(true);
     await dialog().getByRole('button', { name: 'Close' }).click();
-    await expect.poll(() => office.serves(second), { timeout: 10_000 }).toBe(false);
+    await expect.poll(() => office.serves(second)).toBe(false);
     expect(await office.serves(storedLogo)).toBe(true);
     expect((await office.bankNamed('Harbour Trust'))!.logoUrl).toBe(storedLogo);
 
@@ -145,7 +147,7 @@ describe.skipIf(!hostRunnerAvailable())('templates and banks on a real Private h
     const undone = await chooseLogo(makePng(100, 50, [120, 120, 0]));
     await dialog().getByRole('button', { name: 'Undo replace' }).click();
     expect(await dialog().getByAltText('Bank logo preview').getAttribute('src')).toBe(storedLogo);
-    await expect.poll(() => office.serves(undone), { timeout: 10_000 }).toBe(false);
+    await expect.poll(() => office.serves(undone)).toBe(false);
 
     // Replaced and saved: the new logo and its key are the bank's.
     const replaced = await chooseLogo(makePng(160, 90, [0, 110, 140]));
@@ -160,7 +162,7 @@ describe.skipIf(!hostRunnerAvailable())('templates and banks on a real Private h
     await shot('bank-logo-replaced');
   });
 
-  it('a bank without templates is deleted without any password', async () => {
+  step('a bank without templates is deleted without any password', async () => {
     await office.setSafetyPassword(true, PASSWORD);
     await reopen();
     await openTemplatesAndBanks();
@@ -172,7 +174,7 @@ describe.skipIf(!hostRunnerAvailable())('templates and banks on a real Private h
     expect(await page().getByRole('button', { name: 'Delete Gulf Cooperative Bank' }).count()).toBe(0);
   });
 
-  it('a template is deleted with the password retry: the host refuses, the input comes, the right password goes through', async () => {
+  step('a template is deleted with the password retry: the host refuses, the input comes, the right password goes through', async () => {
     // The host holds a verifier, but the account record does not say so.
     await office.setSafetyPassword(false, PASSWORD);
     const bank = (await office.bankNamed('Harbour Trust'))!;
@@ -181,7 +183,7 @@ describe.skipIf(!hostRunnerAvailable())('templates and banks on a real Private h
     await reopen();
     await openTemplatesAndBanks();
     const card = page().getByRole('list', { name: 'Your banks' }).getByRole('listitem').filter({ hasText: 'Harbour Trust' });
-    await expect.poll(() => card.getByLabel('2 of your templates').count(), { timeout: 10_000 }).toBe(1);
+    await expect.poll(() => card.getByLabel('2 of your templates').count()).toBe(1);
     await card.getByRole('button', { name: /Harbour Trust/ }).first().click();
     await page().getByText('203.2 × 89.0 mm').waitFor();
     await shot('bank-templates');
@@ -206,7 +208,7 @@ describe.skipIf(!hostRunnerAvailable())('templates and banks on a real Private h
     expect(await page().getByText('Harbour Payroll').count()).toBe(0);
   });
 
-  it('a delete confirmation says how many saved jobs and chequebooks use the template or bank, as the host counts them', async () => {
+  step('a delete confirmation says how many saved jobs and chequebooks use the template or bank, as the host counts them', async () => {
     const bank = (await office.bankNamed('Harbour Trust'))!;
     const [template] = await office.templates(String(bank.id));
     const other = await office.addTemplate(String(bank.id), 'Harbour Dividends', { widthMm: 200, heightMm: 90 }, { safetyPassword: PASSWORD });
@@ -245,7 +247,7 @@ describe.skipIf(!hostRunnerAvailable())('templates and banks on a real Private h
     await office.call('DELETE', '/api/app/cheque-templates', { templateId: other.id, safetyPassword: PASSWORD });
   });
 
-  it('a bank with templates asks for the password when the account requires one, and goes with its templates', async () => {
+  step('a bank with templates asks for the password when the account requires one, and goes with its templates', async () => {
     await office.setSafetyPassword(true, PASSWORD);
     await reopen();
     await openTemplatesAndBanks();
@@ -265,7 +267,7 @@ describe.skipIf(!hostRunnerAvailable())('templates and banks on a real Private h
     await page().getByText('No custom banks or templates yet').waitFor();
   });
 
-  it('without a required password a bank with templates goes at once, templates and all', async () => {
+  step('without a required password a bank with templates goes at once, templates and all', async () => {
     await office.setSafetyPassword(false, null);
     const bank = (await office.call('POST', '/api/app/banks', { name: 'Desert Bank', logoUrl: null, logoKey: null })) as {
       bank: { id: string };
@@ -278,7 +280,7 @@ describe.skipIf(!hostRunnerAvailable())('templates and banks on a real Private h
     expect(await office.templates(bank.bank.id)).toEqual([]);
   });
 
-  it('a catalog bank appears in the list once a user template is filed under it, with its counts', async () => {
+  step('a catalog bank appears in the list once a user template is filed under it, with its counts', async () => {
     const catalogBank = { id: 'cat-emirates', name: 'Emirates Catalog Bank', source: 'catalog', isUserBank: false, templateCount: 0, customTemplateCount: 0, sortOrder: 1 };
     const image = await office.upload(makePng(560, 238, [236, 228, 210]));
     const catalogTemplate = {
@@ -319,7 +321,7 @@ describe.skipIf(!hostRunnerAvailable())('templates and banks on a real Private h
     expect(await page().getByRole('button', { name: 'Delete template' }).count()).toBe(1);
   });
 
-  it('printing: the bank picker shows every bank with its template count; the template picker sorts and scales the cards', async () => {
+  step('printing: the bank picker shows every bank with its template count; the template picker sorts and scales the cards', async () => {
     await navigate('Print Cheques');
     const banks = page().getByRole('list', { name: 'Banks' });
     const card = banks.getByRole('listitem').filter({ hasText: 'Emirates Catalog Bank' });

@@ -11,8 +11,8 @@ import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { utils, write } from '@e965/xlsx';
 import type { Page } from 'playwright-core';
-import { afterAll, beforeAll, describe, expect, it } from 'vitest';
-import { hostRunnerAvailable, startHarness, type Harness, type Workstation } from '../harness';
+import { afterAll, beforeAll, describe, expect } from 'vitest';
+import { hostRunnerAvailable, scenarioSteps, startHarness, type Harness, type Workstation } from '../harness';
 import { buildAppPage, screenshotDir } from '../app/appPage';
 import { PAYEES } from '../jobs/jobFixtures';
 import type { OfficeFixture } from '../jobs/jobFixtures';
@@ -63,7 +63,9 @@ describe.skipIf(!hostRunnerAvailable())('the GENERAL flow on a real Private host
   describe('the payees directory', () => {
     const card = (name: string) => desk.page.locator('li[data-payee]').filter({ hasText: name });
 
-    it('adds a payee with its phone; a saved name in other letter case is refused before it is sent', async () => {
+    const step = scenarioSteps();
+
+    step('adds a payee with its phone; a saved name in other letter case is refused before it is sent', async () => {
       const page = desk.page;
       await navigate(desk, 'Payees Directory');
       await card(PAYEES[0]).waitFor();
@@ -81,7 +83,7 @@ describe.skipIf(!hostRunnerAvailable())('the GENERAL flow on a real Private host
       await page.getByLabel('Payee name').fill('');
     });
 
-    it('a rename to another payee’s name is refused by the host and said; a rename to a new name is stored', async () => {
+    step('a rename to another payee’s name is refused by the host and said; a rename to a new name is stored', async () => {
       const page = desk.page;
       await card('Gulf Stationers').getByRole('button', { name: 'Edit Gulf Stationers' }).click();
       const name = page.getByPlaceholder('Payee name', { exact: true });
@@ -99,7 +101,7 @@ describe.skipIf(!hostRunnerAvailable())('the GENERAL flow on a real Private host
       expect((await storedPayees()).find((p) => p.name === 'Gulf Stationers Trading')).toMatchObject({ phone: null });
     });
 
-    it('removes a payee after its confirmation', async () => {
+    step('removes a payee after its confirmation', async () => {
       const page = desk.page;
       await card('Gulf Stationers Trading').getByRole('button', { name: 'Delete Gulf Stationers Trading' }).click();
       const dialog = page.getByRole('alertdialog');
@@ -137,7 +139,9 @@ describe.skipIf(!hostRunnerAvailable())('the GENERAL flow on a real Private host
 
     const numberShown = () => desk.page.locator('#general-cheque-number').textContent();
 
-    it('with no chequebook the view is the create form; a range beyond 10,000 leaves is refused with its reason', async () => {
+    const step = scenarioSteps();
+
+    step('with no chequebook the view is the create form; a range beyond 10,000 leaves is refused with its reason', async () => {
       const page = desk.page;
       await navigate(desk, 'Print Cheques');
       await page.getByRole('heading', { name: 'Add Chequebook' }).waitFor();
@@ -171,7 +175,7 @@ describe.skipIf(!hostRunnerAvailable())('the GENERAL flow on a real Private host
       expect(await chequebookCard().textContent()).toContain('100001-100050');
     });
 
-    it('issues the first cheque with the first number and two typed payment details', async () => {
+    step('issues the first cheque with the first number and two typed payment details', async () => {
       const page = desk.page;
       await openChequebook();
       await expect.poll(numberShown).toBe('100001');
@@ -199,7 +203,7 @@ describe.skipIf(!hostRunnerAvailable())('the GENERAL flow on a real Private host
       await shot(page, '13-first-cheque-saved');
     });
 
-    it('issues the second cheque with the next number and its details read from a spreadsheet', async () => {
+    step('issues the second cheque with the next number and its details read from a spreadsheet', async () => {
       const page = desk.page;
       await page.getByRole('button', { name: 'Back' }).click();
       await openChequebook();
@@ -242,7 +246,7 @@ describe.skipIf(!hostRunnerAvailable())('the GENERAL flow on a real Private host
       await shot(page, '15-second-cheque-imported');
     });
 
-    it('prints the third cheque: it is saved first, then printed on the template’s A4 sheet', async () => {
+    step('prints the third cheque: it is saved first, then printed on the template’s A4 sheet', async () => {
       const page = desk.page;
       await page.getByRole('button', { name: 'Back' }).click();
       await openChequebook();
@@ -264,7 +268,7 @@ describe.skipIf(!hostRunnerAvailable())('the GENERAL flow on a real Private host
       await page.getByRole('dialog', { name: 'Cheque Preview' }).waitFor({ state: 'detached' });
     });
 
-    it('the directory finds the cheques by search and by issue date', async () => {
+    step('the directory finds the cheques by search and by issue date', async () => {
       const page = desk.page;
       await navigate(desk, 'Cheques Directory');
       await expect.poll(() => chequeCards().count()).toBe(3);
@@ -293,7 +297,7 @@ describe.skipIf(!hostRunnerAvailable())('the GENERAL flow on a real Private host
       await expect.poll(() => chequeCards().count()).toBe(3);
     });
 
-    it('reconciliation marks one cheque Honored and another Dishonored; the Honored filter keeps exactly the one', async () => {
+    step('reconciliation marks one cheque Honored and another Dishonored; the Honored filter keeps exactly the one', async () => {
       const page = desk.page;
       await navigate(desk, 'Cheques Reconciliation');
       await expect.poll(() => chequeCards().count()).toBe(3);
@@ -318,7 +322,7 @@ describe.skipIf(!hostRunnerAvailable())('the GENERAL flow on a real Private host
       await shot(page, '20-reconciliation-honored');
     });
 
-    it('a cheque reopened from the directory keeps its number and its first creation time when saved again', async () => {
+    step('a cheque reopened from the directory keeps its number and its first creation time when saved again', async () => {
       const page = desk.page;
       const before = await storedCheque(100002);
       await navigate(desk, 'Cheques Directory');
@@ -335,7 +339,7 @@ describe.skipIf(!hostRunnerAvailable())('the GENERAL flow on a real Private host
       await shot(page, '21-reopened-cheque');
     });
 
-    it('a chequebook whose bank was deleted shows "Template missing": it no longer opens, but can be edited', async () => {
+    step('a chequebook whose bank was deleted shows "Template missing": it no longer opens, but can be edited', async () => {
       const page = desk.page;
       await hostJson(harness, 'DELETE', '/api/app/banks', { bankId: office.bank.id });
       await page.getByRole('button', { name: 'Back' }).click();

@@ -9,5 +9,6 @@ export { serveStatic } from './staticServer';
 export { buildTestPage } from './testPage';
 export { encodePng, makePng, pngSize, type Rgb } from './png';
 export { CHEQUE_MARKS, DESK, PAPER, chequePhoto, type ChequeRegion } from './chequePhoto';
-export { dragOnStage, stageNode, stageNodes, stagePoint, type StageNode } from './konvaStage';
+export { dragOnStage, settledStageSize, stageNode, stageNodes, stagePoint, type StageNode } from './konvaStage';
 export * from './paths';
+export { scenarioSteps, type Step } from './steps';

@@ -5,6 +5,7 @@
 // their plain attributes, so tests compare positions and sizes, not pixels.
 
 import type { Page } from 'playwright-core';
+import { expect } from 'vitest';
 
 export interface StageNode {
   className: string;
@@ -82,6 +83,52 @@ export async function stageNode(page: Page, stage: string, selector: string): Pr
   const [node, ...more] = await stageNodes(page, stage, selector);
   if (!node || more.length > 0) throw new Error(`Expected one node "${selector}" on "${stage}", found ${more.length + (node ? 1 : 0)}.`);
   return node;
+}
+
+/**
+ * The stage's own size once the screen has settled. A stage follows the width
+ * of its box, and that box moves while the screen still changes (a step
+ * folding away, the page's scroll bar coming or going), so a size read the
+ * moment the canvas appears may be one the stage leaves a frame later, and a
+ * card rising into place moves the canvas under the mouse. Read until two
+ * reads in a row agree, each spanning two frames in which neither the stage
+ * nor its canvas moved, with the canvas drawn at the stage's size.
+ */
+export async function settledStageSize(page: Page, stage: string): Promise<{ width: number; height: number }> {
+  const read = () =>
+    page.evaluate(async (stageName) => {
+      type KonvaStage = { container(): HTMLElement; width(): number; height(): number };
+      const konva = (window as unknown as { Konva?: { stages: KonvaStage[] } }).Konva;
+      const size = () => {
+        const host = document.querySelector(`[data-stage="${stageName}"]`);
+        const found = host && konva?.stages.find((candidate) => host.contains(candidate.container()));
+        const canvas = host?.querySelector('canvas')?.getBoundingClientRect();
+        if (!found || !canvas) return null;
+        return { width: found.width(), height: found.height(), canvasX: canvas.x, canvasY: canvas.y, canvasWidth: canvas.width, canvasHeight: canvas.height };
+      };
+      const before = size();
+      for (let frame = 0; frame < 2; frame += 1) await new Promise((resolve) => requestAnimationFrame(resolve));
+      const after = size();
+      const still =
+        before !== null &&
+        after !== null &&
+        JSON.stringify(before) === JSON.stringify(after) &&
+        Math.abs(after.canvasWidth - after.width) < 0.5 &&
+        Math.abs(after.canvasHeight - after.height) < 0.5;
+      return still ? { width: after.width, height: after.height } : null;
+    }, stage);
+  let last = '';
+  let settled: { width: number; height: number } | null = null;
+  await expect
+    .poll(async () => {
+      settled = await read();
+      const key = JSON.stringify(settled);
+      const agrees = settled !== null && key === last;
+      last = key;
+      return agrees;
+    })
+    .toBe(true);
+  return settled!;
 }
 
 /** A stage point in viewport coordinates, as the mouse reaches it. */

@@ -10,7 +10,9 @@ import { createInterface } from 'node:readline';
 import type { PrivateHostStatus } from '@/data/records';
 import { hostRunnerAvailable, hostRunnerPath, PRIVATE_HOST_PORT } from './paths';
 
-const REPLY_TIMEOUT_MS = 20_000;
+// A bound for a runner that stopped answering, not a wait: a reply ends it at
+// once, and a machine busy on every core can take many seconds over a start.
+const REPLY_TIMEOUT_MS = 60_000;
 const EXIT_TIMEOUT_MS = 10_000;
 
 type Reply = { ok: unknown } | { error: string };

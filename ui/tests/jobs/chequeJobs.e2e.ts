@@ -5,8 +5,8 @@
 import { mkdir } from 'node:fs/promises';
 import { join } from 'node:path';
 import type { Page } from 'playwright-core';
-import { afterAll, beforeAll, describe, expect, it } from 'vitest';
-import { hostRunnerAvailable, startHarness, type Harness, type Workstation } from '../harness';
+import { afterAll, beforeAll, describe, expect } from 'vitest';
+import { hostRunnerAvailable, scenarioSteps, startHarness, type Harness, type Workstation } from '../harness';
 import { buildAppPage, screenshotDir } from '../app/appPage';
 import { HOST_DEVICE_ID, jobRecord, listJobsOnHost, openOfficeDesk, PAYEES, saveJobOnHost, setUpOffice, type OfficeFixture } from './jobFixtures';
 
@@ -45,7 +45,9 @@ describe.skipIf(!hostRunnerAvailable())('cheque jobs on a real Private host', ()
     await harness?.close();
   });
 
-  it('a saved job opens from Saved Jobs with the back label "Saved Jobs"', async () => {
+  const step = scenarioSteps();
+
+  step('a saved job opens from Saved Jobs with the back label "Saved Jobs"', async () => {
     await saveJobOnHost(harness, storedJob({ payee: 'Opening Payee', voucherNo: 'V-100', amount: '500.00' }));
     await navigate('Saved Cheque Jobs');
     const card = desk.page.locator('article[data-saved-job]').filter({ hasText: 'Opening Payee' });
@@ -59,7 +61,7 @@ describe.skipIf(!hostRunnerAvailable())('cheque jobs on a real Private host', ()
     await shot(desk.page, '02-opened-job');
   });
 
-  it('composes a new 12-cheque split job on a bank’s template', async () => {
+  step('composes a new 12-cheque split job on a bank’s template', async () => {
     const page = desk.page;
     await page.getByRole('button', { name: 'Saved Jobs' }).click();
     await page.getByRole('heading', { name: 'Saved Cheque Jobs' }).waitFor();
@@ -89,7 +91,7 @@ describe.skipIf(!hostRunnerAvailable())('cheque jobs on a real Private host', ()
     await shot(page, '03-composed-12-split');
   });
 
-  it('edits one cheque’s payee and amount; the others follow the job', async () => {
+  step('edits one cheque’s payee and amount; the others follow the job', async () => {
     const page = desk.page;
     await row(3).getByRole('combobox', { name: 'Payee of cheque 3' }).click();
     await page.getByRole('option', { name: PAYEES[1] }).click();
@@ -106,10 +108,10 @@ describe.skipIf(!hostRunnerAvailable())('cheque jobs on a real Private host', ()
     await row(3).getByRole('button', { name: 'Hide cheque 3' }).click();
   });
 
-  it('prints one cheque: one page on the template’s sheet', async () => {
+  step('prints one cheque: one page on the template’s sheet', async () => {
     const before = desk.bridge.printed().length;
     await row(3).getByRole('button', { name: 'Print cheque 3' }).click();
-    await expect.poll(() => desk.bridge.printed().length, { timeout: 10_000 }).toBe(before + 1);
+    await expect.poll(() => desk.bridge.printed().length).toBe(before + 1);
     const print = desk.bridge.printed().at(-1)!;
     expect(print.command).toBe('print_current_webview');
     expect(print.args).toEqual({ pageWidthMm: 210, pageHeightMm: 297 });
@@ -120,11 +122,11 @@ describe.skipIf(!hostRunnerAvailable())('cheque jobs on a real Private host', ()
     expect(await row(3).getByRole('checkbox', { name: 'Cheque 3 printed' }).getAttribute('data-state')).toBe('unchecked');
   });
 
-  it('Print All saves the job, prints every cheque, then leaves a new job', async () => {
+  step('Print All saves the job, prints every cheque, then leaves a new job', async () => {
     const page = desk.page;
     const before = desk.bridge.printed().length;
     await page.getByRole('button', { name: 'Print All' }).click();
-    await expect.poll(() => desk.bridge.printed().length, { timeout: 15_000 }).toBe(before + 1);
+    await expect.poll(() => desk.bridge.printed().length).toBe(before + 1);
     // The save shows no message of its own.
     expect(await page.locator('[data-sonner-toast]').count()).toBe(0);
     const print = desk.bridge.printed().at(-1)!;
@@ -145,7 +147,7 @@ describe.skipIf(!hostRunnerAvailable())('cheque jobs on a real Private host', ()
     await shot(page, '05-after-print-all');
   });
 
-  it('"Edit Template" lays an override over the template, and Reset takes it away', async () => {
+  step('"Edit Template" lays an override over the template, and Reset takes it away', async () => {
     const page = desk.page;
     const stored = async () =>
       ((await harness.host!.request('GET', `/api/app/template-overrides?templateId=${office.template.id}`, { deviceId: HOST_DEVICE_ID })).json as {
@@ -157,14 +159,14 @@ describe.skipIf(!hostRunnerAvailable())('cheque jobs on a real Private host', ()
     await dialog.getByRole('button', { name: 'Increase default font size' }).click();
     await shot(page, '05b-override-editor');
     await dialog.getByRole('button', { name: 'Apply' }).click();
-    await expect.poll(async () => (await stored())?.fontSize, { timeout: 10_000 }).toBe(13);
+    await expect.poll(async () => (await stored())?.fontSize).toBe(13);
     await page.getByRole('button', { name: 'Edit Template' }).click();
     await dialog.getByText('13 pt').first().waitFor();
     await dialog.getByRole('button', { name: 'Reset' }).click();
-    await expect.poll(stored, { timeout: 10_000 }).toBeNull();
+    await expect.poll(stored).toBeNull();
   });
 
-  it('searches and filters the saved list', async () => {
+  step('searches and filters the saved list', async () => {
     // With the two jobs saved above, 13 in all.
     for (let i = 1; i <= 11; i += 1) {
       await saveJobOnHost(harness, storedJob({ payee: `Tenant ${String(i).padStart(2, '0')}`, voucherNo: `C-${i}`, customer: i % 2 ? 'Odd Holdings' : 'Even Estates' }));
@@ -209,7 +211,7 @@ describe.skipIf(!hostRunnerAvailable())('cheque jobs on a real Private host', ()
     await expect.poll(() => page.getByTestId('saved-jobs-range').textContent()).toBe('Showing 1-10 of 13');
   });
 
-  it('deleting the only job on the last page steps back a page', async () => {
+  step('deleting the only job on the last page steps back a page', async () => {
     const page = desk.page;
     await page.getByRole('button', { name: 'Next' }).click();
     await expect.poll(() => page.getByTestId('saved-jobs-range').textContent()).toBe('Showing 11-13 of 13');
@@ -233,7 +235,7 @@ describe.skipIf(!hostRunnerAvailable())('cheque jobs on a real Private host', ()
     expect(await page.getByText('Page 1 of 1').count()).toBe(1);
   });
 
-  it('a job of 500 cheques opens, scrolls and takes edits', async () => {
+  step('a job of 500 cheques opens, scrolls and takes edits', async () => {
     await saveJobOnHost(harness, storedJob({ payee: 'Five Hundred Tenants', amount: '1,000.00', chequeCount: 500, voucherNo: 'BIG-500' }));
     const page = desk.page;
     await page.getByLabel('Search saved cheque jobs').fill('BIG-500');

@@ -5,7 +5,16 @@
 import { dirname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
-import { buildTestPage, CLOUD_STAND_IN_URL, hostRunnerAvailable, makePng, startHarness, type Harness, type Workstation } from '../harness';
+import {
+  buildTestPage,
+  CLOUD_STAND_IN_URL,
+  hostRunnerAvailable,
+  makePng,
+  scenarioSteps,
+  startHarness,
+  type Harness,
+  type Workstation,
+} from '../harness';
 
 const HOST_DEVICE_ID = 'win-settings-e2e-0001';
 
@@ -30,6 +39,19 @@ const registration = {
 
 let harness: Harness;
 let desk: Workstation;
+
+/**
+ * Saves the card and waits for the page to say so. The host holds the new
+ * record before its answer reaches the page, and only then does the page
+ * keep it as its own: a reload in between starts again from the old one.
+ */
+async function saveProfile() {
+  const page = desk.page;
+  const toasts = page.getByText('Company profile saved.');
+  const shown = await toasts.count();
+  await page.getByRole('button', { name: 'Save company profile' }).click();
+  await expect.poll(() => toasts.count()).toBeGreaterThan(shown);
+}
 
 /** What the host itself now says about this workstation's account. */
 async function hostRecord(): Promise<Record<string, unknown>> {
@@ -59,13 +81,15 @@ describe.skipIf(!hostRunnerAvailable())('company profile on a real Private host'
     await harness?.close();
   });
 
-  it('an uploaded logo is saved with the address, served by the host, and survives a reload', async () => {
+  const step = scenarioSteps();
+
+  step('an uploaded logo is saved with the address, served by the host, and survives a reload', async () => {
     const page = desk.page;
     await page.setInputFiles('#company-logo', { name: 'logo.png', mimeType: 'image/png', buffer: makePng(40, 20) });
     await page.fill('#company-address', 'Harbour Road 9 ');
-    await page.getByRole('button', { name: 'Save company profile' }).click();
+    await saveProfile();
 
-    await expect.poll(async () => (await hostRecord()).companyLogoUrl ?? '', { timeout: 10_000 }).not.toBe('');
+    await expect.poll(async () => (await hostRecord()).companyLogoUrl ?? '').not.toBe('');
     const record = await hostRecord();
     expect(record.companyAddress).toBe('Harbour Road 9 ');
     const logoUrl = String(record.companyLogoUrl);
@@ -78,11 +102,11 @@ describe.skipIf(!hostRunnerAvailable())('company profile on a real Private host'
     await expect.poll(() => shown.getAttribute('src')).toBe(logoUrl);
   });
 
-  it('removing the logo clears it on the host and shows "No company logo" after a reload', async () => {
+  step('removing the logo clears it on the host and shows "No company logo" after a reload', async () => {
     const page = desk.page;
     await page.getByRole('button', { name: 'Remove company logo' }).click();
-    await page.getByRole('button', { name: 'Save company profile' }).click();
-    await expect.poll(async () => (await hostRecord()).companyLogoUrl ?? '', { timeout: 10_000 }).toBe('');
+    await saveProfile();
+    await expect.poll(async () => (await hostRecord()).companyLogoUrl ?? '').toBe('');
     await page.reload();
     await expect.poll(() => page.getByText('No company logo').count()).toBe(1);
   });

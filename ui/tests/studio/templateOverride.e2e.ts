@@ -6,7 +6,7 @@ import { mkdir } from 'node:fs/promises';
 import { dirname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import type { Page } from 'playwright-core';
-import { afterAll, beforeAll, describe, expect, it } from 'vitest';
+import { afterAll, beforeAll, describe, expect } from 'vitest';
 import { FIELD_KEYS } from '@/engine/types';
 import { defaultTemplateFields } from '@/studio/templateFields';
 import {
@@ -14,6 +14,8 @@ import {
   CLOUD_STAND_IN_URL,
   dragOnStage,
   hostRunnerAvailable,
+  scenarioSteps,
+  settledStageSize,
   stageNode,
   startHarness,
   uiRoot,
@@ -46,8 +48,10 @@ const dialog = () => page.getByRole('dialog');
 async function openEditor() {
   await page.getByRole('button', { name: 'Edit cheque template' }).click();
   await dialog().getByRole('heading', { name: 'Edit cheque template' }).waitFor();
-  // The stage is measured once the dialog has opened; boxes are read after that.
-  await expect.poll(async () => (await stageNode(page, 'override-editor', '#field-memo')).x, { timeout: 10_000 }).toBeGreaterThan(0);
+  // The stage is measured once the dialog has opened; boxes are read after that, and the mouse
+  // finds the stage where it stays once the dialog's entrance has ended.
+  await expect.poll(async () => (await stageNode(page, 'override-editor', '#field-memo')).x).toBeGreaterThan(0);
+  await settledStageSize(page, 'override-editor');
 }
 
 describe.skipIf(!hostRunnerAvailable())('the template override editor on a real Private host', () => {
@@ -83,7 +87,9 @@ describe.skipIf(!hostRunnerAvailable())('the template override editor on a real 
     await harness?.close();
   });
 
-  it('a moved memo box is applied: the host stores the whole layout and the page shows it at once', async () => {
+  const step = scenarioSteps();
+
+  step('a moved memo box is applied: the host stores the whole layout and the page shows it at once', async () => {
     expect([await shown('override'), await shown('memo-x')]).toEqual(['none', '0.100']);
     await openEditor();
     const memo = await stageNode(page, 'override-editor', '#field-memo');
@@ -97,7 +103,7 @@ describe.skipIf(!hostRunnerAvailable())('the template override editor on a real 
     await dialog().waitFor({ state: 'detached' });
 
     await expect.poll(() => shown('memo-x')).toBe('0.300');
-    await expect.poll(storedOverride, { timeout: 10_000 }).not.toBeNull();
+    await expect.poll(storedOverride).not.toBeNull();
     const stored = (await storedOverride())!;
     expect(stored.templateId).toBe(templateId);
     expect(stored.fontSize).toBe(15);
@@ -111,7 +117,7 @@ describe.skipIf(!hostRunnerAvailable())('the template override editor on a real 
     expect(template.fontSize).toBe(14);
   });
 
-  it('after a reload the stored override is laid over the template, in the page and in the editor', async () => {
+  step('after a reload the stored override is laid over the template, in the page and in the editor', async () => {
     await page.reload();
     await expect.poll(() => shown('override')).toBe('stored');
     expect([await shown('font-size'), await shown('memo-x')]).toEqual(['15', '0.300']);
@@ -122,12 +128,12 @@ describe.skipIf(!hostRunnerAvailable())('the template override editor on a real 
     expect(await dialog().getByText('15 pt').first().textContent()).toBe('15 pt');
   });
 
-  it('"Reset" removes the override on the host and the page shows the template again', async () => {
+  step('"Reset" removes the override on the host and the page shows the template again', async () => {
     await dialog().getByRole('button', { name: 'Reset' }).click();
     await dialog().waitFor({ state: 'detached' });
     await expect.poll(() => shown('memo-x')).toBe('0.100');
     expect([await shown('override'), await shown('font-size')]).toEqual(['none', '14']);
-    await expect.poll(storedOverride, { timeout: 10_000 }).toBeNull();
+    await expect.poll(storedOverride).toBeNull();
     await page.reload();
     await expect.poll(() => shown('override')).toBe('none');
     expect(await shown('memo-x')).toBe('0.100');

@@ -8,13 +8,15 @@ import { pbkdf2Sync } from 'node:crypto';
 import { mkdir, readdir } from 'node:fs/promises';
 import { join } from 'node:path';
 import type { Locator, Page } from 'playwright-core';
-import { afterAll, beforeAll, describe, expect, it } from 'vitest';
+import { afterAll, beforeAll, describe, expect } from 'vitest';
 import {
   CHEQUE_MARKS,
   chequePhoto,
   dragOnStage,
   hostRunnerAvailable,
   pngSize,
+  scenarioSteps,
+  settledStageSize,
   stageNode,
   stageNodes,
   startHarness,
@@ -81,7 +83,7 @@ let bankId: string;
 let saved: StoredTemplate;
 let savedImage: Buffer;
 
-const step = (title: string): Locator => page.getByRole('region', { name: title });
+const stepRegion = (title: string): Locator => page.getByRole('region', { name: title });
 /**
  * The page, or one step of it as a whole: the shell's main region scrolls, so
  * the window is made tall enough for the step for the picture and then given
@@ -131,6 +133,22 @@ function coloursAt(url: string, points: Array<[number, number]>): Promise<number
 
 const near = (actual: number[], expected: readonly number[]) => actual.every((value, i) => Math.abs(value - expected[i]!) <= 40);
 
+/** The pixel size of an image the page holds. */
+function imageSize(url: string): Promise<{ width: number; height: number }> {
+  return page.evaluate(async (source) => {
+    const image = new Image();
+    image.src = source;
+    await image.decode();
+    return { width: image.naturalWidth, height: image.naturalHeight };
+  }, url);
+}
+
+/**
+ * How many corrected images the studio has handed on so far: each one is a
+ * file of that name given an object URL, whether or not the wizard keeps it.
+ */
+const correctedExports = () => page.evaluate(() => (window as unknown as { __correctedExports: number }).__correctedExports);
+
 describe.skipIf(!hostRunnerAvailable())('the template studio on a real Private host', () => {
   beforeAll(async () => {
     await mkdir(screenshotDir, { recursive: true });
@@ -143,6 +161,14 @@ describe.skipIf(!hostRunnerAvailable())('the template studio on a real Private h
     });
     bankId = (bank.json as { bank: { id: string } }).bank.id;
     desk = await harness.workstation({ machineId: HOST_DEVICE_ID, deviceName: 'FRONT-DESK' });
+    await desk.context.addInitScript(() => {
+      const counted = Object.assign(window, { __correctedExports: 0 });
+      const create = URL.createObjectURL.bind(URL);
+      URL.createObjectURL = (object) => {
+        if (object instanceof File && object.name === 'processed-cheque-preview.png') counted.__correctedExports += 1;
+        return create(object);
+      };
+    });
     page = desk.page;
     await page.setViewportSize({ width: 1280, height: 900 });
     await desk.open('/');
@@ -158,7 +184,9 @@ describe.skipIf(!hostRunnerAvailable())('the template studio on a real Private h
     await harness?.close();
   });
 
-  it('step 1: the turned photo is turned upright, the cheque gets its corners and its typed size, kept after a nudge', async () => {
+  const step = scenarioSteps();
+
+  step('step 1: the turned photo is turned upright, the cheque gets its corners and its typed size, kept after a nudge', async () => {
     await page.getByRole('navigation', { name: 'Main' }).first().getByRole('link', { name: 'Templates & Banks' }).click();
     await page.getByRole('button', { name: 'Add cheque template' }).click();
     await page.getByRole('dialog', { name: 'Select bank' }).getByRole('button', { name: 'Harbour Bank' }).click();
@@ -203,32 +231,42 @@ describe.skipIf(!hostRunnerAvailable())('the template studio on a real Private h
     // Exports of the earlier corner moves may still arrive: wait for the last one.
     const derivedOff = async () =>
       Math.max(Math.abs(Number(await width.inputValue()) - 306.92), Math.abs(Number(await height.inputValue()) - 153.46));
-    await expect.poll(derivedOff, { timeout: 10_000 }).toBeLessThan(1);
+    await expect.poll(derivedOff).toBeLessThan(1);
     await width.fill('203.2');
     await height.fill('101.6');
     // A nudge of a corner makes a new corrected image but leaves the typed size alone.
     const previewSrc = async () => (await stageNodes(page, 'a4-page-preview', '.cheque-image'))[0]?.imageSrc;
     const before = await previewSrc();
+    const shapeBefore = await imageSize(before!);
     const tl = await stageNode(page, 'quad-editor', '.corner-tl');
     await dragOnStage(page, 'quad-editor', { x: tl.x, y: tl.y }, { x: tl.x + 6, y: tl.y + 4 }, 3);
-    await expect.poll(previewSrc, { timeout: 10_000 }).not.toBe(before);
+    await expect.poll(previewSrc).not.toBe(before);
     expect([await width.inputValue(), await height.inputValue()]).toEqual(['203.2', '101.6']);
     await dragOnStage(page, 'quad-editor', { x: tl.x + 6, y: tl.y + 4 }, { x: tl.x, y: tl.y }, 3);
-    await expect.poll(previewSrc, { timeout: 10_000 }).toBeTruthy();
-    await shot('studio-2-corners', step('Prepare cheque layout'));
+    // The corner is back: its image comes a moment after the drag ends and may
+    // differ in height from the nudged one's. Step 2's stage takes its shape
+    // from it, so it starts from that image, not from one still on its way.
+    await expect
+      .poll(async () => {
+        const now = await previewSrc();
+        return now ? (await imageSize(now)).height : null;
+      })
+      .toBe(shapeBefore.height);
+    await shot('studio-2-corners', stepRegion('Prepare cheque layout'));
 
-    await step('Prepare cheque layout').getByRole('button', { name: 'Continue' }).click();
-    await step('Prepare cheque layout').getByText('Cheque layout prepared').waitFor();
+    await stepRegion('Prepare cheque layout').getByRole('button', { name: 'Continue' }).click();
+    await stepRegion('Prepare cheque layout').getByText('Cheque layout prepared').waitFor();
   });
 
-  it('step 2: a dragged box stops at the stage edge; a resized one stays inside the stage', async () => {
-    const align = step('Align printable texts');
+  step('step 2: a dragged box stops at the stage edge; a resized one stays inside the stage', async () => {
+    const align = stepRegion('Align printable texts');
     await align.locator('[data-stage="align-fields"] canvas').first().waitFor();
-    const stageSize = await page.locator('[data-stage="align-fields"] canvas').first().boundingBox();
-    const W = Math.round(stageSize!.width);
-    const H = Math.round(stageSize!.height);
-    // The corrected image is 560 × 280: the stage keeps its 2:1 shape.
-    expect(H).toBe(Math.round(W / 2));
+    // Measured once the screen has settled: the card rises into place, step 1
+    // folding away can take the page's scroll bar with it, and the stage
+    // follows its box's width.
+    const { width: W, height: H } = await settledStageSize(page, 'align-fields');
+    // The corrected image is 560 × 280: the stage keeps its 2:1 shape, to the pixel its height is rounded to.
+    expect(Math.abs(H - W / 2)).toBeLessThanOrEqual(1);
 
     const memo = await stageNode(page, 'align-fields', '#field-memo');
     const memoOutline = (await stageNodes(page, 'align-fields', '#field-memo .field-outline'))[0]!;
@@ -251,8 +289,8 @@ describe.skipIf(!hostRunnerAvailable())('the template studio on a real Private h
     await align.getByText('Printable texts aligned').waitFor();
   });
 
-  it('step 3: saving asks for the safety password, refuses a wrong one and keeps no upload of it', async () => {
-    const save = step('Save template');
+  step('step 3: saving asks for the safety password, refuses a wrong one and keeps no upload of it', async () => {
+    const save = stepRegion('Save template');
     await save.waitFor();
     const assetsBefore = await assetFiles();
     await page.fill('#template-name', 'Harbour current account');
@@ -262,7 +300,7 @@ describe.skipIf(!hostRunnerAvailable())('the template studio on a real Private h
 
     await page.fill('#safety-password', 'not-the-password');
     await save.getByRole('button', { name: 'Save template' }).click();
-    await expect.poll(() => page.locator('#safety-password-error').textContent(), { timeout: 15_000 }).toBe('The safety password is incorrect.');
+    await expect.poll(() => page.locator('#safety-password-error').textContent()).toBe('The safety password is incorrect.');
     expect(await page.locator('#safety-password').getAttribute('aria-invalid')).toBe('true');
     // Both images went up and came down again.
     await expect.poll(assetFiles).toEqual(assetsBefore);
@@ -270,11 +308,11 @@ describe.skipIf(!hostRunnerAvailable())('the template studio on a real Private h
 
     await page.fill('#safety-password', PASSWORD);
     await save.getByRole('button', { name: 'Save template' }).click();
-    await page.getByRole('list', { name: 'Cheque templates' }).getByText('Harbour current account').waitFor({ timeout: 15_000 });
+    await page.getByRole('list', { name: 'Cheque templates' }).getByText('Harbour current account').waitFor();
     await shot('studio-5-saved');
   });
 
-  it('the host keeps a 2:1 template with the corners’ cheque, the typed size, the fields and the original photo', async () => {
+  step('the host keeps a 2:1 template with the corners’ cheque, the typed size, the fields and the original photo', async () => {
     const [template, ...others] = await templatesOnHost();
     expect(others).toEqual([]);
     saved = template!;
@@ -309,22 +347,23 @@ describe.skipIf(!hostRunnerAvailable())('the template studio on a real Private h
     expect(saved.fields.map((f) => f.key)).toEqual([...FIELD_KEYS]);
   });
 
-  it('reopening and renaming the template keeps its corrected image byte for byte and uploads nothing', async () => {
+  step('reopening and renaming the template keeps its corrected image byte for byte and uploads nothing', async () => {
     const assetsBefore = await assetFiles();
+    const exportsBefore = await correctedExports();
     await page.getByRole('list', { name: 'Cheque templates' }).getByRole('button', { name: 'Edit template' }).click();
     await page.getByRole('heading', { name: 'Edit cheque template' }).waitFor();
-    await step('Prepare cheque layout').getByText('Cheque layout prepared').waitFor();
-    await step('Align printable texts').getByText('Printable texts aligned').waitFor();
+    await stepRegion('Prepare cheque layout').getByText('Cheque layout prepared').waitFor();
+    await stepRegion('Align printable texts').getByText('Printable texts aligned').waitFor();
     expect(await page.locator('#template-name').inputValue()).toBe('Harbour current account');
     // The collapsed step 1 loads the original and exports it at once; that export must change nothing.
-    await expect.poll(async () => (await stageNodes(page, 'quad-editor', '.working-image')).length, { timeout: 10_000 }).toBe(1);
-    await page.waitForTimeout(1000);
+    await expect.poll(async () => (await stageNodes(page, 'quad-editor', '.working-image')).length).toBe(1);
+    await expect.poll(correctedExports).toBeGreaterThan(exportsBefore);
     await shot('studio-6-reopened');
 
     await page.fill('#template-name', 'Harbour current account 2026');
     await page.fill('#safety-password', PASSWORD);
-    await step('Save template').getByRole('button', { name: 'Save template' }).click();
-    await page.getByRole('list', { name: 'Cheque templates' }).getByText('Harbour current account 2026').waitFor({ timeout: 15_000 });
+    await stepRegion('Save template').getByRole('button', { name: 'Save template' }).click();
+    await page.getByRole('list', { name: 'Cheque templates' }).getByText('Harbour current account 2026').waitFor();
 
     const [renamed, ...others] = await templatesOnHost();
     expect(others).toEqual([]);
