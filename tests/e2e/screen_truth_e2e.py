@@ -20,7 +20,7 @@ import time
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from office_e2e import FIELDS, Office, cream_png  # noqa: E402
 from studio_e2e import cheque_photo  # noqa: E402
-from webdriver_e2e import FreshApplication, wait_for  # noqa: E402
+from webdriver_e2e import FreshApplication, settled, wait_for  # noqa: E402
 
 RECT = """
   const [selector, done] = arguments;
@@ -96,10 +96,9 @@ class ScreenTruth(FreshApplication):
         chooser = self.w.find("//input[@aria-label='Cheque image file']")
         self.d.s("POST", f"/element/{chooser}/value", {"text": photo})
         wait_for(lambda: self.rect("[data-stage='quad-editor'] canvas"), "the photo stage", seconds=30)
-        time.sleep(1.0)
         self.d.run_async(SCROLL_TO, "[data-slot='quad-editor']")
-        stage = self.rect("[data-stage='quad-editor'] canvas")
-        cont = self.rect("[data-slot='quad-editor'] button:last-of-type")
+        stage, cont = settled(lambda: (self.rect("[data-stage='quad-editor'] canvas"),
+                                       self.rect("[data-slot='quad-editor'] button:last-of-type")), "the photo stage")
         print(f"photo stage {stage['width']:.0f} x {stage['height']:.0f} px, top {stage['top']:.0f}, bottom {stage['bottom']:.0f}")
         self.in_window(stage, "the photo stage")
         self.in_window(cont, "Continue")
@@ -114,10 +113,9 @@ class ScreenTruth(FreshApplication):
         office.type_into(width_input, "200")
         office.type_into(width_input.replace("width", "height"), "90")
         wait_for(lambda: value(width_input) == 200 and value(width_input.replace("width", "height")) == 90, "the typed size")
-        time.sleep(0.5)
         width_mm, height_mm = value(width_input), value(width_input.replace("width", "height"))
-        page = self.rect("[data-slot='a4-page']")
-        cheque = self.rect("[data-slot='a4-cheque']")
+        page, cheque = settled(lambda: (self.rect("[data-slot='a4-page']"), self.rect("[data-slot='a4-cheque']")),
+                               "the A4 preview")
         mm = page["width"] / 210
         shown = ((cheque["left"] - page["left"]) / mm, (cheque["top"] - page["top"]) / mm)
         expected = (max((210 - width_mm) / 2, 0), max((297 - height_mm) / 2, 0))
@@ -161,9 +159,9 @@ class ScreenTruth(FreshApplication):
         office.type_into("//input[@aria-label='Amount of row 1']", "1250.5")
         self.w.press("//header//button[normalize-space()='View']")
         self.step("the cheque preview", "//*[@role='dialog']//h2[normalize-space()='Cheque Preview']")
-        time.sleep(0.5)
-        dialog = self.rect("[role='dialog']")
-        preview = self.rect("[role='dialog'] [data-slot='scaled-cheque-stage']")
+        dialog, preview = settled(lambda: (self.rect("[role='dialog']"),
+                                           self.rect("[role='dialog'] [data-slot='scaled-cheque-stage']")),
+                                  "the Cheque Preview dialog")
         self.in_window(dialog, "the Cheque Preview dialog")
         self.in_window(preview, "the previewed cheque")
         self.assertGreaterEqual(preview["left"], dialog["left"])
@@ -181,8 +179,7 @@ class ScreenTruth(FreshApplication):
         for index, (name, action) in enumerate(dialogs.items(), start=7):
             self.w.press(f"//header//button[normalize-space()='{name}']")
             wait_for(lambda: self.rect("[role='dialog']"), f"the {name} dialog")
-            time.sleep(0.6)
-            dialog = self.rect("[role='dialog']")
+            dialog = settled(lambda: self.rect("[role='dialog']"), f"the {name} dialog")
             print(f"{name}: dialog {dialog['width']:.0f} x {dialog['height']:.0f} at {dialog['left']:.0f}, {dialog['top']:.0f}")
             self.in_window(dialog, f"the {name} dialog")
             button = self.d.run_async("""

@@ -24,7 +24,7 @@ import urllib.request
 import zlib
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from webdriver_e2e import FreshApplication, wait_for  # noqa: E402
+from webdriver_e2e import FreshApplication, settled, wait_for  # noqa: E402
 
 HOST = "http://127.0.0.1:3584"
 PHOTO = (1600, 1200)
@@ -164,7 +164,8 @@ class StudioInTheWindow(FreshApplication):
 
     def check_samples(self, points):
         """Every sample of the field step on one line, and no two samples' ink on each other."""
-        samples = [sample for sample in self.d.run_async(SAMPLES_SCRIPT) if sample["text"].strip()]
+        samples = [sample for sample in settled(lambda: self.d.run_async(SAMPLES_SCRIPT), f"the samples at {points} pt")
+                   if sample["text"].strip()]
         self.assertGreaterEqual(len(samples), 6, samples)
         for sample in samples:
             self.assertEqual(sample["lines"], [sample["text"]], f"{sample['key']} at {points} pt is wrapped")
@@ -253,14 +254,12 @@ class StudioInTheWindow(FreshApplication):
         wait_for(lambda: self.node("align-fields", "#field-payee"), "the field alignment stage", seconds=20)
         self.d.run_async("document.querySelector('[data-stage=\"align-fields\"]').scrollIntoView({ block: 'start' });"
                          " requestAnimationFrame(() => arguments[0](true))")
-        time.sleep(1.0)
         # The samples as the print lays them out, at the default 18 pt and at 12 pt: one line each, none on another.
         self.check_samples(18)
         self.w.shot("studio-window-2-fields.png")
         for _ in range(6):
             self.w.click("//button[@aria-label='Decrease font size']")
         wait_for(lambda: self.w.present("//*[@data-testid='font-size'][normalize-space()='12 pt']"), "12 pt")
-        time.sleep(0.5)
         self.check_samples(12)
         self.w.shot("studio-window-2-fields-12pt.png")
         for _ in range(6):

@@ -101,6 +101,24 @@ def wait_for(predicate, what, seconds=30):
     raise AssertionError(f"timed out waiting for {what}: {last}")
 
 
+def settled(read, what, seconds=60):
+    """What `read` answers once two reads 0.3 s apart agree: a dialog's entrance, a
+    scroll or a scroll bar coming or going has ended. On a busy machine that can take
+    far longer than it does here; a fixed pause would measure it half way."""
+    deadline = time.monotonic() + seconds
+    last = None
+    while time.monotonic() < deadline:
+        try:
+            value = read()
+            if value and value == last:
+                return value
+            last = value
+        except Exception:  # an element not there yet
+            last = None
+        time.sleep(0.3)
+    raise AssertionError(f"timed out waiting for {what} to settle: {last}")
+
+
 def isolated_env(home):
     """The environment with the application's data, cache and config under
     `home`, so a run never touches the user's own local storage."""
