@@ -69,6 +69,7 @@
 #include "private_server/database/row_follower.hpp"
 #include "private_server/database/store_steps.hpp"
 #include "private_server/database/summary_order.hpp"
+#include "private_server/database/thread_parts.hpp"
 
 namespace vellumo::db {
 
@@ -349,7 +350,9 @@ class SummaryCache {
 
   // Summaries of many rows are made on several threads: each is independent
   // of the others, and a first read of 100,000 cheque jobs took seconds on
-  // one. Of several rows that fail, the one first in the read is reported.
+  // one. Threads the system refuses leave their parts to the ones it gave
+  // (thread_parts.hpp). Of several rows that fail, the one first in the read
+  // is reported.
   static Result<std::vector<Entry>> summarise(std::vector<LiveRow>& rows) {
     std::vector<Entry> fresh(rows.size());
     const std::size_t threads =
@@ -371,10 +374,7 @@ class SummaryCache {
         failures[part].emplace(i, fail(e.what()));
       }
     };
-    std::vector<std::thread> helpers;
-    for (std::size_t part = 1; part < threads; ++part) helpers.emplace_back(run, part);
-    run(0);
-    for (auto& helper : helpers) helper.join();
+    run_parts(threads, run);
     for (const auto& failure : failures) {
       if (failure) return fail(failure->second);
     }
