@@ -57,8 +57,7 @@ PrivateDatabase::PrivateDatabase(std::unique_ptr<Connection> connection, MillisC
                                  std::vector<std::unique_ptr<Connection>> readers, std::unique_ptr<Connection> health,
                                  std::unique_ptr<Connection> pin)
     : connection_(std::move(connection)),
-      clock_(clock ? std::move(clock) : MillisClock(system_millis)),
-      pin_(std::move(pin)) {
+      clock_(clock ? std::move(clock) : MillisClock(system_millis)) {
   connection_->observe_rows([this](std::string_view table, std::int64_t rowid) {
     feed_.count_report();
     if (table == "private_resources") feed_.record(rowid);
@@ -66,6 +65,7 @@ PrivateDatabase::PrivateDatabase(std::unique_ptr<Connection> connection, MillisC
   feed_.settle(connection_->total_changes());
   for (auto& reader : readers) readers_.push_back(std::make_unique<Reader>(std::move(reader)));
   if (health) health_ = std::make_unique<Reader>(std::move(health));
+  if (pin) pin_ = std::make_unique<ReadPin>(std::move(pin), mutex_);
   std::lock_guard<std::mutex> lock(mutex_);
   publish_locked(true);
 }
@@ -76,23 +76,6 @@ PrivateDatabase::~PrivateDatabase() {
   pin_.reset();
   readers_.clear();
   health_.reset();
-}
-
-void PrivateDatabase::pin_locked() {
-  if (!pin_ || pinned_.load(std::memory_order_relaxed)) return;
-  // A pin that cannot read (a failing disk) stays off: the readers then
-  // lock their marks themselves, as they would without one.
-  if (pin_->run_cached("BEGIN") && pin_->run_cached("SELECT 1 FROM schema_migrations LIMIT 1")) {
-    pinned_.store(true, std::memory_order_relaxed);
-    return;
-  }
-  pin_->rollback_if_open();
-}
-
-void PrivateDatabase::unpin_locked() {
-  if (!pinned_.load(std::memory_order_relaxed)) return;
-  pin_->rollback_if_open();
-  pinned_.store(false, std::memory_order_relaxed);
 }
 
 PrivateDatabase::Reader& PrivateDatabase::pick_reader() {

@@ -37,6 +37,7 @@
 #include "common/result.hpp"
 #include "private_server/database/change_feed.hpp"
 #include "private_server/database/host_account_copy.hpp"
+#include "private_server/database/read_pin.hpp"
 #include "private_server/database/sqlite.hpp"
 #include "private_server/database/store_fault.hpp"
 
@@ -88,8 +89,8 @@ class PrivateDatabase {
  public:
   // `readers`: read-only connections on the same file (none: every read
   // runs on `connection`, under the lock); `health`: the one for /health;
-  // `pin`: a read-only one that keeps the readers' read mark held (see
-  // pin_locked).
+  // `pin`: a read-only one that keeps the readers' read mark held
+  // (read_pin.hpp).
   PrivateDatabase(std::unique_ptr<Connection> connection, MillisClock clock,
                   std::vector<std::unique_ptr<Connection>> readers = {}, std::unique_ptr<Connection> health = {},
                   std::unique_ptr<Connection> pin = {});
@@ -277,26 +278,21 @@ class PrivateDatabase {
   // and publishes the state the connection now reads, with the feed's
   // position. Under the lock.
   void publish_locked(bool force);
-  // The pin: a read-only connection that stays inside a read transaction
-  // on the newest committed state between the holds of the lock. Every
-  // reader's transaction takes the read mark of that state in the log's
-  // shared index, and SQLite locks a mark with a system call (fcntl) only
-  // when no other connection of the process holds it: without the pin, the
-  // readers' marks came and went with them, two system calls a read at
-  // most (measured on guarded reads at 64 connections: 1.3 a request, a
-  // tenth of the host's time). A read transaction stops a checkpoint at its
-  // state and the log from starting over, so the pin lets go at the start
-  // of every hold (a commit checkpoints and restarts the log as without
-  // it), and the first read after the hold takes the new state, when the
-  // lock is free then (pin_soon); saves with no reads between them never
-  // move it.
+  // The pin (read_pin.hpp): every read notes itself, and the first after a
+  // hold takes the newest state again, when the lock is free then.
   void pin_soon() {
-    if (!pin_ || pinned_.load(std::memory_order_relaxed)) return;
+    if (!pin_) return;
+    pin_->note_read();
+    if (pin_->held()) return;
     std::unique_lock<std::mutex> lock(mutex_, std::try_to_lock);
-    if (lock.owns_lock() && !poisoned_) pin_locked();
+    if (lock.owns_lock() && !poisoned_) pin_->hold();
   }
-  void pin_locked();
-  void unpin_locked();
+  void pin_locked() {
+    if (pin_) pin_->hold();
+  }
+  void unpin_locked() {
+    if (pin_) pin_->release();
+  }
   std::shared_ptr<const PublishedState> published() const {
     std::lock_guard hold(published_mutex_);
     return published_;
@@ -325,8 +321,7 @@ class PrivateDatabase {
   std::vector<std::unique_ptr<Reader>> readers_;
   std::unique_ptr<Reader> health_;
   // After connection_: closed before it, like the readers.
-  std::unique_ptr<Connection> pin_;  // under mutex_
-  std::atomic<bool> pinned_{false};  // written under mutex_
+  std::unique_ptr<ReadPin> pin_;
   std::atomic<std::size_t> next_reader_{0};
 };
 
