@@ -100,11 +100,15 @@ Result<std::optional<std::shared_ptr<const PublishedState>>> PrivateDatabase::cu
   }
   std::shared_ptr<const PublishedState> state = published();
   if (*latest && state && Snapshot::compare(***latest, *state->snapshot) > 0) {
-    // A commit the store's connection has not published: one of its holds
-    // still running (it publishes before it answers), or another
-    // connection's. Only the second needs a publish now.
-    std::unique_lock<std::mutex> lock(mutex_, std::try_to_lock);
-    if (lock.owns_lock() && !poisoned_) {
+    // A commit the store's connection has not published: a hold between its
+    // commit and its publish, or another connection's commit. A read may
+    // have seen it already (a reader reads the newest commit), so the state
+    // before it will not do: wait for the hold to end (it publishes before
+    // it lets go of the lock), and publish another connection's commit.
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (poisoned_) return fail(Errc::store, POISONED_LOCK_TEXT);
+    state = published();
+    if (!state || Snapshot::compare(***latest, *state->snapshot) > 0) {
       unpin_locked();
       publish_locked(true);
       pin_locked();
