@@ -4,7 +4,7 @@
 
 namespace vellumo::db {
 
-ReadPin::ReadPin(std::unique_ptr<Connection> connection, std::mutex& store_lock, const ThreadStarter& start)
+ReadPin::ReadPin(std::unique_ptr<Connection> connection, StoreLock& store_lock, const ThreadStarter& start)
     : connection_(std::move(connection)), store_lock_(store_lock) {
   if (connection_) watcher_ = start([this] { watch(); });
 }
@@ -55,7 +55,7 @@ void ReadPin::watch() {
     lock.unlock();
     {
       // A busy store lets go of the pin at the start of its hold.
-      std::unique_lock<std::mutex> store(store_lock_, std::try_to_lock);
+      std::unique_lock<StoreLock> store(store_lock_, std::try_to_lock);
       if (store.owns_lock()) release();
     }
     lock.lock();

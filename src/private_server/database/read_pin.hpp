@@ -26,7 +26,7 @@
 // back.
 //
 // Locks: the pin's connection and `held()`'s flag change only under the
-// store's lock (PrivateDatabase::mutex_): hold() and release() are called
+// store's lock (store_lock.hpp): hold() and release() are called
 // with it held, and the idle thread only try-locks it (a busy store lets go
 // of the pin by its own hold). The watch's own mutex guards its sleep and
 // its stop; it is never held while the store's lock is asked for.
@@ -40,6 +40,7 @@
 #include <thread>
 
 #include "private_server/database/sqlite.hpp"
+#include "private_server/database/store_lock.hpp"
 #include "private_server/database/thread_parts.hpp"
 
 namespace vellumo::db {
@@ -50,7 +51,7 @@ class ReadPin {
 
   // `store_lock`: the lock that guards the pin (the store's). Without a
   // thread from `start` the pin is never held.
-  ReadPin(std::unique_ptr<Connection> connection, std::mutex& store_lock,
+  ReadPin(std::unique_ptr<Connection> connection, StoreLock& store_lock,
           const ThreadStarter& start = start_thread);
   ~ReadPin();
   ReadPin(const ReadPin&) = delete;
@@ -72,7 +73,7 @@ class ReadPin {
   void watch();
 
   std::unique_ptr<Connection> connection_;  // under the store's lock
-  std::mutex& store_lock_;
+  StoreLock& store_lock_;
   std::atomic<bool> held_{false};  // written under the store's lock
   std::atomic<bool> read_since_tick_{false};
   std::mutex watch_mutex_;
