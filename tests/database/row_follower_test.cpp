@@ -56,6 +56,18 @@ class RowFollowing : public ::testing::Test {
   RowFollower follower{"cheque-job"};
 };
 
+// The feed hears of each changed row through SQLite's update hook, which
+// reports nothing for a WITHOUT ROWID table.
+TEST_F(RowFollowing, the_resource_table_is_one_the_update_hook_reports_row_by_row) {
+  EXPECT_EQ(query_int(tmp.path(), "SELECT wr FROM pragma_table_list WHERE name = 'private_resources'"), 0);
+  save("cheque-job", "a", {{"n", 1}});
+  catch_up();
+  save("cheque-job", "a", {{"n", 2}});
+  const RowUpdates updates = catch_up();
+  EXPECT_FALSE(updates.full);
+  EXPECT_EQ(ids(updates), std::vector<std::string>{"a"});
+}
+
 TEST_F(RowFollowing, the_first_read_is_every_live_row_and_later_reads_only_the_rows_changed_since) {
   save("cheque-job", "a", {{"n", 1}});
   save("cheque-job", "b");

@@ -1,7 +1,10 @@
 #include "private_server/api/general_cheques.hpp"
 
+#include <algorithm>
 #include <optional>
+#include <stdexcept>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -53,14 +56,12 @@ const db::OutlineShape& cheque_outline() {
 // the two dates brought to "YYYY-MM-DD" ("" and a cleared flag when a text
 // is no date), the cheque's number and ungrouped amount that a figure query
 // looks in (general_cheque_figures), then the searched texts lower-cased
-// once, in the order of general_cheque_search_texts (payee, payeeName, memo,
-// amount, status, voucherNo, … : the payee, status and voucher filters read
-// theirs there).
+// once, in the order of general_cheque_search_texts (the payee, status and
+// voucher filters find theirs there by name: filtered_texts below).
 struct ChequeSummary {
   static constexpr const char* TYPE = GENERAL_CHEQUE;
-  static constexpr std::size_t CHEQUEBOOK_ID = 0, CREATED_AT = 1, ISSUE_DATE = 2, CHEQUE_DATE = 3, NUMBER = 4,
-                               UNGROUPED_AMOUNT = 5, SEARCHED = 6, PAYEE = 6, PAYEE_NAME = 7, STATUS = 10,
-                               VOUCHER_NO = 11;
+  // The texts in the order `of` adds them; SEARCHED is the first searched one.
+  enum Text : std::size_t { CHEQUEBOOK_ID, CREATED_AT, ISSUE_DATE, CHEQUE_DATE, NUMBER, UNGROUPED_AMOUNT, SEARCHED };
 
   PackedTexts texts;
   BigramMask searched;  // of the searched texts
@@ -101,6 +102,28 @@ struct ChequeSummary {
   }
 };
 
+// Where the filtered fields' texts lie in a summary, found once by name: the
+// searched texts of a record whose filtered fields each hold their own name.
+// A searched text added or moved in general_cheque_search_texts moves these
+// with it.
+struct FilteredTexts {
+  std::size_t payee, payee_name, status, voucher_no;
+};
+
+const FilteredTexts& filtered_texts() {
+  static const FilteredTexts at = [] {
+    const Json probe = {{"payee", "payee"}, {"payeeName", "payeeName"}, {"status", "status"}, {"voucherNo", "voucherNo"}};
+    const std::vector<std::string_view> searched = general_cheque_search_texts(probe);
+    const auto position = [&](std::string_view field) {
+      const auto found = std::find(searched.begin(), searched.end(), field);
+      if (found == searched.end()) throw std::logic_error("A cheque filter's field is not among the searched texts.");
+      return ChequeSummary::SEARCHED + static_cast<std::size_t>(found - searched.begin());
+    };
+    return FilteredTexts{position("payee"), position("payeeName"), position("status"), position("voucherNo")};
+  }();
+  return at;
+}
+
 // The filter's texts lower-cased like the summaries', and the search as a
 // figure (figure_query).
 struct LoweredFilter {
@@ -126,12 +149,10 @@ bool matches_general_cheque_filter(const ChequeSummary& cheque, const ChequeFilt
     }
     if (!found) return false;
   }
-  if (!f.payee.empty() && !contains(t[ChequeSummary::PAYEE], l.payee) &&
-      !contains(t[ChequeSummary::PAYEE_NAME], l.payee)) {
-    return false;
-  }
-  if (!f.status.empty() && t[ChequeSummary::STATUS] != l.status) return false;
-  if (!f.voucher_no.empty() && !contains(t[ChequeSummary::VOUCHER_NO], l.voucher_no)) return false;
+  const FilteredTexts& at = filtered_texts();
+  if (!f.payee.empty() && !contains(t[at.payee], l.payee) && !contains(t[at.payee_name], l.payee)) return false;
+  if (!f.status.empty() && t[at.status] != l.status) return false;
+  if (!f.voucher_no.empty() && !contains(t[at.voucher_no], l.voucher_no)) return false;
   return date_within(cheque.issue_date(), f.issue_from, f.issue_to) &&
          date_within(cheque.cheque_date(), f.cheque_from, f.cheque_to);
 }

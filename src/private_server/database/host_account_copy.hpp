@@ -40,6 +40,12 @@ class HostAccountCopy {
     // The generation stands for this copy's account: each set() takes a
     // number no copy in the process has had, so a thread's last read
     // matches only the same account of the same copy.
+    //
+    // Per thread, not passed in: the callers are the route guards on every
+    // connection worker, and a copy's own table of threads would be shared
+    // state again, the lock this saves (measured above). The rule it keeps:
+    // a thread answers the account it read last only while that copy had no
+    // set() since (HostAccountCopy.aReaderThreadSeesEveryLaterWriteAndOnlyItsCopysAccount).
     thread_local struct {
       std::uint64_t generation = 0;
       HostAccount account;
@@ -59,6 +65,9 @@ class HostAccountCopy {
   }
 
  private:
+  // Process-wide, not per copy: the thread's last read above is shared by
+  // every copy (one handle per host start, and the tests' many), so numbers
+  // per copy could match another copy's account.
   static std::uint64_t next_generation() {
     static std::atomic<std::uint64_t> last{0};
     return last.fetch_add(1, std::memory_order_relaxed) + 1;

@@ -58,98 +58,62 @@ PrivateDatabase::PrivateDatabase(std::unique_ptr<Connection> connection, MillisC
                                  std::unique_ptr<Connection> pin)
     : connection_(std::move(connection)),
       clock_(clock ? std::move(clock) : MillisClock(system_millis)),
-      pin_(std::move(pin)) {
+      readers_(std::move(readers)),
+      health_([&] {
+        std::vector<std::unique_ptr<Connection>> one;
+        if (health) one.push_back(std::move(health));
+        return one;
+      }()) {
+  // The change feed follows the rows through SQLite's update hook, which
+  // reports every row an INSERT, UPDATE or DELETE of a rowid table changes:
+  // today's upsert (INSERT … ON CONFLICT DO UPDATE) and deletes by key. It
+  // reports nothing for a row REPLACE deletes on a conflict (a record's id on
+  // a new rowid drops its old row in the summaries, summary_cache.hpp), for
+  // a WITHOUT ROWID table (private_resources must stay a rowid table:
+  // RowFollowing.the_resource_table_is_one_the_update_hook_reports_row_by_row),
+  // or for a DELETE without WHERE (the truncate optimisation: its changes go
+  // uncounted by reports, and ChangeFeed::settle starts a new epoch).
   connection_->observe_rows([this](std::string_view table, std::int64_t rowid) {
     feed_.count_report();
     if (table == "private_resources") feed_.record(rowid);
   });
   feed_.settle(connection_->total_changes());
-  for (auto& reader : readers) readers_.push_back(std::make_unique<Reader>(std::move(reader)));
-  if (health) health_ = std::make_unique<Reader>(std::move(health));
-  std::lock_guard<std::mutex> lock(mutex_);
-  publish_locked(true);
+  if (pin) pin_ = std::make_unique<ReadPin>(std::move(pin), lock_);
+  std::lock_guard<StoreLock> locked(lock_);
+  publication_.publish(*connection_, feed_, true);
 }
 
 PrivateDatabase::~PrivateDatabase() {
-  // The pin and the readers first: the store's connection, closing last,
-  // checkpoints the log and removes it.
+  // The pin first (its thread calls into the handle): the store's
+  // connection, closing last, checkpoints the log and removes it.
   pin_.reset();
-  readers_.clear();
-  health_.reset();
 }
 
-void PrivateDatabase::pin_locked() {
-  if (!pin_ || pinned_.load(std::memory_order_relaxed)) return;
-  // A pin that cannot read (a failing disk) stays off: the readers then
-  // lock their marks themselves, as they would without one.
-  if (pin_->run_cached("BEGIN") && pin_->run_cached("SELECT 1 FROM schema_migrations LIMIT 1")) {
-    pinned_.store(true, std::memory_order_relaxed);
-    return;
-  }
-  pin_->rollback_if_open();
-}
-
-void PrivateDatabase::unpin_locked() {
-  if (!pinned_.load(std::memory_order_relaxed)) return;
-  pin_->rollback_if_open();
-  pinned_.store(false, std::memory_order_relaxed);
-}
-
-PrivateDatabase::Reader& PrivateDatabase::pick_reader() {
-  const std::size_t count = readers_.size();
-  const std::size_t first = next_reader_.fetch_add(1, std::memory_order_relaxed) % count;
-  for (std::size_t i = 0; i < count; ++i) {
-    Reader& reader = *readers_[(first + i) % count];
-    if (reader.mutex.try_lock()) return reader;
-  }
-  Reader& reader = *readers_[first];
-  reader.mutex.lock();
-  return reader;
-}
-
-Result<std::optional<std::shared_ptr<const PublishedState>>> PrivateDatabase::current_state(
-    Connection& reader) {
-  using State = std::optional<std::shared_ptr<const PublishedState>>;
+Result<std::shared_ptr<const PublishedState>> PrivateDatabase::state_to_read(Connection& reader) {
   auto latest = reader.snapshot();
   if (!latest) {
     note_fault(latest.error());
     return fail(latest.error());
   }
-  std::shared_ptr<const PublishedState> state = published();
+  std::shared_ptr<const PublishedState> state = publication_.latest();
   if (*latest && state && Snapshot::compare(***latest, *state->snapshot) > 0) {
-    // A commit the store's connection has not published: one of its holds
-    // still running (it publishes before it answers), or another
-    // connection's. Only the second needs a publish now.
-    std::unique_lock<std::mutex> lock(mutex_, std::try_to_lock);
-    if (lock.owns_lock() && !poisoned_) {
+    // A commit the store's connection has not published: a hold between its
+    // commit and its publish, or another connection's commit. A read may
+    // have seen it already (a reader reads the newest commit), so the state
+    // before it will not do: wait for the hold to end (it publishes before
+    // it lets go of the lock), and publish another connection's commit.
+    // Checked by StorePromises.a_list_page_never_shows_an_older_state_than_a_read_did_nor_a_read_than_a_list.
+    std::lock_guard<StoreLock> locked(lock_);
+    if (lock_.poisoned()) return fail(Errc::store, POISONED_LOCK_TEXT);
+    state = publication_.latest();
+    if (!state || Snapshot::compare(***latest, *state->snapshot) > 0) {
       unpin_locked();
-      publish_locked(true);
+      publication_.publish(*connection_, feed_, true);
       pin_locked();
-      state = published();
+      state = publication_.latest();
     }
   }
-  if (!state) return State();
-  return State(std::move(state));
-}
-
-void PrivateDatabase::publish_locked(bool force) {
-  const std::int64_t changes = connection_->total_changes();
-  if (!force && changes == published_changes_) return;
-  published_changes_ = changes;
-  std::int64_t version = 0;
-  auto taken = connection_->snapshot(&version);
-  std::shared_ptr<const PublishedState> next;
-  if (taken) {
-    // Another connection committed since the last look: the feed cannot
-    // name its rows, so every follower starts over.
-    if (known_version_ && *known_version_ != version) feed_.restart();
-    known_version_ = version;
-    if (*taken) next = std::make_shared<const PublishedState>(PublishedState{std::move(**taken), feed_.position(), version});
-  }
-  // Nothing to publish (no commit in the log yet, a failed read): readers
-  // read on this connection until the next publish.
-  std::lock_guard hold(published_mutex_);
-  published_ = std::move(next);
+  return state;
 }
 
 void PrivateDatabase::note_fault(const Error& error) {

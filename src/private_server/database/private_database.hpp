@@ -3,27 +3,56 @@
 // The shared handle to the Private host's SQLite file: the store's one
 // read-write connection, and a few read-only ones beside it.
 //
-// Readers: in WAL mode SQLite serves readers beside the one writer, each
-// reading the last state committed when its read began, so routes that only
-// read take a reader (with_reader) and never wait for a save. The paged
-// lists read through with_published_reader: exactly the state the store's
-// connection published at the end of its last hold that changed something,
-// together with the change-feed position that describes it, so that their
-// summaries and the rows read beside them agree (summary_cache.hpp).
-// /health has a reader of its own (with_health_reader).
+// What the store promises (each with the test that holds it):
 //
-// One exclusive lock admits one storage operation at a time. The host's
-// route guards and most route bodies reach it through the store's owner
-// (StoreOwner, runtime.hpp), one task at a time, so for them it is never
-// contended; it orders them with the other callers (bodies on the blocking
-// pool, the summaries prepared at start, tests and tools). A holder that
-// leaves the lock by an exception poisons the handle: from then on every
-// operation answers "The private database lock was poisoned." without running
-// a statement. Only opening a new handle (a host restart) clears it.
+// 1. An acknowledged save is seen by every later read, on any connection: a
+//    read through with_reader, with_published_reader (the paged lists) or
+//    with_health_reader that starts after a save answered sees that save or
+//    a later state. A save is published before its answer is sent
+//    (published_state.hpp), and a reader reads the newest committed state.
+//    StorePromises.an_acknowledged_save_is_seen_by_every_later_read_on_every_connection;
+//    across kill -9: KillDurability.EveryAcknowledgedSaveSurvivesSigkillOfTheHost.
+// 2. A list page never shows an older state than a read already did, nor a
+//    read an older one than a list page did: a list reads the state
+//    published when its request came, or a newer one, and every read of the
+//    same request reads that one state.
+//    StorePromises.a_list_page_never_shows_an_older_state_than_a_read_did_nor_a_read_than_a_list.
+// 3. What a reader may lag, and how long: a read may miss a save still
+//    running (not yet answered), and a list the saves answered after its
+//    request came; nothing more. Another program's commit is seen by the
+//    next read and the next list (which publishes it, after the hold of the
+//    store's lock running then, if any).
+//    ListSummaries.writes_around_the_routes_reach_the_next_answer;
+//    WriteAheadLog.an_idle_host_lets_another_programs_truncate_checkpoint_through_and_reads_on_after_it.
+// 4. The pin (read_pin.hpp) holds one read transaction on the newest state
+//    between the holds of the lock while reads come. It lets go at the start
+//    of every hold, so a commit checkpoints and restarts the log as without
+//    it, and after about a second with no read (2 s at most), so another
+//    program's checkpoint finds no reader of this host in its way.
+//    WriteAheadLog.saves_between_reads_let_the_log_start_over_and_each_read_sees_the_save_before_it;
+//    WriteAheadLog.an_idle_host_lets_another_programs_truncate_checkpoint_through_and_reads_on_after_it.
+// 5. What it assumes of other programs that open its file: they keep to
+//    SQLite's locking and to WAL mode (no journal_mode change, no removal of
+//    the -wal or -shm file while the host has it open); they hold a lock no
+//    longer than the busy timeout (5 s) before the host's operation fails;
+//    they may write, checkpoint and truncate the log. Their writes reach the
+//    lists by a full read (the change feed cannot name their rows), and the
+//    host account in memory (host_account_copy.hpp) not before a restart.
+//
+// Which lock guards what:
+// - the store's lock (store_lock.hpp): the store's connection, writes to the
+//   change feed, the pin, the publishing's bookkeeping; its poisoning stops
+//   every operation for good after a holder failed by an exception;
+// - each reader's own mutex (reader_pool.hpp): that reader's connection;
+// - the publication's mutex (published_state.hpp): the pointer to the last
+//   published state;
+// - the feed's, the fault's and the attachments' own small mutexes: their
+//   own fields.
+// Order: the summary cache's turn, then a reader, then the store's lock
+// (state_to_read); a holder of the store's lock never asks for a reader or
+// a turn, and the small mutexes are held while asking for none.
 
-#include <atomic>
 #include <cstdint>
-#include <exception>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -37,8 +66,12 @@
 #include "common/result.hpp"
 #include "private_server/database/change_feed.hpp"
 #include "private_server/database/host_account_copy.hpp"
+#include "private_server/database/published_state.hpp"
+#include "private_server/database/read_pin.hpp"
+#include "private_server/database/reader_pool.hpp"
 #include "private_server/database/sqlite.hpp"
 #include "private_server/database/store_fault.hpp"
+#include "private_server/database/store_lock.hpp"
 
 namespace vellumo::db {
 
@@ -53,7 +86,6 @@ using DatabaseHandle = std::shared_ptr<PrivateDatabase>;
 
 inline constexpr std::int64_t PRIVATE_SCHEMA_VERSION = 3;
 inline constexpr const char* PRIVATE_DATABASE_FILE = "vellumo-private.sqlite3";
-inline constexpr const char* POISONED_LOCK_TEXT = "The private database lock was poisoned.";
 
 // The handle. Store operations (resource_store.cpp, and any further file of
 // this directory that needs one hold of the lock across a read, a check and
@@ -75,21 +107,12 @@ inline constexpr const char* POISONED_LOCK_TEXT = "The private database lock was
 //   store_steps.hpp); one left open is rolled back when the body returns.
 // - Never call another store operation from the body: the lock is not
 //   recursive and the thread would deadlock.
-// A state the store's connection published: a committed state of the file,
-// the change-feed position that describes it, and the connection's PRAGMA
-// data_version then (another connection's commit since moves it).
-struct PublishedState {
-  SharedSnapshot snapshot;
-  ChangeFeed::Position position;
-  std::int64_t data_version = 0;
-};
-
 class PrivateDatabase {
  public:
   // `readers`: read-only connections on the same file (none: every read
   // runs on `connection`, under the lock); `health`: the one for /health;
-  // `pin`: a read-only one that keeps the readers' read mark held (see
-  // pin_locked).
+  // `pin`: a read-only one that keeps the readers' read mark held
+  // (read_pin.hpp).
   PrivateDatabase(std::unique_ptr<Connection> connection, MillisClock clock,
                   std::vector<std::unique_ptr<Connection>> readers = {}, std::unique_ptr<Connection> health = {},
                   std::unique_ptr<Connection> pin = {});
@@ -102,11 +125,11 @@ class PrivateDatabase {
   // answers. `body` takes `Connection&` and answers a Result<T> or Status.
   template <class F>
   auto with_connection(F&& body) -> std::invoke_result_t<F&, Connection&> {
-    std::lock_guard<std::mutex> lock(mutex_);
-    if (poisoned_) return fail(Errc::store, POISONED_LOCK_TEXT);
+    std::lock_guard<StoreLock> locked(lock_);
+    if (lock_.poisoned()) return fail(Errc::store, POISONED_LOCK_TEXT);
     unpin_locked();
-    // Destroyed before `lock`, so the flag is written while the lock is held.
-    PoisonOnUnwind guard(poisoned_);
+    // Destroyed before `locked`, so the flag is written while the lock is held.
+    StoreLock::PoisonOnUnwind guard(lock_);
     const std::int64_t changes_before = connection_->total_changes();
     auto answer = body(*connection_);
     // No transaction outlives its hold of the lock: a body that left one
@@ -114,7 +137,9 @@ class PrivateDatabase {
     // throw them all away.
     connection_->rollback_if_open();
     feed_.settle(connection_->total_changes());
-    publish_locked(false);
+    // Before the answer leaves: a save is published before it is
+    // acknowledged (published_state.hpp), which state_to_read relies on.
+    publication_.publish(*connection_, feed_, false);
     if (!answer) {
       note_fault(answer.error());
     } else if (connection_->total_changes() != changes_before) {
@@ -128,65 +153,59 @@ class PrivateDatabase {
   // connection. The body only reads.
   template <class F>
   auto with_reader(F&& body) -> std::invoke_result_t<F&, Connection&> {
-    if (poisoned_) return fail(Errc::store, POISONED_LOCK_TEXT);
+    if (lock_.poisoned()) return fail(Errc::store, POISONED_LOCK_TEXT);
     if (readers_.empty()) return with_connection(body);
     pin_soon();
-    Reader& reader = pick_reader();
-    return on(reader, body);
+    return run_on(readers_.lease(), body);
   }
 
   // Runs `body(Connection&, const PublishedState* at)` reading one
   // committed state that change_feed() describes: on a reader, inside a read
   // transaction on the state `at` the store's connection published;
   // otherwise (no reader, nothing published yet, the state gone from the
-  // log) under the lock on the store's connection with `at` null (its feed
-  // is then exact as it stands). A commit of another connection is
-  // published first when the store's connection is free, so the body sees it.
+  // log three times over) under the lock on the store's connection with
+  // `at` null (its feed is then exact as it stands). A newer commit than
+  // the published state is published first (state_to_read), so the body
+  // sees every commit a read could already see.
   template <class F>
   auto with_published_reader(F&& body) -> std::invoke_result_t<F&, Connection&, const PublishedState*> {
     using Answer = std::invoke_result_t<F&, Connection&, const PublishedState*>;
-    if (poisoned_) return fail(Errc::store, POISONED_LOCK_TEXT);
+    if (lock_.poisoned()) return fail(Errc::store, POISONED_LOCK_TEXT);
     pin_soon();
     for (int attempt = 0; !readers_.empty() && attempt < 3; ++attempt) {
-      Reader& reader = pick_reader();
-      std::unique_lock<std::mutex> held(reader.mutex, std::adopt_lock);
-      auto state = current_state(*reader.connection);
+      ReaderPool::Lease reader = readers_.lease();
+      auto state = state_to_read(reader.connection());
       if (!state) return fail(state.error());
-      if (!*state) break;
-      if (auto begun = reader.connection->begin_read_at(*(**state)->snapshot); !begun) {
+      const std::shared_ptr<const PublishedState> at = std::move(*state);
+      if (!at) break;
+      if (auto begun = reader.connection().begin_read_at(*at->snapshot); !begun) {
+        // Checkpointed out of the log meanwhile: the next attempt reads a newer one.
         if (begun.error().category == Errc::conflict) continue;
         note_fault(begun.error());
         return fail(begun.error());
       }
-      held.release();
-      const PublishedState& at = ***state;
-      return on(reader, [&](Connection& c) -> Answer { return body(c, &at); });
+      return run_on(std::move(reader), [&](Connection& c) -> Answer { return body(c, at.get()); });
     }
     return with_connection([&](Connection& c) -> Answer { return body(c, nullptr); });
   }
 
-  // The newest state the store's connection published (republished first
-  // when another connection committed and the store's connection is free);
-  // null when there is none or no reader.
+  // The newest state the store's connection published, brought up to the
+  // newest commit first (state_to_read); null when there is none or no
+  // reader.
   Result<std::shared_ptr<const PublishedState>> newest_state() {
-    if (poisoned_) return fail(Errc::store, POISONED_LOCK_TEXT);
+    if (lock_.poisoned()) return fail(Errc::store, POISONED_LOCK_TEXT);
     if (readers_.empty()) return std::shared_ptr<const PublishedState>();
-    Reader& reader = pick_reader();
-    std::lock_guard<std::mutex> held(reader.mutex, std::adopt_lock);
-    auto state = current_state(*reader.connection);
-    if (!state) return fail(state.error());
-    if (!*state) return std::shared_ptr<const PublishedState>();
-    return std::move(**state);
+    ReaderPool::Lease reader = readers_.lease();
+    return state_to_read(reader.connection());
   }
 
   // The reader of /health: it waits for no route (one health check at a
   // time). Without it, with_reader.
   template <class F>
   auto with_health_reader(F&& body) -> std::invoke_result_t<F&, Connection&> {
-    if (poisoned_) return fail(Errc::store, POISONED_LOCK_TEXT);
-    if (!health_) return with_reader(body);
-    health_->mutex.lock();
-    return on(*health_, body);
+    if (lock_.poisoned()) return fail(Errc::store, POISONED_LOCK_TEXT);
+    if (health_.empty()) return with_reader(body);
+    return run_on(health_.lease(), body);
   }
 
   // The last fault of the disk or the file met by any operation
@@ -226,108 +245,65 @@ class PrivateDatabase {
   void throw_while_locked_for_testing();
 
  private:
-  class PoisonOnUnwind {
-   public:
-    explicit PoisonOnUnwind(std::atomic<bool>& poisoned)
-        : poisoned_(poisoned), exceptions_(std::uncaught_exceptions()) {}
-    ~PoisonOnUnwind() {
-      if (std::uncaught_exceptions() > exceptions_) poisoned_ = true;
-    }
-    PoisonOnUnwind(const PoisonOnUnwind&) = delete;
-    PoisonOnUnwind& operator=(const PoisonOnUnwind&) = delete;
-
-   private:
-    std::atomic<bool>& poisoned_;
-    int exceptions_;
-  };
-
-  struct Reader {
-    explicit Reader(std::unique_ptr<Connection> c) : connection(std::move(c)) {}
-    std::mutex mutex;
-    std::unique_ptr<Connection> connection;
-  };
-
-  // A free reader, locked; when all are busy, the next in turn (waited for).
-  Reader& pick_reader();
-
-  // Runs `body` on a reader locked by the caller, and unlocks it.
+  // Runs `body` on the leased reader and ends the lease. A body left by an
+  // exception poisons the handle, as under the store's lock.
   template <class F>
-  auto on(Reader& reader, F&& body) -> std::invoke_result_t<F&, Connection&> {
-    std::unique_lock<std::mutex> held(reader.mutex, std::adopt_lock);
-    if (poisoned_) {
-      reader.connection->rollback_if_open();
+  auto run_on(ReaderPool::Lease reader, F&& body) -> std::invoke_result_t<F&, Connection&> {
+    Connection& connection = reader.connection();
+    if (lock_.poisoned()) {
+      connection.rollback_if_open();
       return fail(Errc::store, POISONED_LOCK_TEXT);
     }
-    PoisonOnUnwind guard(poisoned_);
-    auto answer = body(*reader.connection);
-    reader.connection->rollback_if_open();
+    StoreLock::PoisonOnUnwind guard(lock_);
+    auto answer = body(connection);
+    connection.rollback_if_open();
     if (!answer) note_fault(answer.error());
     return answer;
   }
 
-  // The state to read on `reader` (locked by the caller): the published one,
-  // republished first when the file holds a newer commit and the store's
-  // connection is free (a newer commit while it holds the lock is its own,
-  // published before that hold answers). None: read on the store's
-  // connection instead.
-  Result<std::optional<std::shared_ptr<const PublishedState>>> current_state(Connection& reader);
+  // The state to read on `reader` (leased by the caller): the published
+  // one, or, when the file holds a newer commit, the one published after
+  // the running hold of the lock ends (a hold publishes before it answers,
+  // with_connection) or by this call (another program's commit). Takes the
+  // store's lock while the reader is leased: no holder of the store's lock
+  // waits for a reader. Null: read on the store's connection instead.
+  Result<std::shared_ptr<const PublishedState>> state_to_read(Connection& reader);
 
-  // After each hold of the lock: when the hold changed something (or
-  // `force`), notes another connection's commits in the feed (a new epoch)
-  // and publishes the state the connection now reads, with the feed's
-  // position. Under the lock.
-  void publish_locked(bool force);
-  // The pin: a read-only connection that stays inside a read transaction
-  // on the newest committed state between the holds of the lock. Every
-  // reader's transaction takes the read mark of that state in the log's
-  // shared index, and SQLite locks a mark with a system call (fcntl) only
-  // when no other connection of the process holds it: without the pin, the
-  // readers' marks came and went with them, two system calls a read at
-  // most (measured on guarded reads at 64 connections: 1.3 a request, a
-  // tenth of the host's time). A read transaction stops a checkpoint at its
-  // state and the log from starting over, so the pin lets go at the start
-  // of every hold (a commit checkpoints and restarts the log as without
-  // it), and the first read after the hold takes the new state, when the
-  // lock is free then (pin_soon); saves with no reads between them never
-  // move it.
+  // The pin (read_pin.hpp): every read notes itself, and the first after a
+  // hold takes the newest state again, when the lock is free then.
   void pin_soon() {
-    if (!pin_ || pinned_.load(std::memory_order_relaxed)) return;
-    std::unique_lock<std::mutex> lock(mutex_, std::try_to_lock);
-    if (lock.owns_lock() && !poisoned_) pin_locked();
+    if (!pin_) return;
+    pin_->note_read();
+    if (pin_->held()) return;
+    std::unique_lock<StoreLock> locked(lock_, std::try_to_lock);
+    if (locked.owns_lock() && !lock_.poisoned()) pin_->hold();
   }
-  void pin_locked();
-  void unpin_locked();
-  std::shared_ptr<const PublishedState> published() const {
-    std::lock_guard hold(published_mutex_);
-    return published_;
+  void pin_locked() {
+    if (pin_) pin_->hold();
+  }
+  void unpin_locked() {
+    if (pin_) pin_->release();
   }
 
   void note_fault(const Error& error);
   void clear_fault();
 
-  std::mutex mutex_;
-  std::atomic<bool> poisoned_{false};
+  StoreLock lock_;
   ChangeFeed feed_;
   std::mutex attachments_mutex_;
   std::map<std::type_index, std::shared_ptr<void>> attachments_;
   HostAccountCopy account_copy_;
-  mutable std::mutex published_mutex_;
-  std::shared_ptr<const PublishedState> published_;
-  std::int64_t published_changes_ = -1;       // under mutex_
-  std::optional<std::int64_t> known_version_;  // under mutex_: data_version at the last publish
+  Publication publication_;
   mutable std::mutex fault_mutex_;
   std::optional<Error> fault_;
   // After feed_: its observer reports into feed_ until the connection closes.
-  std::unique_ptr<Connection> connection_;
+  std::unique_ptr<Connection> connection_;  // under lock_
   MillisClock clock_;
   // After connection_, so closed before it: the store's connection closes
   // last and checkpoints and removes the log.
-  std::vector<std::unique_ptr<Reader>> readers_;
-  std::unique_ptr<Reader> health_;
-  // After connection_: closed before it, like the readers.
-  std::unique_ptr<Connection> pin_;  // under mutex_
-  std::atomic<bool> pinned_{false};  // written under mutex_
-  std::atomic<std::size_t> next_reader_{0};
+  ReaderPool readers_;
+  ReaderPool health_;
+  std::unique_ptr<ReadPin> pin_;
 };
 
 // Creates the data directory (and assets/, backups/, logs/), opens the

@@ -46,7 +46,8 @@ Result<std::unique_ptr<Connection>> Connection::open(const std::filesystem::path
     return fail(Errc::store, std::string("The SQLite library is version ") + sqlite3_libversion() +
                 "; the private database needs 3.42 or newer.");
   }
-  use_sqlite_mutexes();
+  // SQLite's own mutexes, when it keeps them, are as correct: only slower.
+  (void)use_sqlite_mutexes();
   sqlite3* handle = nullptr;
   const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_URI |
                     SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_EXRESCODE;
@@ -61,7 +62,8 @@ Result<std::unique_ptr<Connection>> Connection::open(const std::filesystem::path
 }
 
 Result<std::unique_ptr<Connection>> Connection::open_reader(const std::filesystem::path& file) {
-  use_sqlite_mutexes();
+  // SQLite's own mutexes, when it keeps them, are as correct: only slower.
+  (void)use_sqlite_mutexes();
   sqlite3* handle = nullptr;
   const int flags = SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_EXRESCODE;
   const int rc = sqlite3_open_v2(file.c_str(), &handle, flags, nullptr);

@@ -49,7 +49,8 @@ class Snapshot {
   Snapshot& operator=(const Snapshot&) = delete;
 
   // Negative when `a` is older than `b`, 0 for the same state, positive
-  // when newer. Both from this run of the file's log.
+  // when newer. Both from one life of the file's log: what holds it alive
+  // and what shows a new one is in published_state.hpp.
   static int compare(const Snapshot& a, const Snapshot& b);
 
  private:

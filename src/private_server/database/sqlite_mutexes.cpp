@@ -37,18 +37,38 @@ bool is_static(sqlite3_mutex* m) {
   return p >= statics && p < statics + STATIC_COUNT;
 }
 
+// Tells the CPU this is a spin, where it has a word for it: it lets the
+// other thread of a core run and saves power. Elsewhere the loop just spins.
+inline void spin_pause() {
+#if defined(__x86_64__) || defined(__i386__)
+  __builtin_ia32_pause();
+#elif defined(__aarch64__)
+  asm volatile("yield" ::: "memory");
+#endif
+}
+
 int init() { return SQLITE_OK; }
 int end() { return SQLITE_OK; }
 
 sqlite3_mutex* alloc(int type) {
   if (type == SQLITE_MUTEX_FAST || type == SQLITE_MUTEX_RECURSIVE) {
+    // Null when a mutex cannot be made: SQLite answers SQLITE_NOMEM to the
+    // call that wanted it, as with its own mutexes.
     auto* made = new (std::nothrow) Mutex;
     if (made == nullptr) return nullptr;
     pthread_mutexattr_t attributes;
-    pthread_mutexattr_init(&attributes);
-    pthread_mutexattr_settype(&attributes, type == SQLITE_MUTEX_RECURSIVE ? PTHREAD_MUTEX_RECURSIVE : PTHREAD_MUTEX_NORMAL);
-    pthread_mutex_init(&made->mutex, &attributes);
+    if (pthread_mutexattr_init(&attributes) != 0) {
+      delete made;
+      return nullptr;
+    }
+    const int kind = type == SQLITE_MUTEX_RECURSIVE ? PTHREAD_MUTEX_RECURSIVE : PTHREAD_MUTEX_NORMAL;
+    const bool ready =
+        pthread_mutexattr_settype(&attributes, kind) == 0 && pthread_mutex_init(&made->mutex, &attributes) == 0;
     pthread_mutexattr_destroy(&attributes);
+    if (!ready) {
+      delete made;
+      return nullptr;
+    }
     return reinterpret_cast<sqlite3_mutex*>(made);
   }
   if (type < FIRST_STATIC || type >= FIRST_STATIC + STATIC_COUNT) return nullptr;
@@ -65,7 +85,7 @@ void enter(sqlite3_mutex* m) {
   pthread_mutex_t* mutex = of(m);
   for (int spin = 0; spin < SPINS; ++spin) {
     if (pthread_mutex_trylock(mutex) == 0) return;
-    __builtin_ia32_pause();
+    spin_pause();
   }
   pthread_mutex_lock(mutex);
 }
@@ -80,9 +100,11 @@ const sqlite3_mutex_methods METHODS = {init, end, alloc, release, enter, try_ent
 
 }  // namespace
 
-void use_sqlite_mutexes() {
-  static const int installed = sqlite3_config(SQLITE_CONFIG_MUTEX, &METHODS);
-  (void)installed;
+bool use_sqlite_mutexes() {
+  // SQLite refuses a configuration once it is in use (SQLITE_MISUSE): it
+  // then keeps its own mutexes, which are as correct, only slower here.
+  static const bool installed = sqlite3_config(SQLITE_CONFIG_MUTEX, &METHODS) == SQLITE_OK;
+  return installed;
 }
 
 }  // namespace vellumo::db

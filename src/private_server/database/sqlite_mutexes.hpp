@@ -13,8 +13,9 @@
 namespace vellumo::db {
 
 // Installs them once, before SQLite's first use in the process (every
-// Connection::open does, at no cost after the first). Later than that, when
-// something else used SQLite first, SQLite keeps its own.
-void use_sqlite_mutexes();
+// Connection::open does, at no cost after the first), and answers whether
+// they are SQLite's. False when something else used SQLite first, or SQLite
+// refused them: it then keeps its own, and nothing else changes.
+bool use_sqlite_mutexes();
 
 }  // namespace vellumo::db

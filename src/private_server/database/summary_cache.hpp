@@ -13,19 +13,15 @@
 // state (PrivateDatabase::with_published_reader), and a page row that no
 // longer holds its record drops the cache.
 //
-// Each catch-up makes a new version of the summaries (their order, options
-// and the state they stand at) from the last one and publishes it; a list
-// whose wanted state that version covers filters it and reads its page
-// without any lock, beside the other lists and beside the next catch-up.
-// Lists that need a newer state take turns to make it, each catch-up only
-// the rows changed since the last (summary_order.hpp: a version shares
-// every part of the order its changes did not touch).
+// Each catch-up makes a new version of the summaries (summary_version.hpp);
+// a list whose wanted state that version covers filters it and reads its
+// page (summary_page.hpp) without any lock. Lists that need a newer state
+// take turns to make it, each catch-up only the rows changed since the last.
 //
 // A list asks through one call, list_summaries<Summary>(store, keep, page):
 // the type is the summary's, the filter a predicate on summaries, or
 // EveryRecord for a list without filters, whose page is then a slice of the
-// kept order (checking 100,000 summaries against no filter was a fifth of
-// a warm page).
+// kept order.
 //
 // `Summary` provides:
 //   static constexpr const char* TYPE;                       the resource type
@@ -42,8 +38,22 @@
 // Without it, the list answers null beside its page.
 //
 // One cache per store handle (PrivateDatabase::attachment). Its own mutex
-// makes catch-ups of one type take turns; it is always taken before the
-// store's lock or a reader, never inside them.
+// (the turn) makes catch-ups of one type take turns and guards everything a
+// catch-up changes; it is always taken before the store's lock or a
+// reader, never inside them.
+//
+// How a catch-up goes (advance): rounds, each reading one committed state.
+// A round follows the rows (row_follower.hpp) and ends in one of four ways:
+// - published: the summaries stand at the state read, their version is
+//   published (and the page read in that state);
+// - scan_batch: a full read's batch, summarised outside the store's hold;
+//   progress, so it costs no try unless the full read was begun again;
+// - many_changes: more changed rows than are summarised under the hold,
+//   summarised and applied outside it; the next round reads what came since;
+// - unsettled: a page row no longer held the record its summary named, or
+//   the passes did not settle: the summaries are dropped.
+// The last of ATTEMPTS tries does everything inside one hold, so that a
+// stream of saves cannot starve a list.
 
 #include <algorithm>
 #include <cstddef>
@@ -69,13 +79,13 @@
 #include "private_server/database/row_follower.hpp"
 #include "private_server/database/store_steps.hpp"
 #include "private_server/database/summary_order.hpp"
+#include "private_server/database/summary_page.hpp"
+#include "private_server/database/summary_version.hpp"
+#include "private_server/database/thread_parts.hpp"
 
 namespace vellumo::db {
 
 using Json = nlohmann::json;
-
-// The filter of a list that keeps every record.
-struct EveryRecord {};
 
 // The options of a summary without any.
 struct NoOptions {
@@ -99,17 +109,13 @@ struct OptionsOf<Summary> {
   using type = typename Summary::Options;
 };
 
-struct SummaryPage {
-  std::vector<std::string> texts;  // the page's stored records, unparsed
-  Pagination pagination;
-  Json options;  // what the summary's `options` answered, or null
-};
-
 template <class Summary>
 class SummaryCache {
  public:
   using Entry = SummaryEntry<Summary>;
   using Order = SummaryOrder<Summary>;
+  using Versions = SummaryVersions<Summary>;
+  using Version = SummaryVersion<Summary>;
 
   SummaryCache() : follower_(Summary::TYPE) {}
 
@@ -119,15 +125,17 @@ class SummaryCache {
   // options over all records in the same state.
   template <class Keep>
   Result<SummaryPage> list(PrivateDatabase& database, Keep&& keep, PageRequest page) {
-    // The state published when this request came: a save answered before
-    // it must be in the answer, one answered meanwhile need not.
+    // The state published when this request came, brought up to any commit
+    // a read could already see: a save answered before it must be in the
+    // answer (a save is published before its answer is sent,
+    // published_state.hpp), one answered meanwhile need not.
     auto wanted = database.newest_state();
     if (!wanted) return fail(wanted.error());
     if (auto shared = shared_page(database, *wanted, keep, page)) return std::move(*shared);
     {
       std::lock_guard<std::mutex> turn(mutex_);
       // Another list may have caught up while this one waited for its turn.
-      if (!covers(*wanted)) {
+      if (!Versions::covers(versions_.current(), *wanted)) {
         auto caught = advance(database, static_cast<const std::remove_reference_t<Keep>*>(nullptr), page);
         if (!caught) return fail(caught.error());
       }
@@ -174,29 +182,6 @@ class SummaryCache {
     }
   };
 
-  // What a list reads: made by one catch-up, never changed after.
-  struct Version {
-    SharedSnapshot at;  // the published state it stands at; null: the store's connection's
-    Order order;
-    Json options;
-  };
-
-  std::shared_ptr<const Version> version() const {
-    std::lock_guard hold(version_mutex_);
-    return version_;
-  }
-
-  void publish(std::shared_ptr<const Version> next) {
-    std::lock_guard hold(version_mutex_);
-    version_ = std::move(next);
-  }
-
-  // The published version stands at `wanted` or later.
-  bool covers(const std::shared_ptr<const PublishedState>& wanted) const {
-    auto current = version();
-    return wanted && current && current->at && Snapshot::compare(*current->at, *wanted->snapshot) >= 0;
-  }
-
   // The page when the published version stands at a state no older than
   // `wanted`: filtered there without a lock and its texts read in that
   // state on a reader. None: the caller catches up first.
@@ -204,10 +189,9 @@ class SummaryCache {
   std::optional<Result<SummaryPage>> shared_page(PrivateDatabase& database,
                                                  const std::shared_ptr<const PublishedState>& wanted, Keep& keep,
                                                  PageRequest page) {
-    if (!wanted) return std::nullopt;
-    auto current = version();
-    if (!current || !current->at || Snapshot::compare(*current->at, *wanted->snapshot) < 0) return std::nullopt;
-    auto chosen = select(*current, keep, page);
+    auto current = versions_.current();
+    if (!Versions::covers(current, wanted)) return std::nullopt;
+    auto chosen = select_page(*current, keep, page);
     auto texts = database.with_reader([&](Connection& c) -> Result<std::optional<SummaryPage>> {
       if (auto begun = c.begin_read_at(*current->at); !begun) {
         if (begun.error().category == Errc::conflict) return std::optional<SummaryPage>();
@@ -220,104 +204,134 @@ class SummaryCache {
     return Result<SummaryPage>(std::move(**texts));
   }
 
+  // How a round of a catch-up ended (see the top of this file).
+  enum class RoundEnd { published, scan_batch, many_changes, unsettled };
+  struct Round {
+    RoundEnd end = RoundEnd::unsettled;
+    SummaryPage page;          // published, when a page was asked for
+    RowUpdates left;           // scan_batch, many_changes: to summarise outside the hold
+    bool rescanned = false;    // a full read in progress was begun again
+  };
+
   // Catches the summaries up to a committed state and publishes their
   // version there; with `keep`, answers that state's page too (read in the
   // same round), otherwise an empty one. Under mutex_.
   template <class Keep>
   Result<SummaryPage> advance(PrivateDatabase& database, const Keep* keep, PageRequest page) {
-    for (int attempt = 1;;) {
-      // A full read's batches and many changed rows are summarised outside
-      // the store's lock, between its holds. The last attempt does all of
-      // it inside one hold, the full read's batches summarised as its rows
-      // are stepped, so that a stream of saves cannot starve a list.
-      const bool last = attempt == ATTEMPTS;
-      std::optional<RowUpdates> outside;
-      bool restarted = false;
-      // One committed state: the one the store's connection published (a
-      // reader, never waiting for saves), or the store's own (read_at null).
-      auto round = database.with_published_reader([&](Connection& c, const PublishedState* read_at)
-                                                      -> Result<std::optional<SummaryPage>> {
-        // Three passes at most: the end of a full read, the changes made
-        // while it went on, and a full read begun again by another
-        // connection's commit.
-        for (int pass = 0; pass < 3; ++pass) {
-          std::vector<Entry> stepped;
-          RowBatches into_stepped;
-          if (last) {
-            into_stepped = [&](std::vector<LiveRow>& batch) -> Status {
-              auto summarised = summarise(batch);
-              if (!summarised) return fail(summarised.error());
-              stepped.insert(stepped.end(), std::make_move_iterator(summarised->begin()),
-                             std::make_move_iterator(summarised->end()));
-              return {};
-            };
-          }
-          auto updates = follower_.catch_up(c, database.change_feed(), into_stepped, read_at);
-          if (!updates) return fail(updates.error());
-          if (updates->full) {
-            restarted = restarted || scanning_;
-            scanned_ = {};
-            scanning_ = true;
-          }
-          if (updates->scan) {
-            scanned_.insert(scanned_.end(), std::make_move_iterator(stepped.begin()),
-                            std::make_move_iterator(stepped.end()));
-            if (!updates->rows.empty() || updates->more) {
-              outside = std::move(*updates);
-              return std::optional<SummaryPage>();
-            }
-            finish_scan();
-            continue;
-          }
-          if (!last && updates->rows.size() > SUMMARISED_UNDER_LOCK) {
-            outside = std::move(*updates);
-            return std::optional<SummaryPage>();
-          }
-          if (auto applied = apply(std::move(*updates)); !applied) return fail(applied.error());
-          auto made = std::make_shared<const Version>(
-              Version{read_at ? read_at->snapshot : nullptr, order_, options_.json()});
-          publish(made);
-          if (!keep) return std::optional<SummaryPage>(SummaryPage{});
-          return read_page(c, *made, select(*made, *keep, page));
-        }
-        return std::optional<SummaryPage>();
-      });
+    for (int tries = 0;;) {
+      const bool last_try = tries == ATTEMPTS - 1;
+      auto round = catch_up_round(database, keep, page, last_try);
       if (!round) {
         drop();
         return fail(round.error());
       }
-      if (*round) return std::move(**round);
-      if (outside && outside->scan) {
-        auto summarised = summarise(outside->rows);
-        if (!summarised) {
+      switch (round->end) {
+        case RoundEnd::published:
+          return std::move(round->page);
+        case RoundEnd::scan_batch:
+          if (auto taken = take_scan_batch(round->left); !taken) {
+            drop();
+            return fail(taken.error());
+          }
+          if (round->rescanned) ++tries;
+          break;
+        case RoundEnd::many_changes:
+          if (auto applied = apply(std::move(round->left)); !applied) {
+            drop();
+            return fail(applied.error());
+          }
+          ++tries;
+          break;
+        case RoundEnd::unsettled:
           drop();
-          return fail(summarised.error());
-        }
-        scanned_.insert(scanned_.end(), std::make_move_iterator(summarised->begin()),
-                        std::make_move_iterator(summarised->end()));
-        if (!outside->more) finish_scan();
-        // A batch is progress, not a failed attempt; a read begun again is.
-        if (restarted) ++attempt;
-        continue;
+          if (last_try) return fail("The list changed while it was read.");
+          ++tries;
+          break;
       }
-      if (outside) {
-        if (auto applied = apply(std::move(*outside)); !applied) {
-          drop();
-          return fail(applied.error());
-        }
-      } else {
-        // A page row no longer held the record its summary named, or the
-        // passes did not settle.
-        drop();
-        if (last) return fail("The list changed while it was read.");
-      }
-      ++attempt;
     }
+  }
+
+  // One round on one committed state: the one the store's connection
+  // published (a reader, never waiting for saves), or the store's own
+  // (read_at null). `all_inside`: the full read's batches are summarised as
+  // its rows are stepped, and any number of changed rows under the hold.
+  template <class Keep>
+  Result<Round> catch_up_round(PrivateDatabase& database, const Keep* keep, PageRequest page, bool all_inside) {
+    Round round;
+    auto read = database.with_published_reader([&](Connection& c, const PublishedState* read_at) -> Status {
+      // Three passes at most: the end of a full read, the changes made
+      // while it went on, and a full read begun again by another
+      // connection's commit.
+      for (int pass = 0; pass < 3; ++pass) {
+        std::vector<Entry> stepped;
+        RowBatches into_stepped;
+        if (all_inside) {
+          into_stepped = [&](std::vector<LiveRow>& batch) -> Status {
+            auto summarised = summarise(batch);
+            if (!summarised) return fail(summarised.error());
+            stepped.insert(stepped.end(), std::make_move_iterator(summarised->begin()),
+                           std::make_move_iterator(summarised->end()));
+            return {};
+          };
+        }
+        auto updates = follower_.catch_up(c, database.change_feed(), into_stepped, read_at);
+        if (!updates) return fail(updates.error());
+        if (updates->full) {
+          round.rescanned = round.rescanned || scanning_;
+          scanned_ = {};
+          scanning_ = true;
+        }
+        if (updates->scan) {
+          scanned_.insert(scanned_.end(), std::make_move_iterator(stepped.begin()),
+                          std::make_move_iterator(stepped.end()));
+          if (!updates->rows.empty() || updates->more) {
+            round.end = RoundEnd::scan_batch;
+            round.left = std::move(*updates);
+            return {};
+          }
+          finish_scan();
+          continue;
+        }
+        if (!all_inside && updates->rows.size() > SUMMARISED_UNDER_LOCK) {
+          round.end = RoundEnd::many_changes;
+          round.left = std::move(*updates);
+          return {};
+        }
+        if (auto applied = apply(std::move(*updates)); !applied) return fail(applied.error());
+        auto made = std::make_shared<const Version>(Version{read_at ? read_at->snapshot : nullptr, order_, options_.json()});
+        versions_.publish(made);
+        if (!keep) {
+          round.end = RoundEnd::published;
+          return {};
+        }
+        auto texts = read_page(c, *made, select_page(*made, *keep, page));
+        if (!texts) return fail(texts.error());
+        if (*texts) {
+          round.end = RoundEnd::published;
+          round.page = std::move(**texts);
+        }
+        return {};
+      }
+      return {};
+    });
+    if (!read) return fail(read.error());
+    return round;
+  }
+
+  // A full read's batch handed out of the hold: summarised here, and the
+  // full read finished when it was the last.
+  Status take_scan_batch(RowUpdates& batch) {
+    auto summarised = summarise(batch.rows);
+    if (!summarised) return fail(summarised.error());
+    scanned_.insert(scanned_.end(), std::make_move_iterator(summarised->begin()),
+                    std::make_move_iterator(summarised->end()));
+    if (!batch.more) finish_scan();
+    return {};
   }
 
   // Forgets every summary and version: the next list reads everything.
   void drop() {
-    publish(nullptr);
+    versions_.publish(nullptr);
     ids_.clear();
     rows_.clear();
     order_ = Order();
@@ -349,7 +363,9 @@ class SummaryCache {
 
   // Summaries of many rows are made on several threads: each is independent
   // of the others, and a first read of 100,000 cheque jobs took seconds on
-  // one. Of several rows that fail, the one first in the read is reported.
+  // one. Threads the system refuses leave their parts to the ones it gave
+  // (thread_parts.hpp). Of several rows that fail, the one first in the read
+  // is reported.
   static Result<std::vector<Entry>> summarise(std::vector<LiveRow>& rows) {
     std::vector<Entry> fresh(rows.size());
     const std::size_t threads =
@@ -371,10 +387,7 @@ class SummaryCache {
         failures[part].emplace(i, fail(e.what()));
       }
     };
-    std::vector<std::thread> helpers;
-    for (std::size_t part = 1; part < threads; ++part) helpers.emplace_back(run, part);
-    run(0);
-    for (auto& helper : helpers) helper.join();
+    run_parts(threads, run);
     for (const auto& failure : failures) {
       if (failure) return fail(failure->second);
     }
@@ -427,54 +440,8 @@ class SummaryCache {
     return kept;
   }
 
-  // The rows of a version's page and its numbers.
-  struct Chosen {
-    std::vector<RowRef> rows;
-    Pagination pagination;
-  };
-
-  template <class Keep>
-  static Chosen select(const Version& v, const Keep& keep, PageRequest page) {
-    Chosen chosen;
-    PageWindow window;
-    if constexpr (std::is_same_v<std::remove_cvref_t<Keep>, EveryRecord>) {
-      window = page_window(v.order.size(), page);
-      for (std::uint64_t k = window.begin; k < window.end; ++k) {
-        const Entry& e = v.order[static_cast<std::size_t>(k)];
-        chosen.rows.push_back({e.rowid, e.id});
-      }
-    } else {
-      // Only the kept entries that the page can hold are noted (the window
-      // of a list long enough), the rest only counted.
-      const PageWindow widest = page_window(std::numeric_limits<std::uint64_t>::max() / 2, page);
-      std::uint64_t kept = 0;
-      std::vector<const Entry*> held;
-      v.order.for_each([&](const Entry& e) {
-        if (!keep(e.summary)) return;
-        if (kept >= widest.begin && kept < widest.end) held.push_back(&e);
-        ++kept;
-      });
-      window = page_window(kept, page);
-      for (std::uint64_t k = window.begin; k < window.end; ++k) {
-        const Entry& e = *held[static_cast<std::size_t>(k - widest.begin)];
-        chosen.rows.push_back({e.rowid, e.id});
-      }
-    }
-    chosen.pagination = window.pagination;
-    return chosen;
-  }
-
-  // The chosen rows' texts, read in the version's state; none when a row
-  // no longer holds the record its summary named.
-  static Result<std::optional<SummaryPage>> read_page(Connection& c, const Version& v, const Chosen& chosen) {
-    auto texts = read_live_payloads(c, Summary::TYPE, chosen.rows);
-    if (!texts) return fail(texts.error());
-    if (!*texts) return std::optional<SummaryPage>();
-    return std::optional<SummaryPage>(SummaryPage{std::move(**texts), chosen.pagination, v.options});
-  }
-
   // Catch-ups take turns (mutex_) and alone touch what follows up to
-  // version_.
+  // versions_.
   std::mutex mutex_;
   RowFollower follower_;
   Order order_;
@@ -488,8 +455,7 @@ class SummaryCache {
   std::vector<Entry> scanned_;
   bool scanning_ = false;
   // The last version made; lists read it beside the next catch-up.
-  mutable std::mutex version_mutex_;
-  std::shared_ptr<const Version> version_;
+  Versions versions_;
 };
 
 // One page of the live records of Summary::TYPE that `keep(const Summary&)`
