@@ -131,4 +131,59 @@ TEST(ThreadLimit, EveryStartServesOrRefusesWithWordsAndNoneAborts) {
   EXPECT_GT(short_of_threads, 0);
 }
 
+// A full read of the general cheques' summaries (the first list after a
+// start, 1,024 rows or more) spreads its parts over helper threads. Under a
+// limit that leaves the host its own threads but few or none for those
+// helpers, the list is still answered whole.
+TEST(ThreadLimit, AFullReadOfManyChequesIsAnsweredWhateverHelpersTheSystemRefuses) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root, to run the host as another user under a thread limit";
+  std::optional<uid_t> uid = idle_uid();
+  if (!uid) GTEST_SKIP() << "no user id in 47300-47399 without running processes";
+  constexpr int CHEQUES = 3000;
+
+  TempDir data;
+  ASSERT_EQ(chown(data.path().c_str(), *uid, *uid), 0);
+  {
+    TempDir logs;
+    RunnerProcess runner(data.path().string(), RunnerIdentity{*uid, *uid, 4096}, (logs.path() / "stderr.log").string());
+    ASSERT_EQ(runner.command(R"({"command":"start_private_server","lanAccess":false})")["running"], true);
+    expect_serves("seeding");
+    for (int i = 0; i < CHEQUES; ++i) {
+      json cheque = {{"chequebookId", "cb-1"}, {"payee", "Payee " + std::to_string(i)}, {"chequeNumber", 100000 + i}};
+      auto saved = vellumo::test::http_request(
+          3584, HttpRequest::json("POST", "/api/app/general-cheques", cheque.dump()).header("X-Device-Id", DEVICE));
+      ASSERT_EQ(saved.status, 200) << saved.body;
+    }
+    EXPECT_EQ(runner.command(R"({"command":"stop_private_server"})")["running"], false);
+    EXPECT_EQ(runner.finish(), 0);
+  }
+
+  int listed = 0;
+  for (rlim_t limit : {5, 6, 7, 8, 10, 12, 14, 16, 18, 20, 22, 26}) {
+    const std::string name = "limit " + std::to_string(limit);
+    TempDir logs;
+    const std::string log_path = (logs.path() / "stderr.log").string();
+    RunnerProcess runner(data.path().string(), RunnerIdentity{*uid, *uid, limit}, log_path);
+    json started;
+    try {
+      started = runner.command(R"({"command":"start_private_server","lanAccess":false})");
+    } catch (const std::exception&) {
+      ADD_FAILURE() << name << ": the runner ended without an answer (status " << runner.finish()
+                    << "): " << read_file(log_path);
+      continue;
+    }
+    if (!started.contains("error")) {
+      auto page = vellumo::test::http_request(
+          3584, HttpRequest::get("/api/app/general-cheques?page=1&pageSize=5").header("X-Device-Id", DEVICE));
+      ASSERT_EQ(page.status, 200) << name << " " << page.body;
+      EXPECT_EQ(json::parse(page.body)["pagination"]["total"], CHEQUES) << name;
+      EXPECT_EQ(runner.command(R"({"command":"stop_private_server"})")["running"], false) << name;
+      ++listed;
+    }
+    runner.finish();
+    EXPECT_EQ(read_file(log_path).find("terminate called"), std::string::npos) << name << ": " << read_file(log_path);
+  }
+  EXPECT_GT(listed, 0);
+}
+
 }  // namespace

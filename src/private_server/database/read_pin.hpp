@@ -52,7 +52,7 @@ class ReadPin {
   // `store_lock`: the lock that guards the pin (the store's). Without a
   // thread from `start` the pin is never held.
   ReadPin(std::unique_ptr<Connection> connection, StoreLock& store_lock,
-          const ThreadStarter& start = start_thread);
+          const ThreadStarter& start = try_start_thread);
   ~ReadPin();
   ReadPin(const ReadPin&) = delete;
   ReadPin& operator=(const ReadPin&) = delete;

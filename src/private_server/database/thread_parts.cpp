@@ -1,18 +1,9 @@
 #include "private_server/database/thread_parts.hpp"
 
-#include <system_error>
 #include <utility>
 #include <vector>
 
 namespace vellumo::db {
-
-std::optional<std::thread> start_thread(std::function<void()> work) {
-  try {
-    return std::thread(std::move(work));
-  } catch (const std::system_error&) {  // EAGAIN: no more threads for this process or user
-    return std::nullopt;
-  }
-}
 
 void run_parts(std::size_t parts, const std::function<void(std::size_t part)>& run, const ThreadStarter& start) {
   if (parts == 0) return;

@@ -8,19 +8,18 @@
 
 #include <cstddef>
 #include <functional>
-#include <optional>
 #include <thread>
+
+#include "common/thread_start.hpp"
 
 namespace vellumo::db {
 
-// Starts a thread running `work`; none when the system refuses it.
-using ThreadStarter = std::function<std::optional<std::thread>(std::function<void()> work)>;
-std::optional<std::thread> start_thread(std::function<void()> work);
+using vellumo::ThreadStarter;
 
 // Runs `run(part)` once for each part in [0, parts): part 0 and every part
 // whose thread `start` refused on the calling thread, the others each on a
 // thread of its own, and returns when all have run. `run` must not throw.
 void run_parts(std::size_t parts, const std::function<void(std::size_t part)>& run,
-               const ThreadStarter& start = start_thread);
+               const ThreadStarter& start = try_start_thread);
 
 }  // namespace vellumo::db
