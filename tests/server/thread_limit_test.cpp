@@ -74,6 +74,18 @@ json registration() {
           {"safetyPasswordRequired", false}};
 }
 
+// The runner's answer to a start; none, with the failure added, when it
+// ended without one.
+std::optional<json> start(RunnerProcess& runner, const std::string& name, const std::string& log_path) {
+  try {
+    return runner.command(R"({"command":"start_private_server","lanAccess":false})");
+  } catch (const std::exception&) {
+    ADD_FAILURE() << name << ": the runner ended without an answer (status " << runner.finish()
+                  << "): " << read_file(log_path);
+    return std::nullopt;
+  }
+}
+
 // The host's own workstation sets it up and reads a list back.
 void expect_serves(const std::string& limit) {
   EXPECT_EQ(vellumo::test::http_request(3584, HttpRequest::get("/health")).status, 200) << limit;
@@ -100,14 +112,9 @@ TEST(ThreadLimit, EveryStartServesOrRefusesWithWordsAndNoneAborts) {
     const std::string log_path = (logs.path() / "stderr.log").string();
     RunnerProcess runner(data.path().string(), RunnerIdentity{*uid, *uid, limit}, log_path);
 
-    json started;
-    try {
-      started = runner.command(R"({"command":"start_private_server","lanAccess":false})");
-    } catch (const std::exception&) {
-      ADD_FAILURE() << name << ": the runner ended without an answer (status " << runner.finish()
-                    << "): " << read_file(log_path);
-      continue;
-    }
+    std::optional<json> answer = start(runner, name, log_path);
+    if (!answer) continue;
+    const json& started = *answer;
     if (started.contains("error")) {
       EXPECT_EQ(started["error"], NO_MORE_THREADS) << name;
       EXPECT_EQ(runner.finish(), 1) << name;
@@ -164,14 +171,9 @@ TEST(ThreadLimit, AFullReadOfManyChequesIsAnsweredWhateverHelpersTheSystemRefuse
     TempDir logs;
     const std::string log_path = (logs.path() / "stderr.log").string();
     RunnerProcess runner(data.path().string(), RunnerIdentity{*uid, *uid, limit}, log_path);
-    json started;
-    try {
-      started = runner.command(R"({"command":"start_private_server","lanAccess":false})");
-    } catch (const std::exception&) {
-      ADD_FAILURE() << name << ": the runner ended without an answer (status " << runner.finish()
-                    << "): " << read_file(log_path);
-      continue;
-    }
+    std::optional<json> answer = start(runner, name, log_path);
+    if (!answer) continue;
+    const json& started = *answer;
     if (!started.contains("error")) {
       auto page = vellumo::test::http_request(
           3584, HttpRequest::get("/api/app/general-cheques?page=1&pageSize=5").header("X-Device-Id", DEVICE));
