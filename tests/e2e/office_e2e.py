@@ -72,7 +72,9 @@ class Office:
         element = self.w.find(xpath)
         if clear:
             self.d.s("POST", f"/element/{element}/clear", {})
-        self.d.s("POST", f"/element/{element}/value", {"text": text})
+        # WebKitWebDriver types key by key and answers once the last key is handled: a long
+        # text on a busy machine can take minutes, so the call's bound grows with the text.
+        self.d.s("POST", f"/element/{element}/value", {"text": text}, timeout=60 + len(text))
 
     def set_up(self, template_geometry, app_type="REAL_ESTATE"):
         """The welcome screen's host set-up of an office of that app type, then a bank, a template of that

@@ -48,8 +48,8 @@ class Driver:
         except urllib.error.HTTPError as e:
             raise AssertionError(f"{method} {path}: {e.code} {e.read().decode(errors='replace')}") from None
 
-    def s(self, method, path, body=None):
-        return self.call(method, f"/session/{self.session}{path}", body)
+    def s(self, method, path, body=None, timeout=60):
+        return self.call(method, f"/session/{self.session}{path}", body, timeout=timeout)
 
     def run_async(self, script, *args):
         return self.s("POST", "/execute/async", {"script": script, "args": list(args)})

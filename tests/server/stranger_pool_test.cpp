@@ -246,8 +246,13 @@ TEST(StrangerPlaces, AFloodFromManyAddressesLeavesWorkstationsServedAndANewOnePa
   HttpConnection unseen(office.port(), paired_unseen);
   EXPECT_EQ(unseen.send(Office::validate("ws-unseen")).status, 200u);
   for (int i = 0; i < 5; ++i) EXPECT_EQ(office.send(paired_unseen, Office::validate("ws-unseen")), 200u) << i;
-  // The new workstation pairs with the code the host shows, then works.
-  EXPECT_EQ(office.send(newcomer, Office::pairing("ws-new", office.code())), 200u);
+  // The new workstation pairs with the code the host shows and goes on, as
+  // the page does, on the same kept-alive connection: until its first
+  // admitted request it is a stranger, and a second connection of its own
+  // may find its address already holding its share of a full pool.
+  HttpConnection joining(office.port(), newcomer);
+  EXPECT_EQ(joining.send(Office::pairing("ws-new", office.code())).status, 200u);
+  EXPECT_EQ(joining.send(Office::validate("ws-new")).status, 200u);
   for (int i = 0; i < 5; ++i) EXPECT_EQ(office.send(newcomer, Office::validate("ws-new")), 200u) << i;
   EXPECT_EQ(test::http_request(office.port(), HttpRequest::get("/health")).status, 200u);
 
