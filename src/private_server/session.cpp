@@ -243,8 +243,11 @@ Session::Session(std::shared_ptr<ServerCore> core, tcp::socket socket, WorkerLoa
   auto remote = socket_.remote_endpoint(ec);
   if (!ec) peer_ = remote.address();
   // For write_response, which writes what the socket takes at once, and
-  // read_when_ready, which reads what has arrived.
+  // read_when_ready, which reads what has arrived. Refused, both leave the
+  // connection's reads and writes to Asio's asynchronous ones (slower by a
+  // hand-off a request, never blocking the worker).
   socket_.non_blocking(true, ec);
+  if (ec) host_log().warn("Private host serves a connection without non-blocking reads: {}", ec.message());
 }
 
 Session::~Session() { load_.connections.fetch_sub(1, std::memory_order_relaxed); }
