@@ -24,6 +24,7 @@
 #include "private_server/host_log.hpp"
 #include "private_server/request_framing.hpp"
 #include "private_server/request_body_read.hpp"
+#include "private_server/request_placement.hpp"
 #include "private_server/request_header_read.hpp"
 #include "private_server/request_rules.hpp"
 #include "private_server/request_wait.hpp"
@@ -177,43 +178,42 @@ T encoded(T&& reply) {
   return std::forward<T>(reply);
 }
 
-// How often a one-record read that finds every worker slot taken lets the
-// worker run what else it has (the slots' reads take microseconds) before
-// it goes to a reader thread. Its hand-off there and back cost two wake-ups
-// of idle threads: measured on guarded reads at 8 connections over 4
-// workers, where 4 reads wanted the 3 slots at once, a third of the host's
-// futex calls. A yield is a post on the worker's own queue (no lock, no
-// wake-up), so a slot that stays taken (a read stalled on the disk) costs
-// the others a few turns of the worker's queue at most.
-constexpr int SLOT_YIELDS = 4;
-
-// Runs a route's task where it declared: as a task of the store's owner, on
-// the blocking pool, on a reader, or at once. Off the store's lane the task
-// encodes its own answer.
+// Runs a route's task where place_request puts it: as a task of the store's
+// owner, on the blocking pool, on a reader thread, in a slot of this
+// worker, or at once. Off the store's lane the task encodes its own answer.
 template <class F>
 auto run_body(ServerCore& core, Runs runs, F fn) -> asio::awaitable<Result<std::invoke_result_t<F&>>> {
   auto encoding = [&fn] { return encoded(fn()); };
-  switch (runs) {
-    case Runs::on_pool:
-      co_return co_await run_on(core.blocking.get_executor(), encoding);
-    case Runs::on_reader:
-    case Runs::one_read:
-      for (int yields = 0;; ++yields) {
-        if ((runs == Runs::one_read || holds_up_no_connection()) && core.worker_readers.try_take()) {
-          auto outcome = ::vellumo::server::detail::call_counted(encoding);
-          core.worker_readers.give_back();
-          co_return outcome;
-        }
-        if (runs != Runs::one_read || yields == SLOT_YIELDS) break;
-        co_await asio::post(asio::use_awaitable);
+  RequestAtHand at{runs, core.runtime.worker_reader_slots(), holds_up_no_connection()};
+  for (;;) {
+    Placement place = place_request(at);
+    if (place == Placement::worker_slot) {
+      if (core.worker_readers.try_take()) {
+        auto outcome = ::vellumo::server::detail::call_counted(encoding);
+        core.worker_readers.give_back();
+        co_return outcome;
       }
-      co_return co_await run_on(core.readers.get_executor(), encoding);
-    case Runs::at_once:
-      co_return ::vellumo::server::detail::call_capturing(fn);
-    case Runs::on_store:
-      break;
+      at.slots_all_taken = true;
+      place = place_request(at);
+    }
+    switch (place) {
+      case Placement::yield:
+        co_await asio::post(asio::use_awaitable);
+        ++at.yields;
+        at.slots_all_taken = false;
+        continue;
+      case Placement::readers:
+        co_return co_await run_on(core.readers.get_executor(), encoding);
+      case Placement::blocking_pool:
+        co_return co_await run_on(core.blocking.get_executor(), encoding);
+      case Placement::here:
+        co_return ::vellumo::server::detail::call_capturing(fn);
+      case Placement::worker_slot:  // asked again above: never twice
+      case Placement::store:
+        break;
+    }
+    co_return co_await run_on_store(*core.store, std::move(fn));
   }
-  co_return co_await run_on_store(*core.store, std::move(fn));
 }
 
 }  // namespace
