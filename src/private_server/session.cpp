@@ -181,15 +181,17 @@ T encoded(T&& reply) {
 // Runs a route's task where place_request puts it: as a task of the store's
 // owner, on the blocking pool, on a reader thread, in a slot of this
 // worker, or at once. Off the store's lane the task encodes its own answer.
+// `worker` is the load of the worker the calling session runs on.
 template <class F>
-auto run_body(ServerCore& core, Runs runs, F fn) -> asio::awaitable<Result<std::invoke_result_t<F&>>> {
+auto run_body(ServerCore& core, WorkerLoad& worker, Runs runs, F fn)
+    -> asio::awaitable<Result<std::invoke_result_t<F&>>> {
   auto encoding = [&fn] { return encoded(fn()); };
-  RequestAtHand at{runs, core.runtime.worker_reader_slots(), holds_up_no_connection()};
+  RequestAtHand at{runs, core.runtime.worker_reader_slots(), holds_up_no_connection(&worker)};
   for (;;) {
     Placement place = place_request(at);
     if (place == Placement::worker_slot) {
       if (core.worker_readers.try_take()) {
-        auto outcome = ::vellumo::server::detail::call_counted(encoding);
+        auto outcome = ::vellumo::server::detail::call_counted(&worker, encoding);
         core.worker_readers.give_back();
         co_return outcome;
       }
@@ -212,7 +214,7 @@ auto run_body(ServerCore& core, Runs runs, F fn) -> asio::awaitable<Result<std::
       case Placement::store:
         break;
     }
-    co_return co_await run_on_store(*core.store, std::move(fn));
+    co_return co_await run_on_store(*core.store, &worker, std::move(fn));
   }
 }
 
@@ -515,7 +517,7 @@ asio::awaitable<std::optional<Session::Answer>> Session::before_body(Incoming& i
   if (length && in.buffer.size() >= *length) co_return std::nullopt;
   if (in.access != Access::open) {
     api::RouteContext context = context_for(in.parser);
-    auto admitted = co_await run_body(*core_, Runs::on_store, [&] { return admit(in.access, context); });
+    auto admitted = co_await run_body(*core_, load_, Runs::on_store, [&] { return admit(in.access, context); });
     if (!admitted) co_return Answer{task_failed(admitted.error()), true};
     if (!*admitted) co_return Answer{to_response(std::move(*admitted).error()), true};
     // Before the body is read: a workstation's body gets a workstation's deadline.
@@ -575,7 +577,7 @@ asio::awaitable<Session::Answer> Session::serve(const NoBodyRoute& route, Incomi
   // A body that arrives anyway is read and dropped so the connection stays usable.
   if (auto refusal = co_await drop_body(in)) co_return std::move(*refusal);
   bool passed = false;
-  auto outcome = co_await run_body(*core_, in.runs, [&] { return guarded(in.access, context, passed, route); });
+  auto outcome = co_await run_body(*core_, load_, in.runs, [&] { return guarded(in.access, context, passed, route); });
   if (passed) mark_workstation(in.access);
   co_return outcome_answer(std::move(outcome));
 }
@@ -617,7 +619,7 @@ asio::awaitable<Session::Answer> Session::serve(const JsonRoute& route, Incoming
   api::Json& value = std::get<api::Json>(parsed);
   api::RouteContext context = context_for(in.parser);
   bool passed = false;
-  auto outcome = co_await run_body(*core_, in.runs, [&] {
+  auto outcome = co_await run_body(*core_, load_, in.runs, [&] {
     return guarded(in.access, context, passed, [&](const RouteContext& device) { return route(device, value); });
   });
   if (passed) mark_workstation(in.access);
@@ -631,7 +633,7 @@ asio::awaitable<Session::Answer> Session::serve(const QueryRoute& route, Incomin
   if (auto refusal = co_await drop_body(in)) co_return std::move(*refusal);
   api::QueryParams params = decode_query(in.target);
   bool passed = false;
-  auto outcome = co_await run_body(*core_, in.runs, [&]() -> Reply {
+  auto outcome = co_await run_body(*core_, load_, in.runs, [&]() -> Reply {
     auto decoded = route(params);
     if (auto* refusal = std::get_if<api::Refusal>(&decoded)) return std::move(*refusal);
     return guarded(in.access, context, passed, std::get<QueryBody>(decoded));
@@ -646,7 +648,7 @@ asio::awaitable<Session::Answer> Session::serve(const PathRoute& route, Incoming
   auto decoded = decode_path_segment(in.segment);
   if (!decoded) co_return Answer{refused(Errc::bad_input, "Invalid URL: the path is not valid UTF-8.")};
   bool passed = false;
-  auto outcome = co_await run_body(*core_, in.runs, [&] {
+  auto outcome = co_await run_body(*core_, load_, in.runs, [&] {
     return guarded(in.access, context, passed, [&](const RouteContext& device) { return route(device, *decoded); });
   });
   if (passed) mark_workstation(in.access);
@@ -661,7 +663,7 @@ asio::awaitable<Session::Answer> Session::serve(const StagedRoute& route, Incomi
   }
   // The guard runs as a store task of its own: its refusal must come before
   // the body is read.
-  auto admitted = co_await run_body(*core_, Runs::on_store, [&] { return admit(in.access, context); });
+  auto admitted = co_await run_body(*core_, load_, Runs::on_store, [&] { return admit(in.access, context); });
   if (!admitted) co_return Answer{task_failed(admitted.error()), in.has_body};
   if (!*admitted) co_return Answer{to_response(std::move(*admitted).error()), in.has_body};
   context.device = std::move(**admitted);
@@ -678,7 +680,7 @@ asio::awaitable<Session::Answer> Session::serve(const StagedRoute& route, Incomi
   }
   if (co_await read_body(in.parser, in.buffer, MAX_BODY_BYTES) != BodyRead::complete) co_return Answer{to_response(route.unreadable()), true};
   std::string content_type(sv(req[http::field::content_type]));
-  auto outcome = co_await run_body(*core_, in.runs, [&] {
+  auto outcome = co_await run_body(*core_, load_, in.runs, [&] {
     return route.body(context, content_type, std::move(req.body()));
   });
   co_return outcome_answer(std::move(outcome));
