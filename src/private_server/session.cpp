@@ -31,13 +31,13 @@
 #include "private_server/response_write.hpp"
 #include "private_server/route_guard.hpp"
 #include "private_server/server_core.hpp"
+#include "private_server/session_answers.hpp"
 
 namespace vellumo::server::detail {
 namespace {
 
 namespace beast = boost::beast;
 using boost::system::error_code;
-using Response = http::response<http::string_body>;
 using namespace std::chrono_literals;
 
 // A 10 MiB upload over a slow office link.
@@ -55,65 +55,9 @@ constexpr std::size_t DRAIN_LIMIT = MAX_BODY_BYTES + (1u << 20);
 // holds up the connections that share the worker, the host's own
 // workstation's above all.
 constexpr std::size_t PARSE_ON_IO_LIMIT = 64 * 1024;
-// The answer when the body budget stays spent for the whole wait.
-constexpr const char* BUSY = "The Private host is receiving too much at once. Try again in a few seconds.";
-constexpr const char* BUSY_RETRY_AFTER = "5";
-
-constexpr std::string_view PLAIN = "text/plain; charset=utf-8";
-constexpr std::string_view JSON = "application/json";
-
 // Beast 1.74 speaks boost::string_view.
 std::string_view sv(boost::beast::string_view v) { return {v.data(), v.size()}; }
 boost::beast::string_view bv(std::string_view v) { return {v.data(), v.size()}; }
-
-std::string dump(const api::Json& value) { return api::encode_answer(value); }
-
-Response make_response(unsigned status, std::string_view content_type, std::string body) {
-  Response res;
-  res.result(status);
-  if (!content_type.empty()) res.set(http::field::content_type, bv(content_type));
-  res.body() = std::move(body);
-  return res;
-}
-
-Response plain(unsigned status, std::string text) { return make_response(status, PLAIN, std::move(text)); }
-Response empty(unsigned status) { return make_response(status, {}, {}); }
-
-Response to_response(Reply&& reply) {
-  if (auto* json = std::get_if<api::Json>(&reply)) return make_response(200, JSON, dump(*json));
-  if (auto* error = std::get_if<Error>(&reply)) {
-    // The answer says it in words; what the disk or SQLite said goes here.
-    if (!error->detail.empty()) host_log().error("{} ({})", error->message, error->detail);
-    return make_response(api::http_status(error->category), JSON, dump(api::error_body(*error)));
-  }
-  if (auto* refusal = std::get_if<api::Refusal>(&reply)) {
-    return plain(api::http_status(refusal->error.category), std::move(refusal->error.message));
-  }
-  auto& raw = std::get<api::RawReply>(reply);
-  Response res = make_response(raw.status, raw.content_type, std::move(raw.body));
-  for (const auto& [name, value] : raw.headers) res.insert(bv(name), bv(value));
-  return res;
-}
-
-// A body the server cannot take in now: 503 with Retry-After, the JSON error
-// shape every route answers.
-Response busy() {
-  Response res = make_response(503, JSON, dump(api::error_body(fail(BUSY))));
-  res.set(http::field::retry_after, BUSY_RETRY_AFTER);
-  return res;
-}
-
-// A reader's refusal, in plain text.
-Response refused(Errc category, std::string text) { return to_response(api::Refusal{fail(category, std::move(text))}); }
-
-Response task_failed(const Error& failure) {
-  return to_response(fail("Private host task failed: " + failure.message));
-}
-
-Response outcome_response(Result<Reply>&& outcome) {
-  if (!outcome) return task_failed(outcome.error());
-  return to_response(std::move(*outcome));
-}
 
 // The route's declared guard, then its body, in one task; the body reads the
 // admitted device as context.device. `passed` tells the session whether the
@@ -171,8 +115,8 @@ template <class T>
 T encoded(T&& reply) {
   if constexpr (std::is_same_v<std::remove_cvref_t<T>, Reply>) {
     if (auto* json = std::get_if<api::Json>(&reply)) {
-      std::string body = dump(*json);
-      return api::RawReply{200, std::string(JSON), std::move(body)};
+      std::string body = api::encode_answer(*json);
+      return api::RawReply{200, std::string(JSON_TYPE), std::move(body)};
     }
   }
   return std::forward<T>(reply);
