@@ -1,8 +1,11 @@
 #pragma once
 
 // The session's wait for the first bytes of the next request on a kept-alive
-// connection. The socket must be in non-blocking mode (set once per
-// connection).
+// connection. The read right here (below) is only tried on a socket in
+// non-blocking mode (the session sets it once per connection): on a socket
+// the system refused it, that read would block the worker and every
+// connection it serves until the peer sends, so such a connection's reads
+// are Asio's from the first, as after a wait (`waited`).
 //
 // What has arrived already is read right here. Asio's async_read_some
 // completes a read that needed no wait by posting it, which on an io_context
@@ -44,6 +47,7 @@ template <class Socket>
 boost::asio::awaitable<boost::system::error_code> read_when_ready(Socket& socket, boost::beast::flat_buffer& buffer,
                                                                   std::size_t most, bool& waited) {
   boost::system::error_code ec;
+  if (!socket.non_blocking()) waited = true;
   if (!waited) {
     const std::size_t got = socket.read_some(buffer.prepare(most), ec);
     if (!ec) {

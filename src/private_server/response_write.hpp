@@ -1,8 +1,10 @@
 #pragma once
 
-// The session's write of an answer. The socket must be in non-blocking mode
-// (set once per connection): what it takes at once is written right here,
-// the rest, if any, by Beast's asynchronous write. Asio completes an
+// The session's write of an answer. On a socket in non-blocking mode (the
+// session sets it once per connection) what it takes at once is written
+// right here, the rest, if any, by Beast's asynchronous write; on one the
+// system refused it, all by the asynchronous write (a write here would
+// block the worker until the peer has read a large answer). Asio completes an
 // asynchronous write that needed no wait by posting it, which wakes an
 // idle worker and hands the connection to it, for every answer; an answer
 // of a few hundred bytes always fits the socket's send buffer. The
@@ -26,12 +28,14 @@ boost::asio::awaitable<boost::system::error_code> write_response(
   namespace http = boost::beast::http;
   http::response_serializer<http::string_body> serializer(res);
   boost::system::error_code ec;
-  while (!serializer.is_done()) {
-    http::write_some(socket, serializer, ec);
-    if (ec) break;
+  if (socket.non_blocking()) {
+    while (!serializer.is_done()) {
+      http::write_some(socket, serializer, ec);
+      if (ec) break;
+    }
+    if (ec != boost::asio::error::would_block && ec != boost::asio::error::try_again) co_return ec;
+    ec = {};
   }
-  if (ec != boost::asio::error::would_block && ec != boost::asio::error::try_again) co_return ec;
-  ec = {};
   co_await http::async_write(socket, serializer, boost::asio::redirect_error(boost::asio::use_awaitable, ec));
   co_return ec;
 }

@@ -13,28 +13,8 @@ std::size_t Runtime::default_blocking_threads() {
 }
 
 namespace {
-// The connection worker the calling thread is, if it is one: written once,
-// by the worker's own thread before its io_context runs anything, never
-// again, and null on every other thread. It points at the Runtime's own
-// record (Worker::load); it holds no state of its own, only which worker a
-// thread is. holds_up_no_connection and WorkerTaskMark read it on every
-// request, inside request coroutines, where it costs one thread-local load
-// and no argument through the session's run_body and run_on_store.
-thread_local WorkerLoad* current_worker = nullptr;
 constexpr std::size_t CONTROL_THREADS = 2;
 }  // namespace
-
-bool holds_up_no_connection() {
-  return current_worker == nullptr || current_worker->connections.load(std::memory_order_relaxed) <= 1;
-}
-
-WorkerTaskMark::WorkerTaskMark() : load_(current_worker) {
-  if (load_) load_->tasks.fetch_add(1, std::memory_order_relaxed);
-}
-
-WorkerTaskMark::~WorkerTaskMark() {
-  if (load_) load_->tasks.fetch_sub(1, std::memory_order_relaxed);
-}
 
 Runtime::Runtime(std::size_t workers, std::size_t blocking_threads, const ThreadStarter& start)
     : wanted_{std::max<std::size_t>(2, workers ? workers : default_workers()), CONTROL_THREADS,
@@ -81,10 +61,7 @@ Runtime::Runtime(std::size_t workers, std::size_t blocking_threads, const Thread
 
 bool Runtime::add_worker(const ThreadStarter& start) {
   auto worker = std::make_unique<Worker>();
-  auto thread = start([w = worker.get()] {
-    current_worker = &w->load;
-    w->io.run();
-  });
+  auto thread = start([w = worker.get()] { w->io.run(); });
   if (!thread) return false;
   worker->thread = std::move(*thread);
   workers_.push_back(std::move(worker));  // reserved: cannot throw

@@ -57,12 +57,16 @@ struct WorkerLoad {
   std::atomic<std::size_t> tasks{0};
 };
 
-// While alive, counts a task as running on the calling thread's connection
-// worker (none on other threads).
+// While alive, counts a task as running on the connection worker whose
+// load is `worker` (on none when it is null: the caller is on no worker).
 class WorkerTaskMark {
  public:
-  WorkerTaskMark();
-  ~WorkerTaskMark();
+  explicit WorkerTaskMark(WorkerLoad* worker) : load_(worker) {
+    if (load_) load_->tasks.fetch_add(1, std::memory_order_relaxed);
+  }
+  ~WorkerTaskMark() {
+    if (load_) load_->tasks.fetch_sub(1, std::memory_order_relaxed);
+  }
   WorkerTaskMark(const WorkerTaskMark&) = delete;
   WorkerTaskMark& operator=(const WorkerTaskMark&) = delete;
 
@@ -70,10 +74,16 @@ class WorkerTaskMark {
   WorkerLoad* load_;
 };
 
-// Whether a task on the calling thread holds up no other connection: true
-// on a thread that is no connection worker, and on a worker that serves one
-// connection only (the caller's).
-bool holds_up_no_connection();
+// Whether a task run by a caller on the connection worker whose load is
+// `worker` holds up no other connection: true when the caller is on no
+// worker (null), and on a worker that serves one connection only (the
+// caller's). The session passes its own worker's load, which the listener
+// gave it at accept: one load from the session, where a thread-local
+// record of the calling thread's worker was one load from the thread and
+// a call into runtime.cpp.
+inline bool holds_up_no_connection(const WorkerLoad* worker) {
+  return worker == nullptr || worker->connections.load(std::memory_order_relaxed) <= 1;
+}
 
 // A host start's answer when the run time cannot run.
 inline constexpr std::string_view NO_MORE_THREADS =
@@ -270,12 +280,12 @@ auto call_capturing(F& fn) -> Result<std::invoke_result_t<F&>> {
   }
 }
 
-// call_capturing(fn) on this thread, counted as a task of its connection
-// worker while it runs (Runtime::pick_worker gives new connections to
-// workers that run none).
+// call_capturing(fn) on this thread, counted as a task of `worker` (the
+// caller's connection worker, or null) while it runs
+// (Runtime::pick_worker gives new connections to workers that run none).
 template <class F>
-auto call_counted(F& fn) -> Result<std::invoke_result_t<F&>> {
-  WorkerTaskMark running;
+auto call_counted(WorkerLoad* worker, F& fn) -> Result<std::invoke_result_t<F&>> {
+  WorkerTaskMark running(worker);
   return call_capturing(fn);
 }
 }  // namespace detail
@@ -308,16 +318,17 @@ auto run_on(Executor executor, F fn) -> asio::awaitable<Result<std::invoke_resul
 }
 
 // Runs `fn` as a task of `owner` and answers what it answers. Called from a
-// coroutine on a connection worker: when the store is free and the worker
-// serves no other connection, `fn` runs right here, before the coroutine
+// coroutine on the connection worker whose load is `worker` (null: on no
+// worker): when the store is free and the worker serves no other
+// connection, `fn` runs right here, before the coroutine
 // goes on; otherwise the task waits its turn in the queue (the control
 // context runs it) and the coroutine resumes on its own executor, so a
 // save's fsync never holds up the worker's other connections.
 template <class F>
-auto run_on_store(StoreOwner& owner, F fn) -> asio::awaitable<Result<std::invoke_result_t<F&>>> {
+auto run_on_store(StoreOwner& owner, WorkerLoad* worker, F fn) -> asio::awaitable<Result<std::invoke_result_t<F&>>> {
   using Outcome = Result<std::invoke_result_t<F&>>;
-  if (holds_up_no_connection() && owner.try_acquire()) {
-    Outcome outcome = detail::call_counted(fn);
+  if (holds_up_no_connection(worker) && owner.try_acquire()) {
+    Outcome outcome = detail::call_counted(worker, fn);
     owner.release();
     co_return outcome;
   }

@@ -24,19 +24,20 @@
 #include "private_server/host_log.hpp"
 #include "private_server/request_framing.hpp"
 #include "private_server/request_body_read.hpp"
+#include "private_server/request_placement.hpp"
 #include "private_server/request_header_read.hpp"
 #include "private_server/request_rules.hpp"
 #include "private_server/request_wait.hpp"
 #include "private_server/response_write.hpp"
 #include "private_server/route_guard.hpp"
 #include "private_server/server_core.hpp"
+#include "private_server/session_answers.hpp"
 
 namespace vellumo::server::detail {
 namespace {
 
 namespace beast = boost::beast;
 using boost::system::error_code;
-using Response = http::response<http::string_body>;
 using namespace std::chrono_literals;
 
 // A 10 MiB upload over a slow office link.
@@ -54,65 +55,9 @@ constexpr std::size_t DRAIN_LIMIT = MAX_BODY_BYTES + (1u << 20);
 // holds up the connections that share the worker, the host's own
 // workstation's above all.
 constexpr std::size_t PARSE_ON_IO_LIMIT = 64 * 1024;
-// The answer when the body budget stays spent for the whole wait.
-constexpr const char* BUSY = "The Private host is receiving too much at once. Try again in a few seconds.";
-constexpr const char* BUSY_RETRY_AFTER = "5";
-
-constexpr std::string_view PLAIN = "text/plain; charset=utf-8";
-constexpr std::string_view JSON = "application/json";
-
 // Beast 1.74 speaks boost::string_view.
 std::string_view sv(boost::beast::string_view v) { return {v.data(), v.size()}; }
 boost::beast::string_view bv(std::string_view v) { return {v.data(), v.size()}; }
-
-std::string dump(const api::Json& value) { return api::encode_answer(value); }
-
-Response make_response(unsigned status, std::string_view content_type, std::string body) {
-  Response res;
-  res.result(status);
-  if (!content_type.empty()) res.set(http::field::content_type, bv(content_type));
-  res.body() = std::move(body);
-  return res;
-}
-
-Response plain(unsigned status, std::string text) { return make_response(status, PLAIN, std::move(text)); }
-Response empty(unsigned status) { return make_response(status, {}, {}); }
-
-Response to_response(Reply&& reply) {
-  if (auto* json = std::get_if<api::Json>(&reply)) return make_response(200, JSON, dump(*json));
-  if (auto* error = std::get_if<Error>(&reply)) {
-    // The answer says it in words; what the disk or SQLite said goes here.
-    if (!error->detail.empty()) host_log().error("{} ({})", error->message, error->detail);
-    return make_response(api::http_status(error->category), JSON, dump(api::error_body(*error)));
-  }
-  if (auto* refusal = std::get_if<api::Refusal>(&reply)) {
-    return plain(api::http_status(refusal->error.category), std::move(refusal->error.message));
-  }
-  auto& raw = std::get<api::RawReply>(reply);
-  Response res = make_response(raw.status, raw.content_type, std::move(raw.body));
-  for (const auto& [name, value] : raw.headers) res.insert(bv(name), bv(value));
-  return res;
-}
-
-// A body the server cannot take in now: 503 with Retry-After, the JSON error
-// shape every route answers.
-Response busy() {
-  Response res = make_response(503, JSON, dump(api::error_body(fail(BUSY))));
-  res.set(http::field::retry_after, BUSY_RETRY_AFTER);
-  return res;
-}
-
-// A reader's refusal, in plain text.
-Response refused(Errc category, std::string text) { return to_response(api::Refusal{fail(category, std::move(text))}); }
-
-Response task_failed(const Error& failure) {
-  return to_response(fail("Private host task failed: " + failure.message));
-}
-
-Response outcome_response(Result<Reply>&& outcome) {
-  if (!outcome) return task_failed(outcome.error());
-  return to_response(std::move(*outcome));
-}
 
 // The route's declared guard, then its body, in one task; the body reads the
 // admitted device as context.device. `passed` tells the session whether the
@@ -170,50 +115,51 @@ template <class T>
 T encoded(T&& reply) {
   if constexpr (std::is_same_v<std::remove_cvref_t<T>, Reply>) {
     if (auto* json = std::get_if<api::Json>(&reply)) {
-      std::string body = dump(*json);
-      return api::RawReply{200, std::string(JSON), std::move(body)};
+      std::string body = api::encode_answer(*json);
+      return api::RawReply{200, std::string(JSON_TYPE), std::move(body)};
     }
   }
   return std::forward<T>(reply);
 }
 
-// How often a one-record read that finds every worker slot taken lets the
-// worker run what else it has (the slots' reads take microseconds) before
-// it goes to a reader thread. Its hand-off there and back cost two wake-ups
-// of idle threads: measured on guarded reads at 8 connections over 4
-// workers, where 4 reads wanted the 3 slots at once, a third of the host's
-// futex calls. A yield is a post on the worker's own queue (no lock, no
-// wake-up), so a slot that stays taken (a read stalled on the disk) costs
-// the others a few turns of the worker's queue at most.
-constexpr int SLOT_YIELDS = 4;
-
-// Runs a route's task where it declared: as a task of the store's owner, on
-// the blocking pool, on a reader, or at once. Off the store's lane the task
-// encodes its own answer.
+// Runs a route's task where place_request puts it: as a task of the store's
+// owner, on the blocking pool, on a reader thread, in a slot of this
+// worker, or at once. Off the store's lane the task encodes its own answer.
+// `worker` is the load of the worker the calling session runs on.
 template <class F>
-auto run_body(ServerCore& core, Runs runs, F fn) -> asio::awaitable<Result<std::invoke_result_t<F&>>> {
+auto run_body(ServerCore& core, WorkerLoad& worker, Runs runs, F fn)
+    -> asio::awaitable<Result<std::invoke_result_t<F&>>> {
   auto encoding = [&fn] { return encoded(fn()); };
-  switch (runs) {
-    case Runs::on_pool:
-      co_return co_await run_on(core.blocking.get_executor(), encoding);
-    case Runs::on_reader:
-    case Runs::one_read:
-      for (int yields = 0;; ++yields) {
-        if ((runs == Runs::one_read || holds_up_no_connection()) && core.worker_readers.try_take()) {
-          auto outcome = ::vellumo::server::detail::call_counted(encoding);
-          core.worker_readers.give_back();
-          co_return outcome;
-        }
-        if (runs != Runs::one_read || yields == SLOT_YIELDS) break;
-        co_await asio::post(asio::use_awaitable);
+  RequestAtHand at{runs, core.runtime.worker_reader_slots(), holds_up_no_connection(&worker)};
+  for (;;) {
+    Placement place = place_request(at);
+    if (place == Placement::worker_slot) {
+      if (core.worker_readers.try_take()) {
+        auto outcome = ::vellumo::server::detail::call_counted(&worker, encoding);
+        core.worker_readers.give_back();
+        co_return outcome;
       }
-      co_return co_await run_on(core.readers.get_executor(), encoding);
-    case Runs::at_once:
-      co_return ::vellumo::server::detail::call_capturing(fn);
-    case Runs::on_store:
-      break;
+      at.slots_all_taken = true;
+      place = place_request(at);
+    }
+    switch (place) {
+      case Placement::yield:
+        co_await asio::post(asio::use_awaitable);
+        ++at.yields;
+        at.slots_all_taken = false;
+        continue;
+      case Placement::readers:
+        co_return co_await run_on(core.readers.get_executor(), encoding);
+      case Placement::blocking_pool:
+        co_return co_await run_on(core.blocking.get_executor(), encoding);
+      case Placement::here:
+        co_return ::vellumo::server::detail::call_capturing(fn);
+      case Placement::worker_slot:  // asked again above: never twice
+      case Placement::store:
+        break;
+    }
+    co_return co_await run_on_store(*core.store, &worker, std::move(fn));
   }
-  co_return co_await run_on_store(*core.store, std::move(fn));
 }
 
 }  // namespace
@@ -243,8 +189,11 @@ Session::Session(std::shared_ptr<ServerCore> core, tcp::socket socket, WorkerLoa
   auto remote = socket_.remote_endpoint(ec);
   if (!ec) peer_ = remote.address();
   // For write_response, which writes what the socket takes at once, and
-  // read_when_ready, which reads what has arrived.
+  // read_when_ready, which reads what has arrived. Refused, both leave the
+  // connection's reads and writes to Asio's asynchronous ones (slower by a
+  // hand-off a request, never blocking the worker).
   socket_.non_blocking(true, ec);
+  if (ec) host_log().warn("Private host serves a connection without non-blocking reads: {}", ec.message());
 }
 
 Session::~Session() { load_.connections.fetch_sub(1, std::memory_order_relaxed); }
@@ -512,7 +461,7 @@ asio::awaitable<std::optional<Session::Answer>> Session::before_body(Incoming& i
   if (length && in.buffer.size() >= *length) co_return std::nullopt;
   if (in.access != Access::open) {
     api::RouteContext context = context_for(in.parser);
-    auto admitted = co_await run_body(*core_, Runs::on_store, [&] { return admit(in.access, context); });
+    auto admitted = co_await run_body(*core_, load_, Runs::on_store, [&] { return admit(in.access, context); });
     if (!admitted) co_return Answer{task_failed(admitted.error()), true};
     if (!*admitted) co_return Answer{to_response(std::move(*admitted).error()), true};
     // Before the body is read: a workstation's body gets a workstation's deadline.
@@ -572,7 +521,7 @@ asio::awaitable<Session::Answer> Session::serve(const NoBodyRoute& route, Incomi
   // A body that arrives anyway is read and dropped so the connection stays usable.
   if (auto refusal = co_await drop_body(in)) co_return std::move(*refusal);
   bool passed = false;
-  auto outcome = co_await run_body(*core_, in.runs, [&] { return guarded(in.access, context, passed, route); });
+  auto outcome = co_await run_body(*core_, load_, in.runs, [&] { return guarded(in.access, context, passed, route); });
   if (passed) mark_workstation(in.access);
   co_return outcome_answer(std::move(outcome));
 }
@@ -614,7 +563,7 @@ asio::awaitable<Session::Answer> Session::serve(const JsonRoute& route, Incoming
   api::Json& value = std::get<api::Json>(parsed);
   api::RouteContext context = context_for(in.parser);
   bool passed = false;
-  auto outcome = co_await run_body(*core_, in.runs, [&] {
+  auto outcome = co_await run_body(*core_, load_, in.runs, [&] {
     return guarded(in.access, context, passed, [&](const RouteContext& device) { return route(device, value); });
   });
   if (passed) mark_workstation(in.access);
@@ -628,7 +577,7 @@ asio::awaitable<Session::Answer> Session::serve(const QueryRoute& route, Incomin
   if (auto refusal = co_await drop_body(in)) co_return std::move(*refusal);
   api::QueryParams params = decode_query(in.target);
   bool passed = false;
-  auto outcome = co_await run_body(*core_, in.runs, [&]() -> Reply {
+  auto outcome = co_await run_body(*core_, load_, in.runs, [&]() -> Reply {
     auto decoded = route(params);
     if (auto* refusal = std::get_if<api::Refusal>(&decoded)) return std::move(*refusal);
     return guarded(in.access, context, passed, std::get<QueryBody>(decoded));
@@ -643,7 +592,7 @@ asio::awaitable<Session::Answer> Session::serve(const PathRoute& route, Incoming
   auto decoded = decode_path_segment(in.segment);
   if (!decoded) co_return Answer{refused(Errc::bad_input, "Invalid URL: the path is not valid UTF-8.")};
   bool passed = false;
-  auto outcome = co_await run_body(*core_, in.runs, [&] {
+  auto outcome = co_await run_body(*core_, load_, in.runs, [&] {
     return guarded(in.access, context, passed, [&](const RouteContext& device) { return route(device, *decoded); });
   });
   if (passed) mark_workstation(in.access);
@@ -658,7 +607,7 @@ asio::awaitable<Session::Answer> Session::serve(const StagedRoute& route, Incomi
   }
   // The guard runs as a store task of its own: its refusal must come before
   // the body is read.
-  auto admitted = co_await run_body(*core_, Runs::on_store, [&] { return admit(in.access, context); });
+  auto admitted = co_await run_body(*core_, load_, Runs::on_store, [&] { return admit(in.access, context); });
   if (!admitted) co_return Answer{task_failed(admitted.error()), in.has_body};
   if (!*admitted) co_return Answer{to_response(std::move(*admitted).error()), in.has_body};
   context.device = std::move(**admitted);
@@ -675,7 +624,7 @@ asio::awaitable<Session::Answer> Session::serve(const StagedRoute& route, Incomi
   }
   if (co_await read_body(in.parser, in.buffer, MAX_BODY_BYTES) != BodyRead::complete) co_return Answer{to_response(route.unreadable()), true};
   std::string content_type(sv(req[http::field::content_type]));
-  auto outcome = co_await run_body(*core_, in.runs, [&] {
+  auto outcome = co_await run_body(*core_, load_, in.runs, [&] {
     return route.body(context, content_type, std::move(req.body()));
   });
   co_return outcome_answer(std::move(outcome));

@@ -116,7 +116,7 @@ TEST(ConnectionWorkers, ANewConnectionGoesToAWorkerThatRunsNoTaskAndHasTheFewest
   ASSERT_EQ(runtime.worker_count(), 3u);
   // Worker 0 runs a task (as a save's fsync or a read holds it).
   asio::post(runtime.worker_io(0), [&] {
-    WorkerTaskMark running;
+    WorkerTaskMark running(&runtime.worker_load(0));
     started.set_value();
     release.get_future().wait();
   });
@@ -129,8 +129,8 @@ TEST(ConnectionWorkers, ANewConnectionGoesToAWorkerThatRunsNoTaskAndHasTheFewest
   EXPECT_EQ(runtime.pick_worker(), 2u);
   // All of them run tasks: the one with the fewest connections.
   for (std::size_t w : {1u, 2u}) {
-    asio::post(runtime.worker_io(w), [&] {
-      WorkerTaskMark running;
+    asio::post(runtime.worker_io(w), [&, w] {
+      WorkerTaskMark running(&runtime.worker_load(w));
       ++running_too;
       released_too.wait();
     });

@@ -26,16 +26,16 @@ using asio::ip::tcp;
 using boost::system::error_code;
 
 // A connected pair on loopback, the server's end non-blocking as the
-// session's is.
+// session's is (or left blocking, as when the system refuses that).
 struct Pair {
   asio::io_context io;
   tcp::socket client{io};
   tcp::socket server{io};
-  Pair() {
+  explicit Pair(bool non_blocking = true) {
     tcp::acceptor acceptor(io, {asio::ip::address_v4::loopback(), 0});
     client.connect(acceptor.local_endpoint());
     server = acceptor.accept();
-    server.non_blocking(true);
+    server.non_blocking(non_blocking);
   }
 };
 
@@ -75,6 +75,17 @@ TEST(RequestWait, BytesThatHaveArrivedAreReadAtOnceWithoutAHandlerOfTheirOwn) {
   // An asynchronous read that needed no wait would complete by a post,
   // which hands the connection to another worker.
   EXPECT_EQ(read.handlers, handlers_of_an_empty_coroutine());
+}
+
+TEST(RequestWait, OnASocketLeftBlockingEveryReadIsAsios) {
+  // A read right here would block the worker until the peer sends: even
+  // bytes that have arrived are read by Asio, a handler of their own.
+  Pair pair(false);
+  asio::write(pair.client, asio::buffer(std::string("GET / HTTP/1.1\r\n")));
+  const Read read = read_on(pair, 4096, [] {});
+  EXPECT_FALSE(read.ec) << read.ec.message();
+  EXPECT_EQ(read.bytes, "GET / HTTP/1.1\r\n");
+  EXPECT_GT(read.handlers, handlers_of_an_empty_coroutine());
 }
 
 TEST(RequestWait, ReadsNoMoreThanItIsAllowed) {

@@ -28,15 +28,16 @@ struct Written {
   std::size_t handlers = 0;  // that the io_context ran
 };
 
-// An answer written on a non-blocking loopback socket, as the session
-// writes; the peer reads it only once the write has begun.
-Written written(const std::string& body) {
+// An answer written on a loopback socket, non-blocking as the session sets
+// it (or left blocking, as when the system refuses that); the peer reads it
+// only once the write has begun.
+Written written(const std::string& body, bool non_blocking = true) {
   asio::io_context io;
   tcp::acceptor acceptor(io, {asio::ip::address_v4::loopback(), 0});
   tcp::socket client(io);
   client.connect(acceptor.local_endpoint());
   tcp::socket server = acceptor.accept();
-  server.non_blocking(true);
+  server.non_blocking(non_blocking);
 
   http::response<http::string_body> res{http::status::ok, 11};
   res.set(http::field::content_type, "application/json");
@@ -72,6 +73,18 @@ TEST(ResponseWrite, AnAnswerArrivesWholeWhetherTheSocketTakesItAtOnceOrNot) {
     // its own: an asynchronous write would complete by a post, which hands
     // the connection to another worker.
     if (size < 4096) EXPECT_EQ(handlers, handlers_of_an_empty_coroutine()) << size;
+  }
+}
+
+TEST(ResponseWrite, OnASocketLeftBlockingTheAnswerIsWrittenByAsioAlone) {
+  // A write right here would block the worker until the peer has read a
+  // large answer: every answer goes through the asynchronous write instead,
+  // whose completion is a handler of its own.
+  for (std::size_t size : {200u, 16u << 20}) {
+    std::string body(size, 'y');
+    auto [got, handlers] = written(body, false);
+    EXPECT_TRUE(got.body() == body) << size << " bytes: " << got.body().size() << " arrived";
+    EXPECT_GT(handlers, handlers_of_an_empty_coroutine()) << size;
   }
 }
 

@@ -53,7 +53,7 @@ TEST(StoreOwner, TasksFromManyConnectionsRunOneAtATimeAndEachAnswersItsOwn) {
       return run_coroutine<int>(runtime, [&, sender]() -> asio::awaitable<int> {
         int sum = 0;
         for (int i = 0; i < TASKS; ++i) {
-          auto answer = co_await run_on_store(*owner, [&, i] {
+          auto answer = co_await run_on_store(*owner, nullptr, [&, i] {
             int now = ++running;
             int seen = most.load();
             while (now > seen && !most.compare_exchange_weak(seen, now)) {
@@ -77,7 +77,7 @@ TEST(StoreOwner, AFreeStoreRunsTheTaskOnTheSendersThreadAndAFailureIsAnAnswer) {
   auto owner = std::make_shared<StoreOwner>(runtime.io());
   auto same_thread = run_coroutine<bool>(runtime, [&]() -> asio::awaitable<bool> {
     auto sender = std::this_thread::get_id();
-    auto ran_on = co_await run_on_store(*owner, [] { return std::this_thread::get_id(); });
+    auto ran_on = co_await run_on_store(*owner, nullptr, [] { return std::this_thread::get_id(); });
     co_return ran_on && *ran_on == sender;
   });
   EXPECT_TRUE(same_thread);
@@ -89,8 +89,8 @@ TEST(StoreOwner, AFreeStoreRunsTheTaskOnTheSendersThreadAndAFailureIsAnAnswer) {
   auto texts = std::async(std::launch::async, [&] {
     return run_coroutine<std::string>(runtime, [&]() -> asio::awaitable<std::string> {
       sending.set_value();
-      auto failed = co_await run_on_store(*owner, []() -> int { throw std::runtime_error("disk on fire"); });
-      auto next = co_await run_on_store(*owner, [] { return std::string("next"); });
+      auto failed = co_await run_on_store(*owner, nullptr, []() -> int { throw std::runtime_error("disk on fire"); });
+      auto next = co_await run_on_store(*owner, nullptr, [] { return std::string("next"); });
       co_return (failed ? std::string("no failure") : failed.error().message) + "|" + (next ? *next : "none");
     });
   });
