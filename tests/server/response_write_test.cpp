@@ -72,7 +72,9 @@ TEST(ResponseWrite, AnAnswerArrivesWholeWhetherTheSocketTakesItAtOnceOrNot) {
     // An answer the socket takes at once is written without a handler of
     // its own: an asynchronous write would complete by a post, which hands
     // the connection to another worker.
-    if (size < 4096) EXPECT_EQ(handlers, handlers_of_an_empty_coroutine()) << size;
+    if (size < 4096) {
+      EXPECT_EQ(handlers, handlers_of_an_empty_coroutine()) << size;
+    }
   }
 }
 
