@@ -104,6 +104,16 @@ class VoucherAndBacksidePrint(PrintWalk):
         self.w.click(f"{dialog}//button[normalize-space()='Close'][not(.//span[@class='sr-only'])]")
         wait_for(lambda: not self.w.present(dialog), "the dialog to close")
 
+    def fill(self, xpath, text):
+        """Types `text` over the field's value until the field holds it: on a busy machine React can
+        render the old value back between WebDriver's clear and its keys, and the keys then add to it."""
+        held = lambda: self.d.s("GET", f"/element/{self.w.find(xpath)}/property/value")  # noqa: E731
+        for _ in range(3):
+            self.office.type_into(xpath, text)
+            if held() == text:
+                return
+        self.fail(f"{xpath} holds {held()!r}, not {text!r}")
+
     def test_3_each_voucher_sheet_prints_on_one_a4_sheet(self):
         for count, sheets in ((12, 1), (32, 3), (33, 3), (52, 4)):
             with self.subTest(cheques=count):
@@ -123,8 +133,8 @@ class VoucherAndBacksidePrint(PrintWalk):
     def test_2_the_backside_prints_three_sheets_of_the_template_size_with_only_its_text(self):
         self.w.click("//button[normalize-space()='Print Backside']")
         wait_for(lambda: self.w.present("//h1[normalize-space()='Print Backside']"), "the backside screen")
-        self.office.type_into("//*[@id='backside-count']", "3")
-        self.office.type_into("//*[@id='backside-text']", "Marina Tower A-102")
+        self.fill("//*[@id='backside-count']", "3")
+        self.fill("//*[@id='backside-text']", "Marina Tower A-102")
         wait_for(lambda: self.w.present("//*[normalize-space()='3 backside pages will be sent to print.']"), "the note")
         wait_for(lambda: self.w.enabled("//button[normalize-space()='Print']"), "the print image")
         # The image is made once typing has settled.
