@@ -17,6 +17,9 @@ constexpr int BUSY_TIMEOUT_MS = 5000;
 // synchronous = FULL: in WAL mode NORMAL syncs only at checkpoints, so a
 // power cut could lose saves the host had already acknowledged; FULL syncs
 // the log at every commit.
+// The log is checkpointed at SQLite's own default size, after each commit
+// is published (Connection::defer_checkpoints).
+constexpr int CHECKPOINT_PAGES = 1000;
 const char* const CONNECTION_PRAGMAS =
     "PRAGMA journal_mode = WAL;PRAGMA synchronous = FULL;PRAGMA foreign_keys = ON;";
 
@@ -78,6 +81,7 @@ PrivateDatabase::PrivateDatabase(std::unique_ptr<Connection> connection, MillisC
     if (table == "private_resources") feed_.record(rowid);
   });
   feed_.settle(connection_->total_changes());
+  connection_->defer_checkpoints(CHECKPOINT_PAGES);
   if (pin) pin_ = std::make_unique<ReadPin>(std::move(pin), lock_);
   std::lock_guard<StoreLock> locked(lock_);
   publication_.publish(*connection_, feed_, true);

@@ -38,6 +38,8 @@
 //    they may write, checkpoint and truncate the log. Their writes reach the
 //    lists by a full read (the change feed cannot name their rows), and the
 //    host account in memory (host_account_copy.hpp) not before a restart.
+//    ListSummaries.writes_around_the_routes_reach_the_next_answer;
+//    WriteAheadLog.an_idle_host_lets_another_programs_truncate_checkpoint_through_and_reads_on_after_it.
 //
 // Which lock guards what:
 // - the store's lock (store_lock.hpp): the store's connection, writes to the
@@ -140,6 +142,9 @@ class PrivateDatabase {
     // Before the answer leaves: a save is published before it is
     // acknowledged (published_state.hpp), which state_to_read relies on.
     publication_.publish(*connection_, feed_, false);
+    // After the publish: a reader that saw the commit waits for the publish
+    // (state_to_read), and no longer for the checkpoint as well.
+    connection_->checkpoint_if_due();
     if (!answer) {
       note_fault(answer.error());
     } else if (connection_->total_changes() != changes_before) {

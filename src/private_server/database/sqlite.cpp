@@ -161,6 +161,24 @@ void Connection::observe_rows(RowObserver observer) {
       this);
 }
 
+void Connection::defer_checkpoints(int pages) {
+  checkpoint_pages_ = pages;
+  // The hook takes the place of SQLite's automatic checkpoint.
+  sqlite3_wal_hook(
+      handle_,
+      [](void* self, sqlite3*, const char*, int log_pages) -> int {
+        static_cast<Connection*>(self)->log_pages_ = log_pages;
+        return SQLITE_OK;
+      },
+      this);
+}
+
+void Connection::checkpoint_if_due() {
+  if (checkpoint_pages_ <= 0 || log_pages_ < checkpoint_pages_) return;
+  log_pages_ = 0;
+  (void)sqlite3_wal_checkpoint_v2(handle_, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+}
+
 Result<std::int64_t> Connection::data_version() {
   auto stmt = prepare_cached("PRAGMA data_version");
   if (!stmt) return fail(stmt.error());

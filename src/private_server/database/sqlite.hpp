@@ -109,6 +109,19 @@ class Connection {
   using RowObserver = std::function<void(std::string_view table, std::int64_t rowid)>;
   void observe_rows(RowObserver observer);
 
+  // SQLite's automatic checkpoint runs inside COMMIT, after readers can
+  // already see the commit: a caller that publishes the commit after it
+  // returns made every reader that saw it wait out the checkpoint too. Here
+  // the commit only notes the log's size, and checkpoint_if_due, called once
+  // the commit is published, runs the checkpoint once the log holds `pages`
+  // pages (SQLite's own default is 1,000). The log still starts over as
+  // before: WriteAheadLog.saves_between_reads_let_the_log_start_over_and_each_read_sees_the_save_before_it.
+  void defer_checkpoints(int pages);
+  // A PASSIVE checkpoint (it waits for no reader) when one is due. Its
+  // failure is no save's, as with SQLite's automatic one: the log then grows
+  // until the next.
+  void checkpoint_if_due();
+
   // PRAGMA data_version: moves when another connection commits to the file.
   Result<std::int64_t> data_version();
 
@@ -146,6 +159,8 @@ class Connection {
   explicit Connection(sqlite3* handle) : handle_(handle) {}
   sqlite3* handle_;
   RowObserver observer_;
+  int checkpoint_pages_ = 0;  // 0: SQLite checkpoints inside COMMIT
+  int log_pages_ = 0;         // the log's pages after the last commit
   // Nodes of an unordered_map stay put, so a loan keeps a pointer to its
   // text's Idle list.
   std::unordered_map<std::string, Idle, TextHash, std::equal_to<>> cached_;
