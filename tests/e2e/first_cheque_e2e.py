@@ -15,7 +15,6 @@ import json
 import os
 import subprocess
 import sys
-import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import studio_e2e  # noqa: E402  (the module, so that unittest does not run the studio walk on its own here)
@@ -29,9 +28,7 @@ class FirstCheque(studio_e2e.StudioInTheWindow):
     # The studio walk is this walk's first half, run from the test below.
     test_an_empty_office_makes_its_first_bank_and_its_first_template = None
 
-    def shot(self, name):
-        time.sleep(0.5)  # the window paints a moment after the page has changed
-        self.w.shot(name)
+    paint_seconds = 0.5
 
     def content(self, xpath):
         """An element's text as the page holds it (WebDriver reads only what shows, and a cell may be cut)."""

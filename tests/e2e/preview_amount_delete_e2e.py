@@ -55,17 +55,6 @@ CROSSING = """
 class PreviewAmountDelete(FreshApplication):
     home_prefix = "vellumo-preview-amount-delete-"
 
-    def shot(self, name):
-        time.sleep(0.8)  # the window paints a moment after the page has changed
-        self.w.shot(name)
-
-    def step(self, what, xpath, seconds=20):
-        try:
-            wait_for(lambda: self.w.present(xpath), what, seconds=seconds)
-        except AssertionError:
-            self.w.shot("preview-amount-delete-failed.png")
-            raise
-
     def uses(self):
         """The confirmation's words on what uses the record, once counted."""
         xpath = "//*[@role='alertdialog']//*[@data-slot='delete-uses']"

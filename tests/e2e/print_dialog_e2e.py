@@ -27,6 +27,7 @@ class PrintWalk(FreshApplication):
 
     options = ("--x-input", "--x-screenshot")
     app_type = "REAL_ESTATE"
+    paint_seconds = 0.4
 
     @classmethod
     def setUpClass(cls):
@@ -43,10 +44,6 @@ class PrintWalk(FreshApplication):
     @classmethod
     def set_up_walk(cls):
         """Records and the screen the walk starts from."""
-
-    def shot(self, name):
-        time.sleep(0.4)
-        self.w.shot(name)
 
     def x_shot(self, name):
         """The whole X screen: the GTK print dialog is no page WebDriver can picture."""

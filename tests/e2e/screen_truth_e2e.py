@@ -15,7 +15,6 @@ bounded.
 import json
 import os
 import sys
-import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from office_e2e import FIELDS, Office, cream_png  # noqa: E402
@@ -44,17 +43,6 @@ class ScreenTruth(FreshApplication):
 
     def rect(self, selector):
         return self.d.run_async(RECT, selector)
-
-    def shot(self, name):
-        time.sleep(0.8)  # the window paints a moment after the page has changed
-        self.w.shot(name)
-
-    def step(self, what, xpath, seconds=20):
-        try:
-            wait_for(lambda: self.w.present(xpath), what, seconds=seconds)
-        except AssertionError:
-            self.w.shot("screen-truth-failed.png")
-            raise
 
     def in_window(self, rect, what):
         self.assertGreaterEqual(rect["top"], -0.5, what)

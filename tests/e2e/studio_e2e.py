@@ -181,13 +181,6 @@ class StudioInTheWindow(FreshApplication):
     def button(self, region, name):
         return f"//*[@role='region'][@aria-label='{region}']//button[normalize-space()='{name}']"
 
-    def step(self, what, xpath, seconds=20):
-        try:
-            wait_for(lambda: self.w.present(xpath), what, seconds=seconds)
-        except AssertionError:
-            self.w.shot("studio-window-failed.png")
-            raise
-
     def test_an_empty_office_makes_its_first_bank_and_its_first_template(self):
         self.w.set_up_private_host()
         wait_for(lambda: self.w.present("//*[@data-testid='app-shell']"), "the shell", seconds=40)

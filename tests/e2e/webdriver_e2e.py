@@ -259,6 +259,8 @@ class FreshApplication(unittest.TestCase):
     home_prefix = "vellumo-e2e-"
     # Further options a script takes ("--x-input" becomes the class attribute x_input).
     options = ()
+    # The window paints a moment after the page has changed; a screenshot waits this long first.
+    paint_seconds = 0.8
 
     @classmethod
     def setUpClass(cls):
@@ -276,6 +278,19 @@ class FreshApplication(unittest.TestCase):
         cls.w = Window(cls.d, cls.screenshot_dir)
         new_session(cls.d, cls.app)
         wait_for(lambda: cls.d.s("GET", "/title") == "VELLUMO", "the page title")
+
+    def shot(self, name):
+        time.sleep(self.paint_seconds)
+        self.w.shot(name)
+
+    def step(self, what, xpath, seconds=20):
+        """Waits for `xpath` to show; when it does not, the screen is kept as <name>-failed.png,
+        the name being the class's home prefix without "vellumo-"."""
+        try:
+            wait_for(lambda: self.w.present(xpath), what, seconds=seconds)
+        except AssertionError:
+            self.w.shot(self.home_prefix.removeprefix("vellumo-") + "failed.png")
+            raise
 
     @classmethod
     def main(cls):

@@ -74,17 +74,33 @@ json registration() {
           {"safetyPasswordRequired", false}};
 }
 
-// The runner's answer to a start; none, with the failure added, when it
-// ended without one.
-std::optional<json> start(RunnerProcess& runner, const std::string& name, const std::string& log_path) {
-  try {
-    return runner.command(R"({"command":"start_private_server","lanAccess":false})");
-  } catch (const std::exception&) {
-    ADD_FAILURE() << name << ": the runner ended without an answer (status " << runner.finish()
-                  << "): " << read_file(log_path);
-    return std::nullopt;
+// The runner as `uid` under a limit of `limit` processes and threads, asked
+// to start the host; its standard error is kept in `log_path`.
+struct LimitedStart {
+  LimitedStart(const std::string& data, uid_t uid, rlim_t limit)
+      : name("limit " + std::to_string(limit)),
+        log_path((logs.path() / "stderr.log").string()),
+        runner(data, RunnerIdentity{uid, uid, limit}, log_path) {
+    try {
+      answer = runner.command(R"({"command":"start_private_server","lanAccess":false})");
+    } catch (const std::exception&) {
+      ADD_FAILURE() << name << ": the runner ended without an answer (status " << runner.finish() << "): " << log();
+    }
   }
-}
+
+  std::string log() const { return read_file(log_path); }
+
+  // Whatever the start did, it did not end in std::terminate.
+  void expect_no_abort() const {
+    EXPECT_EQ(log().find("terminate called"), std::string::npos) << name << ": " << log();
+  }
+
+  const std::string name;
+  const TempDir logs;
+  const std::string log_path;
+  RunnerProcess runner;
+  std::optional<json> answer;  // none: the runner ended without one (a failure is added)
+};
 
 // The host's own workstation sets it up and reads a list back.
 void expect_serves(const std::string& limit) {
@@ -105,32 +121,27 @@ TEST(ThreadLimit, EveryStartServesOrRefusesWithWordsAndNoneAborts) {
   int served = 0, refused = 0, short_of_threads = 0;
   // 1 is the runner's main thread alone; the host asks for up to 18 more.
   for (rlim_t limit : {1, 2, 3, 4, 5, 6, 7, 8, 10, 12, 14, 16, 18, 20, 22, 26, 30}) {
-    const std::string name = "limit " + std::to_string(limit);
     TempDir data;
     ASSERT_EQ(chown(data.path().c_str(), *uid, *uid), 0);
-    TempDir logs;
-    const std::string log_path = (logs.path() / "stderr.log").string();
-    RunnerProcess runner(data.path().string(), RunnerIdentity{*uid, *uid, limit}, log_path);
-
-    std::optional<json> answer = start(runner, name, log_path);
-    if (!answer) continue;
-    const json& started = *answer;
+    LimitedStart start(data.path().string(), *uid, limit);
+    const std::string& name = start.name;
+    if (!start.answer) continue;
+    const json& started = *start.answer;
     if (started.contains("error")) {
       EXPECT_EQ(started["error"], NO_MORE_THREADS) << name;
-      EXPECT_EQ(runner.finish(), 1) << name;
-      EXPECT_NE(read_file(log_path).find(std::string("The Private host did not start: ") + NO_MORE_THREADS),
-                std::string::npos)
-          << name << ": " << read_file(log_path);
+      EXPECT_EQ(start.runner.finish(), 1) << name;
+      EXPECT_NE(start.log().find(std::string("The Private host did not start: ") + NO_MORE_THREADS), std::string::npos)
+          << name << ": " << start.log();
       ++refused;
     } else {
       ASSERT_EQ(started["running"], true) << name << " " << started.dump();
       expect_serves(name);
-      EXPECT_EQ(runner.command(R"({"command":"stop_private_server"})")["running"], false) << name;
-      EXPECT_EQ(runner.finish(), 0) << name << ": " << read_file(log_path);
-      if (read_file(log_path).find("runs on fewer threads than it asked for") != std::string::npos) ++short_of_threads;
+      EXPECT_EQ(start.runner.command(R"({"command":"stop_private_server"})")["running"], false) << name;
+      EXPECT_EQ(start.runner.finish(), 0) << name << ": " << start.log();
+      if (start.log().find("runs on fewer threads than it asked for") != std::string::npos) ++short_of_threads;
       ++served;
     }
-    EXPECT_EQ(read_file(log_path).find("terminate called"), std::string::npos) << name << ": " << read_file(log_path);
+    start.expect_no_abort();
   }
   // The table reaches both sides of the limit, and starts in between.
   EXPECT_GT(refused, 0);
@@ -167,23 +178,18 @@ TEST(ThreadLimit, AFullReadOfManyChequesIsAnsweredWhateverHelpersTheSystemRefuse
 
   int listed = 0;
   for (rlim_t limit : {5, 6, 7, 8, 10, 12, 14, 16, 18, 20, 22, 26}) {
-    const std::string name = "limit " + std::to_string(limit);
-    TempDir logs;
-    const std::string log_path = (logs.path() / "stderr.log").string();
-    RunnerProcess runner(data.path().string(), RunnerIdentity{*uid, *uid, limit}, log_path);
-    std::optional<json> answer = start(runner, name, log_path);
-    if (!answer) continue;
-    const json& started = *answer;
-    if (!started.contains("error")) {
+    LimitedStart start(data.path().string(), *uid, limit);
+    if (!start.answer) continue;
+    if (!start.answer->contains("error")) {
       auto page = vellumo::test::http_request(
           3584, HttpRequest::get("/api/app/general-cheques?page=1&pageSize=5").header("X-Device-Id", DEVICE));
-      ASSERT_EQ(page.status, 200) << name << " " << page.body;
-      EXPECT_EQ(json::parse(page.body)["pagination"]["total"], CHEQUES) << name;
-      EXPECT_EQ(runner.command(R"({"command":"stop_private_server"})")["running"], false) << name;
+      ASSERT_EQ(page.status, 200) << start.name << " " << page.body;
+      EXPECT_EQ(json::parse(page.body)["pagination"]["total"], CHEQUES) << start.name;
+      EXPECT_EQ(start.runner.command(R"({"command":"stop_private_server"})")["running"], false) << start.name;
       ++listed;
     }
-    runner.finish();
-    EXPECT_EQ(read_file(log_path).find("terminate called"), std::string::npos) << name << ": " << read_file(log_path);
+    start.runner.finish();
+    start.expect_no_abort();
   }
   EXPECT_GT(listed, 0);
 }
